@@ -1,1 +1,0 @@
-// Placeholder translation unit so the engine library links before its first module lands.

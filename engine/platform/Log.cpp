@@ -1,0 +1,73 @@
+#include "engine/platform/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::FILE* file = nullptr;
+  Log::Listener listener;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+constexpr std::uintmax_t kRotateBytes = 1u << 20;
+
+void Write(LogLevel level, std::string_view message) {
+  static constexpr const char* kTags[] = {"info", "warning", "error"};
+  const char* tag = kTags[static_cast<int>(level)];
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.listener) {
+    s.listener(level, message);
+  } else {
+    std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(message.size()), message.data());
+  }
+  if (s.file) {
+    std::fprintf(s.file, "[%s] %.*s\n", tag, static_cast<int>(message.size()), message.data());
+    std::fflush(s.file);
+  }
+}
+
+}  // namespace
+
+void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+void Log::SetDataDir(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  LogState& s = State();
+  std::string failure;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    if (dir.empty()) return;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path path = dir / "log.txt";
+    if (fs::exists(path, ec) && fs::file_size(path, ec) > kRotateBytes) {
+      fs::rename(path, dir / "log.old.txt", ec);
+    }
+    s.file = std::fopen(path.c_str(), "a");
+    if (!s.file) failure = "Log: cannot open " + path.string() + " for appending";
+  }
+  if (!failure.empty()) Error(failure);
+}
+
+void Log::SetListenerForTests(Listener listener) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.listener = std::move(listener);
+}
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include "engine/platform/Prefs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+struct PrefsState {
+  std::map<std::string, std::string> values;
+  fs::path dir;
+  // Set when an unreadable store could not be moved aside: saving would destroy it.
+  bool saveBlocked = false;
+  Prefs::RenameFunction rename;
+};
+
+PrefsState& State() {
+  static PrefsState state;
+  return state;
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// Moves an unreadable store out of the way under a name no other file has.
+bool MoveAside(const fs::path& file, std::string& movedTo) {
+  const LocalDateTime now = Clock::Now();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
+  std::error_code ec;
+  for (int n = 0; n < 1000; ++n) {
+    fs::path target = file;
+    target += ".corrupt-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "");
+    if (fs::exists(target, ec)) continue;
+    fs::rename(file, target, ec);
+    if (!ec) {
+      movedTo = target.string();
+      return true;
+    }
+    fs::copy_file(file, target, ec);
+    if (!ec) {
+      movedTo = target.string();
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void Prefs::Open(const fs::path& dataDir) {
+  PrefsState& s = State();
+  s.values.clear();
+  s.saveBlocked = false;
+  s.dir = dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  const fs::path file = dataDir / "prefs.json";
+  // A temporary file left by a crash before its rename is an unfinished save: the store itself
+  // is still the previous, complete one.
+  fs::remove(fs::path(file).concat(".tmp"), ec);
+  if (!fs::exists(file, ec)) return;
+
+  std::string problem;
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    if (!in || !(buffer << in.rdbuf())) {
+      problem = "cannot be read";
+    } else {
+      const nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+      if (doc.is_discarded()) {
+        problem = "is not valid JSON";
+      } else if (!doc.is_object()) {
+        problem = "is not a JSON object";
+      } else {
+        for (const auto& [key, value] : doc.items()) {
+          if (!value.is_string()) {
+            problem = "has a value that is not a string under key \"" + key + "\"";
+            break;
+          }
+          s.values[key] = value.get<std::string>();
+        }
+      }
+    }
+  }
+  if (problem.empty()) return;
+  s.values.clear();
+  std::string movedTo;
+  if (MoveAside(file, movedTo)) {
+    Log::Warning("Prefs: " + file.string() + " " + problem + "; kept as " + movedTo +
+                 "; starting with an empty store");
+  } else {
+    s.saveBlocked = true;
+    Log::Error("Prefs: " + file.string() + " " + problem +
+               " and could not be moved aside; starting with an empty store that is not saved");
+  }
+}
+
+std::optional<std::string> Prefs::GetString(const std::string& key) {
+  const auto& values = State().values;
+  const auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+void Prefs::SetString(const std::string& key, std::string value) {
+  State().values[key] = std::move(value);
+}
+
+bool Prefs::HasKey(const std::string& key) { return State().values.count(key) != 0; }
+
+void Prefs::DeleteKey(const std::string& key) { State().values.erase(key); }
+
+fs::path Prefs::filePath() {
+  const PrefsState& s = State();
+  return s.dir.empty() ? fs::path() : s.dir / "prefs.json";
+}
+
+bool Prefs::Save() {
+  PrefsState& s = State();
+  if (s.dir.empty()) {
+    Log::Error("Prefs: Save before Open; nothing written");
+    return false;
+  }
+  if (s.saveBlocked) {
+    Log::Error("Prefs: the unreadable store was not moved aside; not overwriting it");
+    return false;
+  }
+  const fs::path file = s.dir / "prefs.json";
+  const fs::path tmp = fs::path(file).concat(".tmp");
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [key, value] : s.values) doc[key] = value;
+  std::string text;
+  try {
+    text = doc.dump(1) + "\n";
+  } catch (const nlohmann::json::exception& e) {  // a value that is not UTF-8
+    Log::Error(std::string("Prefs: cannot encode the store: ") + e.what());
+    return false;
+  }
+
+  auto fail = [&](const std::string& step) {
+    Log::Error("Prefs: " + step + " failed for " + tmp.string() + ": " + ErrnoText());
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return false;
+  };
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return fail("open");
+  if (!WriteAll(fd, text)) {
+    ::close(fd);
+    return fail("write");
+  }
+  if (::fsync(fd) != 0) {
+    ::close(fd);
+    return fail("fsync");
+  }
+  if (::close(fd) != 0) return fail("close");
+  const int renamed = s.rename ? s.rename(tmp.c_str(), file.c_str())
+                               : std::rename(tmp.c_str(), file.c_str());
+  if (renamed != 0) return fail("rename");
+  const int dirFd = ::open(s.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0 || ::fsync(dirFd) != 0) {
+    // The new store is in place; only its durability across a power cut is in doubt.
+    Log::Warning("Prefs: could not flush the folder " + s.dir.string() + ": " + ErrnoText());
+  }
+  if (dirFd >= 0) ::close(dirFd);
+  return true;
+}
+
+void Prefs::ResetForTests() {
+  PrefsState& s = State();
+  s.values.clear();
+  s.dir.clear();
+  s.saveBlocked = false;
+  s.rename = nullptr;
+}
+
+void Prefs::SetRenameForTests(RenameFunction rename) { State().rename = std::move(rename); }
+
+}  // namespace engine

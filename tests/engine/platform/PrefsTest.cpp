@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "tests/engine/TempDir.h"
+
+using engine::Log;
+using engine::LogLevel;
+using engine::Prefs;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PrefsTest : ::testing::Test {
+  TempDir dir;
+  std::vector<std::string> warnings;
+  void SetUp() override {
+    Prefs::ResetForTests();
+    Log::SetListenerForTests([this](LogLevel level, std::string_view m) {
+      if (level != LogLevel::Info) warnings.emplace_back(m);
+    });
+  }
+  void TearDown() override {
+    Prefs::ResetForTests();
+    Log::SetListenerForTests(nullptr);
+  }
+  std::vector<fs::path> CorruptCopies() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir.path))
+      if (e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) out.push_back(e.path());
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(PrefsTest, ValuesSurviveSaveAndReopen) {
+  Prefs::Open(dir.path);
+  EXPECT_FALSE(Prefs::HasKey("D"));
+  EXPECT_EQ(Prefs::GetString("D"), std::nullopt);
+  Prefs::SetString("D", "eJzLSM3JyQcABiwCFQ==");
+  Prefs::SetString("名前", "ジュエル\n\"quoted\"");
+  Prefs::SetString("gone", "x");
+  Prefs::DeleteKey("gone");
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_FALSE(fs::exists(dir.path / "prefs.json.tmp"));
+
+  Prefs::ResetForTests();
+  EXPECT_FALSE(Prefs::HasKey("D"));
+  Prefs::Open(dir.path);
+  EXPECT_EQ(Prefs::GetString("D"), "eJzLSM3JyQcABiwCFQ==");
+  EXPECT_EQ(Prefs::GetString("名前"), "ジュエル\n\"quoted\"");
+  EXPECT_FALSE(Prefs::HasKey("gone"));
+  EXPECT_TRUE(warnings.empty());
+}
+
+// A crash after the temporary file is written but before it replaces the store must leave the
+// previous store whole; the unfinished temporary file is discarded at the next start.
+TEST_F(PrefsTest, KillBetweenWriteAndRenameKeepsThePreviousStore) {
+  Prefs::Open(dir.path);
+  Prefs::SetString("D", "old");
+  ASSERT_TRUE(Prefs::Save());
+
+  Prefs::SetString("D", "new");
+  Prefs::SetRenameForTests([](const char*, const char*) {
+    errno = EIO;
+    return -1;
+  });
+  EXPECT_FALSE(Prefs::Save());
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_NE(warnings.back().find("rename"), std::string::npos) << warnings.back();
+  EXPECT_EQ(Prefs::GetString("D"), "new");  // memory keeps the unsaved value
+
+  // What a killed process leaves behind: the full temporary file beside the old store.
+  dir.Write("prefs.json.tmp", "{\"D\": \"new\"}");
+  Prefs::ResetForTests();
+  Prefs::Open(dir.path);
+  EXPECT_EQ(Prefs::GetString("D"), "old");
+  EXPECT_FALSE(fs::exists(dir.path / "prefs.json.tmp"));
+  EXPECT_TRUE(CorruptCopies().empty());
+}
+
+TEST_F(PrefsTest, UnreadableStoreIsKeptAsideAndTheGameStartsEmpty) {
+  const std::string bad[] = {"{\"D\": \"half-writ", "", "[\"D\"]", "{\"D\": 12}",
+                             "\xff\xfe garbage"};
+  for (const std::string& content : bad) {
+    warnings.clear();
+    for (const auto& p : CorruptCopies()) fs::remove(p);
+    dir.Write("prefs.json", content);
+    Prefs::Open(dir.path);
+    EXPECT_FALSE(Prefs::HasKey("D")) << content;
+    const auto copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u) << content;
+    EXPECT_EQ(dir.Read(copies[0].filename().string()), content);
+    EXPECT_FALSE(fs::exists(dir.path / "prefs.json"));
+    ASSERT_EQ(warnings.size(), 1u) << content;
+    EXPECT_NE(warnings[0].find(copies[0].filename().string()), std::string::npos) << warnings[0];
+    // The fresh store saves normally and the kept copy is left alone.
+    Prefs::SetString("D", "fresh");
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(dir.Read(copies[0].filename().string()), content);
+  }
+}
+
+TEST_F(PrefsTest, SecondCorruptFileInTheSameSecondGetsItsOwnName) {
+  dir.Write("prefs.json", "not json");
+  Prefs::Open(dir.path);
+  dir.Write("prefs.json", "still not json");
+  Prefs::Open(dir.path);
+  EXPECT_EQ(CorruptCopies().size(), 2u);
+}
+
+TEST_F(PrefsTest, SaveWithoutAWritableFolderFailsAndSaysSo) {
+  EXPECT_FALSE(Prefs::Save());  // never opened
+  ASSERT_EQ(warnings.size(), 1u);
+  dir.Write("blocker", "a file where the data folder should be");
+  Prefs::Open(dir.path / "blocker");
+  Prefs::SetString("D", "x");
+  EXPECT_FALSE(Prefs::Save());
+  EXPECT_GE(warnings.size(), 2u);
+}

@@ -1,0 +1,188 @@
+#include "engine/render/SpriteStore.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+
+using Resolver = std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>;
+
+std::optional<std::filesystem::path> DefaultResolve(std::string_view path, std::string_view ext) {
+  for (const char* root : {JEWELKIN_SOURCE_ASSETS, JEWELKIN_BUILD_ASSETS}) {
+    std::filesystem::path p = std::filesystem::path(root) / std::string(path);
+    p += std::string(ext);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+Resolver& CurrentResolver() {
+  static Resolver r = DefaultResolve;
+  return r;
+}
+
+// Copies the picture into the page with a one-pixel frame of its own edge pixels, so linear
+// filtering at the sprite's border never picks up a neighbour.
+void BlitExtruded(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+  SDL_Rect d{x, y, src->w, src->h};
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(src, nullptr, dst, &d);
+  auto edge = [&](SDL_Rect s, SDL_Rect t) {
+    SDL_BlitSurface(src, &s, dst, &t);
+  };
+  const int w = src->w, h = src->h;
+  edge({0, 0, w, 1}, {x, y - 1, w, 1});
+  edge({0, h - 1, w, 1}, {x, y + h, w, 1});
+  edge({0, 0, 1, h}, {x - 1, y, 1, h});
+  edge({w - 1, 0, 1, h}, {x + w, y, 1, h});
+  edge({0, 0, 1, 1}, {x - 1, y - 1, 1, 1});
+  edge({w - 1, 0, 1, 1}, {x + w, y - 1, 1, 1});
+  edge({0, h - 1, 1, 1}, {x - 1, y + h, 1, 1});
+  edge({w - 1, h - 1, 1, 1}, {x + w, y + h, 1, 1});
+}
+
+}  // namespace
+
+std::unordered_map<std::string, SpriteStore::Entry>& SpriteStore::Map() {
+  static std::unordered_map<std::string, Entry> map;
+  return map;
+}
+
+std::vector<SpriteStore::Page>& SpriteStore::Pages() {
+  static std::vector<Page> pages;
+  return pages;
+}
+
+void SpriteStore::SetResolver(Resolver r) { CurrentResolver() = r ? std::move(r) : DefaultResolve; }
+
+bool SpriteStore::Exists(std::string_view path) {
+  return Map().count(std::string(path)) || CurrentResolver()(path, ".png").has_value();
+}
+
+SpriteRef SpriteStore::Get(std::string_view path) {
+  auto& map = Map();
+  if (auto it = map.find(std::string(path)); it != map.end()) return it->second.sprite;
+  const auto file = CurrentResolver()(path, ".png");
+  if (!file) throw SpriteError("sprite not found: " + std::string(path));
+  SDL_Surface* loaded = IMG_Load(file->string().c_str());
+  if (!loaded)
+    throw SpriteError("sprite " + std::string(path) + " cannot be read: " + IMG_GetError());
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) throw SpriteError("sprite " + std::string(path) + ": " + SDL_GetError());
+
+  float border[4] = {0, 0, 0, 0};
+  bool hasBorder = false;
+  std::filesystem::path slice = *file;
+  slice.replace_extension(".sprite.json");
+  if (std::filesystem::exists(slice)) {
+    try {
+      std::ifstream in(slice);
+      const auto j = nlohmann::json::parse(in);
+      const auto& b = j.at("border");
+      if (!b.is_array() || b.size() != 4) throw std::runtime_error("border must be [l,b,r,t]");
+      for (int k = 0; k < 4; ++k) {
+        if (!b[k].is_number() || b[k].get<float>() < 0)
+          throw std::runtime_error("border values must be numbers >= 0");
+        border[k] = b[k].get<float>();
+      }
+      if (border[0] + border[2] > rgba->w || border[1] + border[3] > rgba->h)
+        throw std::runtime_error("borders larger than the picture");
+      hasBorder = true;
+    } catch (const std::exception& e) {
+      SDL_FreeSurface(rgba);
+      throw SpriteError("sprite " + std::string(path) + ": bad " + slice.filename().string() +
+                        ": " + e.what());
+    }
+  }
+  return Add(std::string(path), rgba, hasBorder ? border : nullptr);
+}
+
+SpriteRef SpriteStore::FromSurface(std::string name, SDL_Surface* rgba, float border[4]) {
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!copy) throw SpriteError("sprite " + name + ": " + SDL_GetError());
+  Map().erase(name);
+  return Add(std::move(name), copy, border);
+}
+
+SpriteRef SpriteStore::Add(std::string name, SDL_Surface* rgba, const float* border) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->path = name;
+  sprite->width = rgba->w;
+  sprite->height = rgba->h;
+  if (border) {
+    sprite->borderLeft = border[0];
+    sprite->borderBottom = border[1];
+    sprite->borderRight = border[2];
+    sprite->borderTop = border[3];
+  }
+  Entry entry;
+  if (rgba->w <= kMaxPacked && rgba->h <= kMaxPacked) {
+    auto& pages = Pages();
+    int px = 0, py = 0, index = -1;
+    for (size_t p = 0; p < pages.size() && index < 0; ++p)
+      if (pages[p].texture && pages[p].packer.Insert(rgba->w + 2, rgba->h + 2, px, py))
+        index = static_cast<int>(p);
+    if (index < 0) {
+      Page page;
+      page.texture = std::make_unique<Texture>(kPageSize, kPageSize, true);
+      page.packer.ReserveCorner(6, 6);
+      page.packer.Insert(rgba->w + 2, rgba->h + 2, px, py);
+      pages.push_back(std::move(page));
+      index = static_cast<int>(pages.size() - 1);
+    }
+    Page& page = pages[index];
+    BlitExtruded(rgba, page.texture->surface(), px + 1, py + 1);
+    page.texture->MarkChanged();
+    ++page.sprites;
+    SDL_FreeSurface(rgba);
+    sprite->texture = page.texture.get();
+    sprite->x = px + 1;
+    sprite->y = py + 1;
+    entry.page = index;
+  } else {
+    entry.own = std::make_unique<Texture>(rgba);
+    sprite->texture = entry.own.get();
+  }
+  entry.sprite = sprite;
+  Map()[name] = std::move(entry);
+  return sprite;
+}
+
+void SpriteStore::Reclaim() {
+  auto& map = Map();
+  auto& pages = Pages();
+  for (auto it = map.begin(); it != map.end();) {
+    if (it->second.sprite.use_count() == 1) {
+      if (it->second.page >= 0) --pages[it->second.page].sprites;
+      it = map.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Page& p : pages)
+    if (p.texture && p.sprites == 0) {
+      p.texture.reset();  // the slot stays so page indices of live sprites hold
+      p.packer = ShelfPacker(kPageSize, kPageSize);
+    }
+}
+
+void SpriteStore::Clear() {
+  Map().clear();
+  Pages().clear();
+}
+
+size_t SpriteStore::loadedCount() { return Map().size(); }
+size_t SpriteStore::pageCount() {
+  size_t n = 0;
+  for (const Page& p : Pages()) n += p.texture != nullptr;
+  return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/ShelfPacker.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+struct SpriteError : std::runtime_error {
+  using runtime_error::runtime_error;
+};
+
+// Loads sprites by asset path ("Sprites/Icon/Gem" -> Sprites/Icon/Gem.png) once and packs the
+// small ones into shared atlas pages, so a screen of UI pieces draws from few textures.
+class SpriteStore {
+ public:
+  // Throws SpriteError naming the path when the picture or its slice file is missing or bad.
+  static SpriteRef Get(std::string_view path);
+  static bool Exists(std::string_view path);
+  // A sprite over a picture made in code (the in-house ad art, test fixtures).
+  static SpriteRef FromSurface(std::string name, struct SDL_Surface* rgba, float border[4] = nullptr);
+  // Drops sprites nothing else holds, and atlas pages left empty.
+  static void Reclaim();
+  static void Clear();
+  // How asset paths become files; the default searches the committed assets, then the build's.
+  static void SetResolver(std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>);
+  static size_t loadedCount();
+  static size_t pageCount();
+
+  static constexpr int kPageSize = 2048;
+  static constexpr int kMaxPacked = 512;  // larger pictures get a texture of their own
+
+ private:
+  struct Page {
+    std::unique_ptr<Texture> texture;
+    ShelfPacker packer{kPageSize, kPageSize};
+    int sprites = 0;
+  };
+  struct Entry {
+    std::shared_ptr<Sprite> sprite;
+    std::unique_ptr<Texture> own;  // pictures too large for a page
+    int page = -1;
+  };
+  static SpriteRef Add(std::string name, struct SDL_Surface* rgba, const float* border);
+  static std::unordered_map<std::string, Entry>& Map();
+  static std::vector<Page>& Pages();
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/render/Texture.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace engine {
+
+namespace {
+std::vector<Texture*>& Live() {
+  static std::vector<Texture*> live;
+  return live;
+}
+}  // namespace
+
+Texture::Texture(int width, int height, bool withWhiteBlock) : width_(width), height_(height) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface_) throw std::runtime_error(std::string("texture surface: ") + SDL_GetError());
+  SDL_FillRect(surface_, nullptr, 0);
+  if (withWhiteBlock) {
+    SDL_Rect r{0, 0, 4, 4};
+    SDL_FillRect(surface_, &r, SDL_MapRGBA(surface_->format, 255, 255, 255, 255));
+    white_ = {2, 2};
+  }
+  Register();
+}
+
+Texture::Texture(SDL_Surface* adopt) : width_(adopt->w), height_(adopt->h), surface_(adopt) {
+  Register();
+}
+
+void Texture::Register() { Live().push_back(this); }
+
+Texture::~Texture() {
+  for (Upload& u : uploads)
+    if (u.texture) SDL_DestroyTexture(u.texture);
+  auto& live = Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  SDL_FreeSurface(surface_);
+}
+
+Texture& Texture::White() {
+  static Texture* white = new Texture(4, 4, true);  // lives for the whole run
+  return *white;
+}
+
+void Texture::ForEachLive(void (*fn)(Texture&, void*), void* user) {
+  for (Texture* t : Live()) fn(*t, user);
+}
+
+}  // namespace engine

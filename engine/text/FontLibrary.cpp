@@ -1,0 +1,90 @@
+#include "engine/text/FontLibrary.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+using Resolver = std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>;
+
+std::optional<std::filesystem::path> DefaultResolve(std::string_view path, std::string_view ext) {
+  for (const char* root : {JEWELKIN_SOURCE_ASSETS, JEWELKIN_BUILD_ASSETS}) {
+    std::filesystem::path p = std::filesystem::path(root) / std::string(path);
+    p += std::string(ext);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+struct State {
+  Resolver resolve = DefaultResolve;
+  std::unordered_map<int, TTF_Font*> fonts;  // key: bold << 16 | size
+  long faceIndex[2] = {-1, -1};
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+void EnsureInit() {
+  if (!TTF_WasInit() && TTF_Init() != 0) throw FontError(std::string("font engine: ") + TTF_GetError());
+}
+
+}  // namespace
+
+void FontLibrary::SetResolver(Resolver r) { S().resolve = r ? std::move(r) : DefaultResolve; }
+
+std::filesystem::path FontLibrary::FontFile(bool bold) {
+  const char* name = bold ? "Fonts/NotoSansCJK-Bold" : "Fonts/NotoSansCJK-Regular";
+  auto p = S().resolve(name, ".ttc");
+  if (!p) throw FontError(std::string("font not found: ") + name + ".ttc");
+  return *p;
+}
+
+long FontLibrary::FaceIndex(bool bold) {
+  long& cached = S().faceIndex[bold ? 1 : 0];
+  if (cached >= 0) return cached;
+  EnsureInit();
+  const std::string file = FontFile(bold).string();
+  TTF_Font* first = TTF_OpenFontIndex(file.c_str(), 12, 0);
+  if (!first) throw FontError("font " + file + ": " + TTF_GetError());
+  const long faces = TTF_FontFaces(first);
+  TTF_CloseFont(first);
+  for (long i = 0; i < faces; ++i) {
+    TTF_Font* f = TTF_OpenFontIndex(file.c_str(), 12, i);
+    if (!f) continue;
+    const char* family = TTF_FontFaceFamilyName(f);
+    const bool match = family && std::strcmp(family, kFamily) == 0;
+    TTF_CloseFont(f);
+    if (match) return cached = i;
+  }
+  throw FontError("font " + file + " has no face \"" + kFamily + "\"");
+}
+
+TTF_Font* FontLibrary::Get(bool bold, int pixelSize) {
+  if (pixelSize < 1) pixelSize = 1;
+  const int key = (bold ? 1 << 16 : 0) | pixelSize;
+  auto& fonts = S().fonts;
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  EnsureInit();
+  const long index = FaceIndex(bold);
+  TTF_Font* f = TTF_OpenFontIndex(FontFile(bold).string().c_str(), pixelSize, index);
+  if (!f) throw FontError(std::string("font: ") + TTF_GetError());
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts.emplace(key, f);
+  return f;
+}
+
+void FontLibrary::Shutdown() {
+  for (auto& [k, f] : S().fonts) TTF_CloseFont(f);
+  S().fonts.clear();
+}
+
+}  // namespace engine

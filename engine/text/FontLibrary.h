@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+struct FontError : std::runtime_error {
+  using runtime_error::runtime_error;
+};
+
+// The game's two faces, Noto Sans CJK JP regular and bold, from the packaged assets
+// (Fonts/NotoSansCJK-{Regular,Bold}.ttc, placed there by the build). The collection files hold
+// several regional faces; the Japanese one is picked by its family name, so Japanese texts get
+// Japanese glyph shapes.
+class FontLibrary {
+ public:
+  static constexpr const char* kFamily = "Noto Sans CJK JP";
+  // Opens the face at a pixel size on first use; throws FontError when the file is missing.
+  static TTF_Font* Get(bool bold, int pixelSize);
+  static std::filesystem::path FontFile(bool bold);
+  static long FaceIndex(bool bold);
+  // How asset paths become files (the default searches the committed, then the build's assets).
+  static void SetResolver(std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>);
+  static void Shutdown();
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/ShelfPacker.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// A rendered glyph: its bitmap in an atlas page (pixels, y down) and where the bitmap sits
+// relative to the pen on the baseline (left: pixels right of the pen, top: pixels above the
+// baseline). Blank characters have an empty bitmap and no texture.
+struct Glyph {
+  const Texture* texture = nullptr;
+  int x = 0, y = 0, width = 0, height = 0;
+  int left = 0, top = 0;
+  int advance = 0;
+};
+
+// Glyphs of one face (regular or bold) at one pixel size, rendered on first use into shared
+// pages. Characters missing from the font are logged once per character for the whole run.
+class GlyphAtlas {
+ public:
+  static GlyphAtlas& For(bool bold, int pixelSize);
+  static void ClearAll();
+  static constexpr int kPageSize = 1024;
+
+  const Glyph& Get(char32_t c) {
+    auto it = glyphs_.find(c);
+    return it != glyphs_.end() ? it->second : Render(c);
+  }
+  int ascent() const { return ascent_; }
+  int descent() const { return descent_; }  // negative: below the baseline
+  int lineHeight() const { return lineHeight_; }
+  int pixelSize() const { return size_; }
+  bool bold() const { return bold_; }
+  size_t pageCount() const { return pages_.size(); }
+  const Texture* page(size_t i) const { return pages_[i].texture.get(); }
+  static bool IsProvided(char32_t c);  // the regular face has a glyph for c
+
+ private:
+  GlyphAtlas(bool bold, int size);
+  const Glyph& Render(char32_t c);
+  struct Page {
+    std::unique_ptr<Texture> texture;
+    ShelfPacker packer{kPageSize, kPageSize};
+  };
+  bool bold_;
+  int size_;
+  int ascent_ = 0, descent_ = 0, lineHeight_ = 0;
+  std::vector<Page> pages_;
+  std::unordered_map<char32_t, Glyph> glyphs_;
+};
+
+}  // namespace engine

@@ -1,0 +1,232 @@
+#include "engine/text/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/text/GlyphAtlas.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kItalicShear = 0.21f;  // about 12 degrees
+
+// Remembers the last atlas asked for: runs of one style and size are the rule.
+struct AtlasCache {
+  int key = -1;
+  GlyphAtlas* atlas = nullptr;
+  GlyphAtlas& Get(bool bold, int size) {
+    const int k = (bold ? 1 << 16 : 0) | size;
+    if (k != key) {
+      atlas = &GlyphAtlas::For(bold, size);
+      key = k;
+    }
+    return *atlas;
+  }
+};
+
+int CharSize(const RichChar& rc, const TextSettings& s) {
+  return rc.size > 0 ? static_cast<int>(std::lround(rc.size)) : std::max(1, s.fontSize);
+}
+
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x00A0; }
+
+}  // namespace
+
+bool TextLayout::BreaksLikeIdeograph(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+         (c >= 0x2190 && c <= 0x2BFF) || (c >= 0x20000 && c <= 0x3FFFF) ||
+         (c >= 0x1F300 && c <= 0x1FAFF);
+}
+
+bool TextLayout::NotAtLineStart(char32_t c) {
+  switch (c) {
+    case U'、': case U'。': case U'，': case U'．': case U'・': case U'：': case U'；':
+    case U'？': case U'！': case U'ー': case U'）': case U'」': case U'』': case U'】':
+    case U'〕': case U'〉': case U'》': case U'〙': case U'〗': case U'｝': case U'］':
+    case U'’': case U'”': case U'ゝ': case U'ゞ': case U'ヽ': case U'ヾ': case U'々':
+    case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ': case U'っ': case U'ゃ':
+    case U'ゅ': case U'ょ': case U'ゎ': case U'ァ': case U'ィ': case U'ゥ': case U'ェ':
+    case U'ォ': case U'ッ': case U'ャ': case U'ュ': case U'ョ': case U'ヮ': case U'ヵ':
+    case U'ヶ': case U'…': case U'‥': case U'〜': case U'～': case U'゛': case U'゜':
+    case ',': case '.': case '!': case '?': case ':': case ';': case ')': case ']':
+    case '}': case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TextLayout::NotAtLineEnd(char32_t c) {
+  switch (c) {
+    case U'（': case U'「': case U'『': case U'【': case U'〔': case U'〈': case U'《':
+    case U'〘': case U'〖': case U'｛': case U'［': case U'‘': case U'“':
+    case '(': case '[': case '{':
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TextLayout::Layout(std::string_view text, const TextSettings& s) {
+  parser_.Parse(text, s.richText, chars_);
+  const int n = static_cast<int>(chars_.size());
+  advance_.assign(n, 0.f);
+  lines_.clear();
+  quads_.resize(n);
+
+  AtlasCache metrics;
+  const float width = s.rect.width;
+
+  // Pass 1: advances and line breaks.
+  int lineStart = 0, lastBreak = -1, prevVis = -1;
+  float x = 0, xAtBreak = 0;
+  auto endLine = [&](int end) { lines_.push_back(Line{lineStart, end, 0, 0, 0, 0}); };
+  for (int i = 0; i < n; ++i) {
+    const RichChar& rc = chars_[i];
+    if (rc.kind != RichChar::kChar) continue;
+    const char32_t c = rc.cp;
+    if (c == '\n') {
+      endLine(i + 1);
+      lineStart = i + 1;
+      x = 0;
+      lastBreak = -1;
+      prevVis = -1;
+      continue;
+    }
+    GlyphAtlas& atlas = metrics.Get(s.bold || rc.bold, CharSize(rc, s));
+    const float a = c == '\t' ? static_cast<float>(atlas.Get(' ').advance * 4)
+                              : static_cast<float>(atlas.Get(c).advance);
+    advance_[i] = a;
+    const int afterPrev = prevVis >= 0 ? prevVis + (chars_[prevVis].cp >= 0x10000 ? 2 : 1) : -1;
+    if (prevVis >= 0) {
+      const char32_t p = chars_[prevVis].cp;
+      const bool opportunity =
+          !IsBlank(c) && !NotAtLineStart(c) && !NotAtLineEnd(p) &&
+          (IsBlank(p) || BreaksLikeIdeograph(c) || BreaksLikeIdeograph(p));
+      if (opportunity) {
+        lastBreak = afterPrev;
+        xAtBreak = x;
+      }
+    }
+    if (s.wrap && !IsBlank(c) && prevVis >= 0 && x + a > width + 0.01f) {
+      int brk;
+      float carry;
+      if (lastBreak > lineStart) {
+        brk = lastBreak;
+        carry = x - xAtBreak;
+      } else {
+        brk = afterPrev;
+        carry = 0;
+      }
+      endLine(brk);
+      lineStart = brk;
+      x = carry;
+      lastBreak = -1;
+    }
+    x += a;
+    prevVis = i;
+  }
+  endLine(n);
+
+  // Line metrics: width without trailing blanks, the tallest style on the line.
+  GlyphAtlas& base = metrics.Get(s.bold, std::max(1, s.fontSize));
+  const float spacing = s.lineSpacing;
+  preferredWidth_ = 0;
+  float total = 0;
+  for (Line& line : lines_) {
+    float w = 0, trailingBlank = 0, asc = 0, desc = 0, lh = 0;
+    for (int i = line.begin; i < line.end; ++i) {
+      const RichChar& rc = chars_[i];
+      if (rc.kind != RichChar::kChar || rc.cp == '\n') continue;
+      w += advance_[i];
+      trailingBlank = IsBlank(rc.cp) ? trailingBlank + advance_[i] : 0;
+      GlyphAtlas& atlas = metrics.Get(s.bold || rc.bold, CharSize(rc, s));
+      asc = std::max(asc, static_cast<float>(atlas.ascent()));
+      desc = std::min(desc, static_cast<float>(atlas.descent()));
+      lh = std::max(lh, static_cast<float>(atlas.lineHeight()));
+    }
+    if (lh == 0) {
+      asc = static_cast<float>(base.ascent());
+      desc = static_cast<float>(base.descent());
+      lh = static_cast<float>(base.lineHeight());
+    }
+    line.width = w - trailingBlank;
+    line.ascent = asc;
+    line.descent = desc;
+    line.height = lh;
+    preferredWidth_ = std::max(preferredWidth_, line.width);
+  }
+  // Lines follow one another by their height times the spacing; the last line's own height
+  // closes the block.
+  auto blockHeight = [&](int count) {
+    float h = 0;
+    for (int k = 0; k < count; ++k) h += k + 1 < count ? lines_[k].height * spacing : lines_[k].height;
+    return h;
+  };
+  const int lineCountAll = static_cast<int>(lines_.size());
+  preferredHeight_ = blockHeight(lineCountAll);
+  visibleLines_ = lineCountAll;
+  if (s.truncate) {
+    while (visibleLines_ > 1 && blockHeight(visibleLines_) > s.rect.height + 0.5f) --visibleLines_;
+  }
+  total = blockHeight(visibleLines_);
+
+  const int va = static_cast<int>(s.alignment) / 3, ha = static_cast<int>(s.alignment) % 3;
+  float top = s.rect.yMax();
+  if (va == 1) top = s.rect.y + s.rect.height / 2 + total / 2;
+  else if (va == 2) top = s.rect.y + total;
+  top = std::round(top);
+
+  // Pass 2: quads.
+  AtlasCache raster;
+  const bool scaled = std::fabs(s.rasterScale - 1.f) > 1e-3f && s.rasterScale > 0;
+  const float inv = scaled ? 1.f / s.rasterScale : 1.f;
+  float lineTop = top;
+  for (int li = 0; li < lineCountAll; ++li) {
+    const Line& line = lines_[li];
+    const float baseline = std::round(lineTop - line.ascent);
+    float pen = s.rect.x;
+    if (ha == 1) pen = s.rect.x + (s.rect.width - line.width) / 2;
+    else if (ha == 2) pen = s.rect.xMax() - line.width;
+    pen = std::round(pen);
+    const bool shown = li < visibleLines_;
+    for (int i = line.begin; i < line.end; ++i) {
+      const RichChar& rc = chars_[i];
+      TextQuad& q = quads_[i];
+      q.texture = nullptr;
+      q.v[0] = q.v[1] = q.v[2] = q.v[3] = Vec2{pen, baseline};
+      q.uvMin = q.uvMax = Vec2{};
+      q.color = s.color;
+      if (rc.hasColor) q.color = Color{rc.color.r, rc.color.g, rc.color.b, rc.color.a * s.color.a};
+      if (rc.kind != RichChar::kChar) continue;
+      if (shown) {
+        const int size = CharSize(rc, s);
+        const bool bold = s.bold || rc.bold;
+        const Glyph& g = scaled ? raster.Get(bold, std::max(1, static_cast<int>(std::lround(size * s.rasterScale)))).Get(rc.cp)
+                                : metrics.Get(bold, size).Get(rc.cp);
+        if (g.texture) {
+          const float l = pen + g.left * inv, t = baseline + g.top * inv;
+          const float r = l + g.width * inv, b = t - g.height * inv;
+          float shearTop = 0, shearBottom = 0;
+          if (s.italic || rc.italic) {
+            shearTop = (t - baseline) * kItalicShear;
+            shearBottom = (b - baseline) * kItalicShear;
+          }
+          q.v[0] = {l + shearTop, t};
+          q.v[1] = {r + shearTop, t};
+          q.v[2] = {r + shearBottom, b};
+          q.v[3] = {l + shearBottom, b};
+          q.texture = g.texture;
+          q.uvMin = {static_cast<float>(g.x), static_cast<float>(g.y)};
+          q.uvMax = {static_cast<float>(g.x + g.width), static_cast<float>(g.y + g.height)};
+        }
+      }
+      pen += advance_[i];
+    }
+    lineTop -= line.height * spacing;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+#include "engine/text/RichText.h"
+
+namespace engine {
+
+enum class TextAnchor : uint8_t {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+struct TextSettings {
+  int fontSize = 14;
+  float lineSpacing = 1.f;  // factor on the font's line height
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool richText = true;
+  bool bold = false, italic = false;  // the element's own style
+  bool wrap = true;                   // false: lines run past the rectangle's sides
+  bool truncate = false;              // true: lines below the rectangle are not shown
+  Color color;
+  Rect rect;                 // local rectangle (bottom-left x, y; y up)
+  float rasterScale = 1.f;   // screen pixels per local unit, for sharp glyphs when scaled
+};
+
+// The quad of one UTF-16 unit of the text as assigned, in local coordinates. Corners: top-left,
+// top-right, bottom-right, bottom-left. Tags, blanks, line breaks, continuations and hidden
+// lines have an empty quad (all four corners at the pen position on the baseline) and no texture.
+struct TextQuad {
+  Vec2 v[4];
+  Vec2 uvMin, uvMax;  // texture pixels
+  const Texture* texture = nullptr;
+  Color color;
+};
+
+// Lays out a (rich) text into glyph quads. Keeps its buffers between calls.
+class TextLayout {
+ public:
+  void Layout(std::string_view text, const TextSettings& settings);
+  const std::vector<TextQuad>& quads() const { return quads_; }
+  // Size the text needs: the widest line and the height of all lines.
+  float preferredWidth() const { return preferredWidth_; }
+  float preferredHeight() const { return preferredHeight_; }
+  int lineCount() const { return static_cast<int>(lines_.size()); }
+  int visibleLineCount() const { return visibleLines_; }
+  // The characters after assigning (for tests and tools).
+  const std::vector<RichChar>& chars() const { return chars_; }
+
+  // Line-breaking classes, shared with tests.
+  static bool BreaksLikeIdeograph(char32_t c);
+  static bool NotAtLineStart(char32_t c);
+  static bool NotAtLineEnd(char32_t c);
+
+ private:
+  struct Line {
+    int begin, end;  // rich char range
+    float width;
+    float ascent, descent, height;
+  };
+  RichTextParser parser_;
+  std::vector<RichChar> chars_;
+  std::vector<float> advance_;
+  std::vector<Line> lines_;
+  std::vector<TextQuad> quads_;
+  float preferredWidth_ = 0, preferredHeight_ = 0;
+  int visibleLines_ = 0;
+};
+
+}  // namespace engine

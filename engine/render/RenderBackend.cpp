@@ -3,8 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <cstdio>
 #include <stdexcept>
+
+#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -150,7 +151,7 @@ int RenderBackend::Draw(const DrawList& list, Color background) {
 bool RenderBackend::SaveScreenshot(const std::filesystem::path& file) {
   if (surface_) {
     if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
-      std::fprintf(stderr, "screenshot %s: %s\n", file.string().c_str(), IMG_GetError());
+      Log::Error("screenshot " + file.string() + ": " + IMG_GetError());
       return false;
     }
     return true;

@@ -10,13 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/Assets.h"
 #include "engine/render/ShelfPacker.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
 
-struct SpriteError : std::runtime_error {
-  using runtime_error::runtime_error;
+// A missing or unreadable sprite is an asset error naming the path.
+struct SpriteError : AssetError {
+  using AssetError::AssetError;
 };
 
 // Loads sprites by asset path ("Sprites/Icon/Gem" -> Sprites/Icon/Gem.png) once and packs the
@@ -28,10 +30,10 @@ class SpriteStore {
   static bool Exists(std::string_view path);
   // A sprite over a picture made in code (the in-house ad art, test fixtures).
   static SpriteRef FromSurface(std::string name, struct SDL_Surface* rgba, float border[4] = nullptr);
-  // Drops sprites nothing else holds, and atlas pages left empty.
+  // Drops sprites nothing else holds, and atlas pages left empty (an App reclaim hook).
   static void Reclaim();
   static void Clear();
-  // How asset paths become files; the default searches the committed assets, then the build's.
+  // How asset paths become files; the default is Assets::Resolve (overlay, committed, build).
   static void SetResolver(std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>);
   static size_t loadedCount();
   static size_t pageCount();

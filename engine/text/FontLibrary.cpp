@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/platform/Assets.h"
+
 namespace engine {
 
 namespace {
@@ -13,13 +15,7 @@ namespace {
 using Resolver = std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>;
 
 std::optional<std::filesystem::path> DefaultResolve(std::string_view path, std::string_view ext) {
-  for (const char* root : {JEWELKIN_SOURCE_ASSETS, JEWELKIN_BUILD_ASSETS}) {
-    std::filesystem::path p = std::filesystem::path(root) / std::string(path);
-    p += std::string(ext);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
-  }
-  return std::nullopt;
+  return Assets::Resolve(path, ext);
 }
 
 struct State {

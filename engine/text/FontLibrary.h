@@ -25,7 +25,7 @@ class FontLibrary {
   static TTF_Font* Get(bool bold, int pixelSize);
   static std::filesystem::path FontFile(bool bold);
   static long FaceIndex(bool bold);
-  // How asset paths become files (the default searches the committed, then the build's assets).
+  // How asset paths become files (the default is Assets::Resolve).
   static void SetResolver(std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>);
   static void Shutdown();
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "engine/platform/Log.h"
 #include "engine/text/FontLibrary.h"
 
 namespace engine {
@@ -22,8 +23,11 @@ bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 
 
 void ReportMissing(char32_t c) {
   static std::unordered_set<char32_t> reported;
-  if (reported.insert(c).second)
-    std::fprintf(stderr, "font has no glyph for U+%04X\n", static_cast<unsigned>(c));
+  if (reported.insert(c).second) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "font has no glyph for U+%04X", static_cast<unsigned>(c));
+    Log::Warning(buf);
+  }
 }
 
 }  // namespace

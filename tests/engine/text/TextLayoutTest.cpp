@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/platform/Log.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
@@ -184,4 +185,17 @@ TEST(Fonts, MissingFontFileIsAnErrorNamingIt) {
     EXPECT_NE(std::string(e.what()).find("Fonts/NotoSansCJK-Bold.ttc"), std::string::npos);
   }
   engine::FontLibrary::SetResolver(nullptr);
+}
+
+TEST(Fonts, MissingCharacterIsLoggedOncePerCharacter) {
+  std::vector<std::string> warnings;
+  engine::Log::SetListenerForTests([&](engine::LogLevel level, std::string_view m) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(m);
+  });
+  TextLayout l;
+  l.Layout("\xF4\x8F\xBF\xBD a \xF4\x8F\xBF\xBD", Box(400, 100));  // U+10FFFD twice
+  l.Layout("\xF4\x8F\xBF\xBD", Box(400, 100, 50));
+  engine::Log::SetListenerForTests(nullptr);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("U+10FFFD"), std::string::npos);
 }

@@ -9,9 +9,10 @@
 namespace engine {
 
 namespace {
+// Never destroyed: textures held by other statics unregister during exit.
 std::vector<Texture*>& Live() {
-  static std::vector<Texture*> live;
-  return live;
+  static auto* live = new std::vector<Texture*>;
+  return *live;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@ namespace {
 float g_delta = 0, g_unscaledDelta = 0, g_scale = 1;
 double g_time = 0, g_unscaledTime = 0;
 int64_t g_frames = 0;
+bool g_inFrame = false;
 }  // namespace
 
 float Time::deltaTime() { return g_delta; }
@@ -15,7 +16,11 @@ double Time::time() { return g_time; }
 double Time::unscaledTime() { return g_unscaledTime; }
 int64_t Time::frameCount() { return g_frames; }
 
+int64_t Time::currentFrame() { return g_inFrame ? g_frames : g_frames - 1; }
+bool Time::inFrame() { return g_inFrame; }
+
 void Time::BeginFrame(float unscaledDelta) {
+  g_inFrame = true;
   if (!(unscaledDelta > 0)) unscaledDelta = 0;
   g_unscaledDelta = unscaledDelta;
   g_delta = unscaledDelta * g_scale;
@@ -23,13 +28,17 @@ void Time::BeginFrame(float unscaledDelta) {
   g_unscaledTime += g_unscaledDelta;
 }
 
-void Time::EndFrame() { ++g_frames; }
+void Time::EndFrame() {
+  ++g_frames;
+  g_inFrame = false;
+}
 
 void Time::ResetForTests() {
   g_delta = g_unscaledDelta = 0;
   g_scale = 1;
   g_time = g_unscaledTime = 0;
   g_frames = 0;
+  g_inFrame = false;
 }
 
 }  // namespace engine

@@ -15,6 +15,11 @@ struct Time {
   static double unscaledTime();
   static int64_t frameCount();
 
+  // The frame now running, or the last one completed when called between frames (so that a
+  // wait begun before a frame ends in that frame).
+  static int64_t currentFrame();
+  static bool inFrame();
+
   static void BeginFrame(float unscaledDelta);
   static void EndFrame();
   static void ResetForTests();

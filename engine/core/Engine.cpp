@@ -1,0 +1,197 @@
+#include "engine/core/Engine.h"
+
+#include <SDL.h>
+
+#include <charconv>
+
+#include "engine/core/World.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Assets.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/Time.h"
+#include "engine/routine/Scheduler.h"
+
+namespace engine {
+namespace {
+
+struct HookEntry {
+  int id;
+  EnginePhase phase;
+  Engine::Hook hook;
+};
+
+struct EngineState {
+  EngineOptions options;
+  std::vector<HookEntry> hooks;
+  int nextHookId = 1;
+};
+
+EngineState& State() {
+  static EngineState state;
+  return state;
+}
+
+void RunHooks(EnginePhase phase) {
+  auto& hooks = State().hooks;
+  // A hook may add or remove hooks; walk by index over the hooks present at the start.
+  const size_t n = hooks.size();
+  for (size_t i = 0; i < n && i < hooks.size(); ++i) {
+    if (hooks[i].phase != phase || !hooks[i].hook) continue;
+    const Engine::Hook& hook = hooks[i].hook;
+    hook();
+  }
+}
+
+bool ParseInt(const std::string& text, int64_t& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::optional<EngineOptions> Engine::ParseArguments(const std::vector<std::string>& args,
+                                                    std::string& error) {
+  EngineOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return std::nullopt;
+      o.dataDir = v;
+    } else if (a == "--assets-overlay") {
+      if (!value(v)) return std::nullopt;
+      o.assetsOverlay = v;
+    } else if (a == "--clock") {
+      if (!value(v)) return std::nullopt;
+      o.clock = LocalDateTime::Parse(v);
+      if (!o.clock) {
+        error = "--clock wants YYYY-MM-DDTHH:MM:SS, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      int64_t n;
+      if (!ParseInt(v, n) || n < INT32_MIN || n > INT32_MAX) {
+        error = "--seed wants a 32-bit integer, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.seed = static_cast<int32_t>(n);
+    } else if (a == "--script") {
+      if (!value(v)) return std::nullopt;
+      o.script = v;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, o.frames) || o.frames < 0) {
+        error = "--frames wants a count, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+bool Engine::Init(const EngineOptions& options) {
+  EngineState& s = State();
+  s.options = options;
+  std::filesystem::path dataDir = options.dataDir;
+  if (dataDir.empty()) {
+    if (char* pref = SDL_GetPrefPath("Jewelkin", "Jewelkin")) {
+      dataDir = pref;
+      SDL_free(pref);
+    } else {
+      Log::Error(std::string("Engine: no data folder: ") + SDL_GetError());
+      return false;
+    }
+  }
+  s.options.dataDir = dataDir;
+  Log::SetDataDir(dataDir);
+  Prefs::Open(dataDir);
+  Assets::SetOverlay(options.assetsOverlay);
+  if (options.clock) Clock::SetFixed(*options.clock);
+  if (options.seed) Random::InitState(*options.seed);
+  if (options.headless) {
+    // No browser pops up from a headless run; the address is logged instead.
+    App::SetUrlOpener([](const std::string& url) {
+      Log::Info("App: headless run, not opening " + url);
+      return true;
+    });
+  }
+  return true;
+}
+
+const EngineOptions& Engine::options() { return State().options; }
+bool Engine::headless() { return State().options.headless; }
+
+void Engine::Step(float deltaSeconds) {
+  Time::BeginFrame(deltaSeconds);
+  Clock::Advance(Time::deltaTime());
+  RunHooks(EnginePhase::Input);
+  World::RunStarts();
+  Scheduler::Step();
+  World::RunUpdates();
+  RunHooks(EnginePhase::Layout);
+  RunHooks(EnginePhase::Draw);
+  Scheduler::Collect();
+  World::FreeDestroyed();
+  Time::EndFrame();
+}
+
+int Engine::Run() {
+  const EngineOptions& o = State().options;
+  uint64_t last = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  int64_t frames = 0;
+  while (!App::quitRequested()) {
+    if (o.frames >= 0 && frames >= o.frames) break;
+    float dt = kFixedStep;
+    if (!o.headless) {
+      const uint64_t now = SDL_GetPerformanceCounter();
+      dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+      last = now;
+      if (frames == 0 || dt <= 0) dt = kFixedStep;
+      if (dt > 1.0f / 3.0f) dt = 1.0f / 3.0f;
+    }
+    Step(dt);
+    ++frames;
+  }
+  return App::exitStatus();
+}
+
+int Engine::AddHook(EnginePhase phase, Hook hook) {
+  EngineState& s = State();
+  s.hooks.push_back(HookEntry{s.nextHookId, phase, std::move(hook)});
+  return s.nextHookId++;
+}
+
+void Engine::RemoveHook(int id) {
+  // Cleared rather than erased so that a phase walking the hooks is not disturbed.
+  for (HookEntry& h : State().hooks)
+    if (h.id == id) h.hook = nullptr;
+}
+
+void Engine::ResetForTests() {
+  World::ResetForTests();
+  Scheduler::ResetForTests();
+  Time::ResetForTests();
+  Clock::UseSystem();
+  App::ResetForTests();
+  std::erase_if(State().hooks, [](const HookEntry& h) { return !h.hook; });
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+
+// The engine's bookkeeping of objects and their life cycle (internal to the engine: game code
+// uses GameObject, Component and SceneManager).
+class World {
+ public:
+  // Scenes in load order; the first is the runtime scene (empty name), never unloaded.
+  static Scene& runtimeScene();
+  static const std::vector<Scene*>& scenes();
+  static Scene* AddScene(const std::string& name);
+  static void RemoveScene(Scene* scene);  // after its roots have been freed
+
+  // While a batch is open (a file being built), Awake and OnEnable wait for its end.
+  static void BeginBatch();
+  static void EndBatch();
+
+  static void Register(Component* component, bool receivesUpdate);
+  static void RefreshEnabled(Component* component);
+  static void QueueDestroy(GameObject* object);
+
+  // Frame phases.
+  static void RunStarts();
+  static void RunUpdates();
+  static void FreeDestroyed();  // end of frame
+
+  static size_t objectCount();  // live and pending-free objects
+  // Frees every object and scene but the (emptied) runtime scene, at once.
+  static void ResetForTests();
+
+ private:
+  static void DeleteTree(GameObject* object);
+};
+
+}  // namespace engine

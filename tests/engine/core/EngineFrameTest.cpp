@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Time.h"
+#include "tests/engine/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+std::string g_order;
+struct Script : Component {
+  void Start() override { g_order += "start "; }
+  void Update() override { g_order += "update "; }
+  void OnDestroy() override { g_order += "destroyed "; }
+};
+}  // namespace
+
+TEST_F(EngineTest, FramePhasesRunInOrder) {
+  g_order.clear();
+  const int input = Engine::AddHook(EnginePhase::Input, [] { g_order += "input "; });
+  const int layout = Engine::AddHook(EnginePhase::Layout, [] { g_order += "layout "; });
+  const int draw = Engine::AddHook(EnginePhase::Draw, [] { g_order += "draw "; });
+  GameObject* o = GameObject::Create("O");
+  Script* s = o->AddComponent<Script>();
+  s->StartRoutine([]() -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      g_order += "routine ";
+    }
+  }());
+  Engine::Step();
+  EXPECT_EQ(g_order, "input start routine update layout draw ");
+  g_order.clear();
+  GameObject::Destroy(o);
+  Engine::Step();
+  EXPECT_EQ(g_order, "input layout draw destroyed ");
+  Engine::RemoveHook(input);
+  Engine::RemoveHook(layout);
+  Engine::RemoveHook(draw);
+  g_order.clear();
+  Engine::Step();
+  EXPECT_EQ(g_order, "");
+}
+
+TEST_F(EngineTest, TimeAndTheFixedClockAdvanceWithFrames) {
+  Clock::SetFixed({2026, 1, 1, 8, 59, 59, 0});
+  Time::set_timeScale(2);
+  Frames(30);  // 0.5 s of real steps, 1 s of game time
+  EXPECT_EQ(Time::frameCount(), 30);
+  EXPECT_NEAR(Time::time(), 1.0, 1e-5);
+  EXPECT_EQ(Clock::Now(), (LocalDateTime{2026, 1, 1, 9, 0, 0, 0}));
+}
+
+TEST_F(EngineTest, RunStopsOnQuitWithItsStatus) {
+  int frames = 0;
+  const int hook = Engine::AddHook(EnginePhase::Draw, [&] {
+    if (++frames == 5) App::Quit(3);
+  });
+  EXPECT_EQ(Engine::Run(), 3);
+  EXPECT_EQ(frames, 5);
+  Engine::RemoveHook(hook);
+}
+
+TEST(EngineArguments, ParseTheDriverOptions) {
+  std::string error;
+  auto o = Engine::ParseArguments({"--headless", "--data-dir", "/tmp/d", "--assets-overlay", "ov",
+                                   "--clock", "2026-12-23T10:00:00", "--seed", "-5", "--script",
+                                   "-", "--frames", "10"},
+                                  error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->dataDir, "/tmp/d");
+  EXPECT_EQ(o->assetsOverlay, "ov");
+  EXPECT_EQ(o->clock->hour, 10);
+  EXPECT_EQ(o->seed, -5);
+  EXPECT_EQ(o->script, "-");
+  EXPECT_EQ(o->frames, 10);
+  for (auto bad : {std::vector<std::string>{"--seed", "x"}, {"--seed"}, {"--clock", "2026-02-30T00:00:00"},
+                   {"--frames", "-1"}, {"--bogus"}, {"--seed", "99999999999"}}) {
+    error.clear();
+    EXPECT_FALSE(Engine::ParseArguments(bad, error)) << bad[0];
+    EXPECT_FALSE(error.empty()) << bad[0];
+  }
+}

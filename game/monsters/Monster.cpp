@@ -1,0 +1,194 @@
+#include "game/monsters/Monster.h"
+
+#include <stdexcept>
+
+#include "game/state/GameStatus.h"
+
+namespace jewelkin {
+namespace {
+
+// Game values use 32-bit arithmetic that wraps instead of clamping.
+int32_t Mul32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+std::string UpTo(const std::string& text, std::string_view separator) {
+  const size_t at = text.find(separator);
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+std::string Colored(const char* color, int32_t value) {
+  return std::string("<color=") + color + "><b>" + std::to_string(value) + "</b></color>";
+}
+
+std::string CompareLine(int32_t current, int32_t stat) {
+  if (current == stat) return std::to_string(current);
+  if (current > stat) return Colored("#88ff88", current);
+  return Colored(current >= 0 ? "#ff8888" : "#ff88ff", current);
+}
+
+}  // namespace
+
+Monster::Monster(int32_t id, int32_t level, Camp camp_) : camp(camp_), id_(id), level_(level) {
+  if (id < 0 || static_cast<size_t>(id) >= ResourceManager::base_monsters.size())
+    throw std::out_of_range("Monster: no catalogue row " + std::to_string(id));
+  base_monster = ResourceManager::base_monsters[static_cast<size_t>(id)];
+  ResetBattleData();
+  if (camp == Camp::Self) full_status_.emplace();
+}
+
+Monster::~Monster() = default;
+
+int32_t Monster::attack() const { return Mul32(base_monster->attack_coefficient, level()); }
+int32_t Monster::defense() const { return Mul32(base_monster->defense_coefficient, level()); }
+int32_t Monster::speed() const { return Mul32(base_monster->speed_coefficient, level()); }
+int32_t Monster::vitality() const {
+  return Mul32(Mul32(base_monster->vitality_coefficient, level()), 3);
+}
+
+SpriteRef Monster::sprite() const { return ResourceManager::GetMonsterSprite(icon()); }
+
+SpriteRef Monster::sprite_element() const {
+  const auto e = static_cast<size_t>(element());
+  return e < ResourceManager::sprite_Element.size() ? ResourceManager::sprite_Element[e]
+                                                     : SpriteRef{};
+}
+
+void Monster::Dispose() {}
+
+int32_t Monster::max_level() const {
+  if (camp != Camp::Self) return level();
+  const auto& status = GameStatus::user_status;
+  const auto e = static_cast<size_t>(element());
+  if (!status || e >= status->rank().size()) return 0;
+  return status->rank()[e];
+}
+
+std::string Monster::e_name_short() const { return UpTo(e_name(), ","); }
+std::string Monster::j_name_short() const { return UpTo(j_name(), "、"); }
+std::string Monster::emoji_element() const { return GameStatus::ElementToEmoji(element()); }
+std::string Monster::e_element() const { return GameStatus::ElementToEnglish(element()); }
+std::string Monster::j_element() const { return GameStatus::ElementToJapanese(element()); }
+
+engine::Color Monster::color_element() const {
+  switch (element()) {
+    case Element::Wood: return color_wood;
+    case Element::Fire: return color_fire;
+    case Element::Earth: return color_earth;
+    case Element::Metal: return color_metal;
+    case Element::Water: return color_water;
+    default: return color_void;
+  }
+}
+
+engine::Color Monster::color_camp() const {
+  switch (camp) {
+    case Camp::Self: return color_self;
+    case Camp::Enemy: return color_enemy;
+    case Camp::Ally: return color_ally;
+    default: return engine::Color::White();
+  }
+}
+
+std::string Monster::rarity_string() const {
+  switch (rarity()) {
+    case 1: return "★";
+    case 2: return "★★";
+    case 3: return "★\n★★";
+    case 4: return "★★\n★★";
+    case 5: return "★★\n★★★";
+    default: return "★★\n★★★\n★★";
+  }
+}
+
+std::string Monster::attribute_string() const {
+  return std::to_string(attack()) + "\n" + std::to_string(defense()) + "\n" +
+         std::to_string(speed()) + "\n" + std::to_string(vitality());
+}
+
+char Monster::CoefficientLetter(int32_t coefficient) {
+  switch (coefficient) {
+    case 2: return 'B';
+    case 3: return 'A';
+    case 4: return 'S';
+    default: return 'C';
+  }
+}
+
+std::string Monster::attribute_coefficient_string() const {
+  const BaseMonster& b = *base_monster;
+  return std::string{CoefficientLetter(b.attack_coefficient), '\n',
+                     CoefficientLetter(b.defense_coefficient), '\n',
+                     CoefficientLetter(b.speed_coefficient), '\n',
+                     CoefficientLetter(b.vitality_coefficient)};
+}
+
+std::string Monster::battle_attribute_string() const {
+  return CompareLine(current_attack, attack()) + "\n" + CompareLine(current_defense, defense()) +
+         "\n" + CompareLine(current_speed, speed());
+}
+
+std::string Monster::ElementName(Element element) {
+  switch (element) {
+    case Element::Wood: return "Wood";
+    case Element::Fire: return "Fire";
+    case Element::Earth: return "Earth";
+    case Element::Metal: return "Metal";
+    case Element::Water: return "Water";
+    default: return "Void";
+  }
+}
+
+FullStatusContent Monster::full_status_content() const {
+  FullStatusContent c;
+  c.rarity = rarity_string();
+  c.element = ElementName(element());
+  c.icon_color = color_element();
+  if (level() <= 0) {
+    c.e_name = c.j_name = "???";
+    c.attribute = attribute_coefficient_string();
+    c.level = "-";
+    c.e_ability_name = c.j_ability_name = "???";
+    c.icon = "Secret";
+    c.button_enabled = false;
+    return c;
+  }
+  c.card_color = color_camp();
+  c.e_name = e_name();
+  c.j_name = j_name();
+  c.attribute = attribute_string();
+  c.level = std::to_string(level());
+  c.level_max = "<b>/</b> " + std::to_string(max_level());
+  c.e_ability_name = base_monster->e_ability_name;
+  c.j_ability_name = base_monster->j_ability_name;
+  c.icon = icon();
+  c.button_enabled = true;
+  return c;
+}
+
+void Monster::InitializeFullStatus() {
+  if (camp != Camp::Self || !full_status_) return;
+  *full_status_ = full_status_content();
+}
+
+void Monster::UpdateFullStatus() {
+  if (camp != Camp::Self || !full_status_ || level() == 0) return;
+  const FullStatusContent now = full_status_content();
+  full_status_->attribute = now.attribute;
+  full_status_->level = now.level;
+  full_status_->level_max = now.level_max;
+}
+
+void Monster::SetRecent() {
+  ++recent_number;
+  recent = recent_number;
+}
+
+void Monster::ResetBattleData() {
+  current_attack = attack();
+  current_defense = defense();
+  current_speed = speed();
+  current_vitality = vitality();
+}
+
+}  // namespace jewelkin

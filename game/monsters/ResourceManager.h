@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/monsters/BaseMonster.h"
+#include "game/monsters/Size.h"
+
+namespace jewelkin {
+
+// A packaged sprite, found by its asset path ("Sprites/Icon/Gem"). Empty when there is none.
+struct SpriteRef {
+  std::string asset;
+  std::filesystem::path file;
+  explicit operator bool() const { return !asset.empty(); }
+  bool operator==(const SpriteRef&) const = default;
+};
+
+// A packaged UI template by name, checked to exist and to parse when the resources are read.
+struct TemplateRef {
+  std::string name;
+  explicit operator bool() const { return !name.empty(); }
+};
+
+// Owns the monster catalogue and every resource the whole game shares: templates, icon and
+// background sprites, boss names, narration texts, loading tips and the friends' texts.
+// A packaged resource that is missing or malformed is fatal: the failure is logged with a fixed
+// message and its details, and the app is asked to quit with kQuitStatus.
+class ResourceManager {
+ public:
+  static constexpr int kQuitStatus = 3;
+  static constexpr const char* kResourceFailure = "リソースファイルの読み込みに失敗しました";
+  static constexpr const char* kMonsterFailure = "モンスターデータファイルの読み込みに失敗しました";
+  static constexpr const char* kTipsFailure = "Tipsファイルの読み込みに失敗しました";
+  static constexpr const char* kMonsterSpriteFailure =
+      "モンスター画像ファイルの読み込みに失敗しました";
+  static constexpr const char* kAdvertisementTip =
+      "Tap advertisement\nand get a gold key!\n\n広告タップで\nゴールドキーをプレゼント！";
+
+  static inline std::vector<std::shared_ptr<const BaseMonster>> base_monsters;
+  static inline std::vector<std::string> tips;
+  static inline std::vector<std::string> boss_e_names;
+  static inline std::vector<std::string> boss_j_names;
+  static inline std::string opening;
+  static inline std::string ending;
+
+  static inline TemplateRef template_PanelMonsterFullData;
+  static inline TemplateRef template_PanelMonsterBattleData;
+  static inline TemplateRef template_ImageCharacter;
+  static inline TemplateRef template_PanelMonsterBattleEntity;
+  static inline TemplateRef template_TextDamage;
+  static inline Size full_status;
+  static inline Size battle_status;
+
+  static inline std::array<SpriteRef, 5> sprite_Element;
+  static inline std::array<SpriteRef, 3> sprite_Friend;
+  static inline SpriteRef sprite_Gem, sprite_Gold, sprite_SilverKey, sprite_GoldKey, sprite_Light1,
+      sprite_Light2, sprite_Question, sprite_Information, sprite_Treasure, sprite_Battle,
+      sprite_Warlock;
+  static inline SpriteRef sprite_Background_World1, sprite_Background_World2,
+      sprite_Background_World3, sprite_Background_World4, sprite_Background_Boss1,
+      sprite_Background_Boss2;
+
+  static const std::array<std::string, 3> friend_name;
+  static const std::array<std::string, 3> friend_help_message;
+  static const std::array<std::string, 3> friend_gratitude;
+
+  // Templates, their sizes, a new empty catalogue, narration and boss texts, then the sprites.
+  static void ReadResources();
+  // The catalogue "Text/Monsters", in file order.
+  static void ReadMonsters();
+  // "Sprites/Monster/" + name, looked up on every call; none when there is no such sprite.
+  static SpriteRef GetMonsterSprite(const std::string& name);
+  // Reads the tips on first use; a random one of them, the advertisement tip included.
+  static std::string TipsAtRandom();
+
+  // Carriage returns become line feeds, then each pair of line feeds (from the left, without
+  // overlap) becomes one: CR LF ends and single blank lines pass, longer runs leave empty lines.
+  static std::string NormalizeLines(std::string_view text);
+  // One catalogue row from its line; throws std::runtime_error naming the column on bad input.
+  static BaseMonster ParseMonsterRow(std::string_view line, int32_t index);
+  // Splits the loaded tips text into tips, appends the advertisement tip and turns every
+  // backslash-n into a line break.
+  static std::vector<std::string> SplitTips(std::string_view text);
+
+  // Forgets everything read, so that a test can read other assets.
+  static void ResetForTests();
+
+ private:
+  static inline bool tips_read_ = false;
+};
+
+}  // namespace jewelkin

@@ -1,0 +1,34 @@
+#include "game/screens/QuestData.h"
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/Random.h"
+#include "game/monsters/BaseMonster.h"
+#include "game/monsters/Monster.h"
+#include "game/state/DateTimeManager.h"
+#include "game/state/GameStatus.h"
+
+namespace jewelkin {
+
+QuestData::QuestData(int32_t friend_id_) : friend_id(friend_id_) {
+  const auto& status = *GameStatus::user_status;
+  const auto f = static_cast<size_t>(friend_id);
+  created_datetime = status.last_date()[f];
+  if (created_datetime == DateTimeManager::NowHourToInt()) {
+    cleared = true;
+    return;
+  }
+  engine::Random::InitState(static_cast<int32_t>(static_cast<uint32_t>(created_datetime) +
+                                                 static_cast<uint32_t>(friend_id) * kSeedPerFriend));
+  const int32_t level = status.friend_level()[f];
+  for (auto& enemy : enemies) {
+    const int32_t id = BaseMonster::ChooseMonsterIDAtRandom(BaseMonster::DrawRarity(2), Element::Void);
+    enemy = std::make_shared<Monster>(id, level, Camp::Enemy);
+  }
+  for (auto& ally : allies) {
+    const int32_t id = BaseMonster::ChooseMonsterIDAtRandom(friend_id + 1, Element::Void);
+    ally = std::make_shared<Monster>(id, level, Camp::Ally);
+  }
+  engine::Random::InitState(engine::Clock::Now().millisecond);
+}
+
+}  // namespace jewelkin

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace jewelkin {
+
+// A stored value that is not Base64 of a complete raw Deflate stream.
+struct CompressionError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The save record's storage layers: raw Deflate (no zlib or gzip framing, default level) of the
+// UTF-8 bytes, then standard Base64 with padding and no line breaks. Stateless.
+class CompressionManager {
+ public:
+  static std::string CompressString(std::string_view source);
+  // Throws CompressionError for bad Base64 or Deflate data that is damaged or cut short.
+  static std::string DecompressString(std::string_view source);
+
+  static std::string EncodeBase64(std::string_view bytes);
+  static std::string DecodeBase64(std::string_view text);  // throws CompressionError
+};
+
+}  // namespace jewelkin

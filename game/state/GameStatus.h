@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/monsters/Element.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/state/StatusHeader.h"
+#include "game/state/UserStatus.h"
+
+namespace jewelkin {
+
+class Monster;
+class QuestData;
+
+// The state every screen shares for the whole run: the save record, the roster of the player's
+// monsters (index = catalogue id), the three quests and the open status header; and the rules of
+// world progression. Operations taking a world number read -1 as the current world.
+class GameStatus {
+ public:
+  using MonsterList = std::vector<std::shared_ptr<Monster>>;
+
+  static inline StatusHeader* status = nullptr;
+  static inline std::unique_ptr<UserStatus> user_status;
+  static inline std::array<std::shared_ptr<QuestData>, 3> quest_data;
+  static inline std::shared_ptr<QuestData> current_quest;
+
+  static MonsterList& monsters() { return monsters_; }
+  static void set_monsters(MonsterList list) { monsters_ = std::move(list); }
+
+  // A new record in user_status, loaded from the preference store.
+  static void LoadUserStatus();
+  static void UpdateUserStatus();
+  static void ShowMessage(const std::string& message);
+  static void AddMessage(const std::string& message);
+
+  // One own monster per catalogue row at its recorded level, each with its status card filled.
+  static void CreateMonsters();
+  // Writes the level into the record and into the roster monster together.
+  static void SetMonsterLevel(int32_t id, int32_t level);
+  // Replaces every empty slot, and every cleared quest made in another hour, by a new quest.
+  static void CreateQuests();
+
+  // World progression.
+  static int32_t WorldNumber1234(int32_t world_number = -1);
+  static int32_t WorldLoopCount(int32_t world_number = -1);
+  static bool IsFinalWorld(int32_t world_number = -1);
+  static int32_t GoalChapter(int32_t world_number = -1);
+  static int32_t StartingChapter();
+  static int32_t EnemyLevel();
+  static std::string WorldName();
+  static std::string BossEName();
+  static std::string BossJName();
+  static SpriteRef BattleBackground();
+  static SpriteRef BossBackground(int32_t world_number = -1);
+  static uint64_t XPForNextRank(Element element);
+  static uint64_t TotalAssets();
+
+  static std::string ElementToEmoji(Element element);
+  static std::string ElementToEnglish(Element element);
+  static std::string ElementToJapanese(Element element);
+
+  // Drops the record, roster, quests and header, so that a test starts from a fresh run.
+  static void ResetForTests();
+
+ private:
+  static int32_t Resolve(int32_t world_number);
+  static size_t BossLine();
+
+  static inline MonsterList monsters_;
+};
+
+}  // namespace jewelkin

@@ -1,0 +1,276 @@
+#include "game/state/UserStatus.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "game/monsters/Monster.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/state/CompressionManager.h"
+#include "game/state/DateTimeManager.h"
+#include "game/state/GameStatus.h"
+
+namespace jewelkin {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kSavedMessage = "saved.\nセーブしました";
+constexpr const char* kSaveFailedMessage = "Save failed.\nセーブに失敗しました";
+
+template <typename T>
+bool ToNumber(const Json& v, T& out) {
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
+    out = static_cast<T>(u);
+    return true;
+  }
+  if (v.is_number_integer()) {
+    const int64_t s = v.get<int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+      if (s < 0) return false;
+      out = static_cast<T>(s);
+    } else {
+      if (s < std::numeric_limits<T>::min() || s > std::numeric_limits<T>::max()) return false;
+      out = static_cast<T>(s);
+    }
+    return true;
+  }
+  return false;
+}
+
+template <typename T>
+void ReadNumber(const Json& json, const char* key, T& field, std::vector<std::string>& problems) {
+  const auto it = json.find(key);
+  if (it == json.end()) return;
+  if (!ToNumber(*it, field)) problems.push_back(std::string(key) + " = " + it->dump());
+}
+
+// An array replaces the default whole, with its stored length; an entry that is no number of the
+// field's type takes the default at its place (0 beyond the default's length).
+template <typename T>
+void ReadArray(const Json& json, const char* key, std::vector<T>& field,
+               std::vector<std::string>& problems) {
+  const auto it = json.find(key);
+  if (it == json.end()) return;
+  if (!it->is_array()) {
+    problems.push_back(std::string(key) + " = " + it->dump());
+    return;
+  }
+  std::vector<T> values;
+  values.reserve(it->size());
+  for (size_t i = 0; i < it->size(); ++i) {
+    T v{};
+    if (!ToNumber((*it)[i], v)) {
+      problems.push_back(std::string(key) + "[" + std::to_string(i) + "] = " + (*it)[i].dump());
+      v = i < field.size() ? field[i] : T{};
+    }
+    values.push_back(v);
+  }
+  field = std::move(values);
+}
+
+template <typename T>
+Json ArrayJson(const std::vector<T>& values) {
+  Json a = Json::array();
+  for (T v : values) a.push_back(v);
+  return a;
+}
+
+template <typename T>
+void FillFrom(std::vector<T>& field, const std::vector<T>& defaults) {
+  for (size_t i = field.size(); i < defaults.size(); ++i) field.push_back(defaults[i]);
+}
+
+}  // namespace
+
+void UserStatus::set_experience_point(std::vector<uint64_t> v) {
+  if (v.size() < 6) v.resize(6, 0);
+  for (size_t i = 0; i < 6; ++i) v[i] = std::min(v[i], kMaxExperiencePoint);
+  xp_ = std::move(v);
+}
+
+void UserStatus::Initialize() {
+  const size_t rows = ResourceManager::base_monsters.size();
+  un_.clear();
+  wn_ = 1;
+  cn_ = 1;
+  tf_ = 0;
+  bd_ = 0;
+  set_experience_point(std::vector<uint64_t>(6, 0));
+  rk_ = {5, 5, 5, 5, 5};
+  ml_.assign(rows, 0);
+  ru_.resize(RECENT_COUNT);
+  for (int32_t i = 0; i < RECENT_COUNT; ++i) ru_[static_cast<size_t>(i)] = i;
+  ky_ = {0, 0};
+  fl_ = {1, 1, 1};
+  ld_.clear();
+  for (int i = 0; i < 3; ++i) ld_.push_back(DateTimeManager::NowHourToInt() - 1);
+  ld_.push_back(DateTimeManager::TodayToInt());
+  qc_ = 0;
+  bx_ = {0, 0, 0};
+  wc_ = 0;
+  lc_ = 0;
+  br_ = 0;
+  dc_ = 1;
+
+  GameStatus::MonsterList roster;
+  roster.reserve(rows);
+  GameStatus::set_monsters(std::move(roster));
+}
+
+void UserStatus::Load() {
+  Initialize();
+  ReadStoredValue();
+  GameStatus::CreateQuests();
+  GameStatus::CreateMonsters();
+  auto& roster = GameStatus::monsters();
+  for (int32_t i = RECENT_COUNT - 1; i >= 0; --i) {
+    if (static_cast<size_t>(i) >= ru_.size()) continue;
+    const int32_t id = ru_[static_cast<size_t>(i)];
+    // Only a catalogue of fewer than ten rows leaves an id without a monster here.
+    if (id >= 0 && static_cast<size_t>(id) < roster.size()) roster[static_cast<size_t>(id)]->SetRecent();
+  }
+}
+
+void UserStatus::ReadStoredValue() {
+  const auto stored = engine::Prefs::GetString(KEY);
+  if (!stored) return;
+  Json json;
+  try {
+    json = Json::parse(CompressionManager::DecompressString(*stored));
+  } catch (const std::exception& e) {
+    KeepUnreadable(*stored, e.what());
+    return;
+  }
+  if (!json.is_object()) {
+    KeepUnreadable(*stored, "the record is not a JSON object");
+    return;
+  }
+  const UserStatus defaults = *this;
+  std::vector<std::string> problems = OverwriteFromJson(json);
+  FillShortArrays(defaults);
+  ReplaceInvalidRecentIds();
+  if (!problems.empty()) {
+    std::string why = "unusable values, their defaults are used:";
+    for (const auto& p : problems) why += " " + p;
+    KeepUnreadable(*stored, why);
+  }
+}
+
+std::vector<std::string> UserStatus::OverwriteFromJson(const Json& json) {
+  std::vector<std::string> problems;
+  if (const auto it = json.find("un"); it != json.end()) {
+    if (it->is_string())
+      un_ = it->get<std::string>();
+    else
+      problems.push_back("un = " + it->dump());
+  }
+  ReadNumber(json, "wn", wn_, problems);
+  ReadNumber(json, "cn", cn_, problems);
+  ReadNumber(json, "tf", tf_, problems);
+  ReadNumber(json, "bd", bd_, problems);
+  ReadArray(json, "xp", xp_, problems);
+  ReadArray(json, "rk", rk_, problems);
+  ReadArray(json, "ml", ml_, problems);
+  ReadArray(json, "ru", ru_, problems);
+  ReadArray(json, "ky", ky_, problems);
+  ReadArray(json, "fl", fl_, problems);
+  ReadArray(json, "ld", ld_, problems);
+  ReadNumber(json, "qc", qc_, problems);
+  ReadArray(json, "bx", bx_, problems);
+  ReadNumber(json, "wc", wc_, problems);
+  ReadNumber(json, "lc", lc_, problems);
+  ReadNumber(json, "br", br_, problems);
+  ReadNumber(json, "dc", dc_, problems);
+  return problems;
+}
+
+// Arrays shorter than the game needs (a record from before the catalogue grew, say) get the
+// missing entries from the new-game values; longer ones keep everything they hold.
+void UserStatus::FillShortArrays(const UserStatus& defaults) {
+  FillFrom(xp_, defaults.xp_);
+  FillFrom(rk_, defaults.rk_);
+  FillFrom(ml_, defaults.ml_);
+  FillFrom(ru_, defaults.ru_);
+  FillFrom(ky_, defaults.ky_);
+  FillFrom(fl_, defaults.fl_);
+  FillFrom(ld_, defaults.ld_);
+  FillFrom(bx_, defaults.bx_);
+}
+
+// A recent id outside the catalogue (one that has since shrunk) falls back to the new-game id.
+void UserStatus::ReplaceInvalidRecentIds() {
+  const auto rows = static_cast<int64_t>(ResourceManager::base_monsters.size());
+  for (int32_t i = 0; i < RECENT_COUNT && static_cast<size_t>(i) < ru_.size(); ++i) {
+    int32_t& id = ru_[static_cast<size_t>(i)];
+    if (id >= 0 && id < rows) continue;
+    engine::Log::Warning("save record: recently used id " + std::to_string(id) + " at " +
+                         std::to_string(i) + " is not in the catalogue of " +
+                         std::to_string(rows) + " rows; " + std::to_string(i) + " is used");
+    id = i;
+  }
+}
+
+void UserStatus::KeepUnreadable(const std::string& stored, const std::string& why) {
+  std::string key = KEPT_KEY;
+  for (int n = 2;; ++n) {
+    const auto existing = engine::Prefs::GetString(key);
+    if (!existing) break;
+    if (*existing == stored) {
+      engine::Log::Error("save record under \"" + std::string(KEY) + "\" could not be read whole (" +
+                         why + "); it is already kept under \"" + key + "\"");
+      return;
+    }
+    key = std::string(KEPT_KEY) + "." + std::to_string(n);
+  }
+  engine::Prefs::SetString(key, stored);
+  engine::Log::Error("save record under \"" + std::string(KEY) + "\" could not be read whole (" +
+                     why + "); it is kept under \"" + key + "\" and the game goes on with defaults");
+}
+
+std::string UserStatus::ToJson() const {
+  Json j = Json::object();
+  j["un"] = un_;
+  j["wn"] = wn_;
+  j["cn"] = cn_;
+  j["tf"] = tf_;
+  j["bd"] = bd_;
+  j["xp"] = ArrayJson(xp_);
+  j["rk"] = ArrayJson(rk_);
+  j["ml"] = ArrayJson(ml_);
+  j["ru"] = ArrayJson(ru_);
+  j["ky"] = ArrayJson(ky_);
+  j["fl"] = ArrayJson(fl_);
+  j["ld"] = ArrayJson(ld_);
+  j["qc"] = qc_;
+  j["bx"] = ArrayJson(bx_);
+  j["wc"] = wc_;
+  j["lc"] = lc_;
+  j["br"] = br_;
+  j["dc"] = dc_;
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void UserStatus::Store() {
+  const auto& roster = GameStatus::monsters();
+  std::vector<const Monster*> order;
+  order.reserve(roster.size());
+  for (const auto& m : roster) order.push_back(m.get());
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Monster* a, const Monster* b) { return a->recent > b->recent; });
+  const size_t n = std::min({order.size(), static_cast<size_t>(RECENT_COUNT), ru_.size()});
+  for (size_t i = 0; i < n; ++i) ru_[i] = order[i]->id();
+  engine::Prefs::SetString(KEY, CompressionManager::CompressString(ToJson()));
+}
+
+bool UserStatus::Save() {
+  Store();
+  const bool flushed = engine::Prefs::Save();
+  GameStatus::ShowMessage(flushed ? kSavedMessage : kSaveFailedMessage);
+  return flushed;
+}
+
+}  // namespace jewelkin

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace jewelkin {
+
+// The save record: all of the player's progress, stored as one text value under the preference
+// key "D" (compact JSON in declaration order, raw Deflate, Base64). Only Save writes it.
+class UserStatus {
+ public:
+  static constexpr const char* KEY = "D";
+  static constexpr int32_t RECENT_COUNT = 10;
+  // A stored value that cannot be read back whole is kept under this key (then ".2", ".3", ...)
+  // before the game goes on with defaults, so the next Save never destroys it.
+  static constexpr const char* KEPT_KEY = "D.kept";
+  static constexpr uint64_t kMaxExperiencePoint = 9999999999999ull;
+
+  // Every field to its new-game value; also replaces the roster with an empty list.
+  void Initialize();
+  // Initialize, overwrite from the stored value, then build the quests and the roster and give
+  // the recently used monsters their marks.
+  void Load();
+  // Keeps the ten most recent monsters in ru, stores the record and flushes the store at once.
+  // False (and no "saved." message) when the store could not be written.
+  bool Save();
+  // Save without the flush: ru, the JSON, the compression and the store's value under "D".
+  void Store();
+
+  // The stored forms.
+  std::string ToJson() const;
+  // Overwrites the fields whose keys are present; entries of the wrong type keep their default.
+  // Returns a description of every value that could not be used (empty when all were fine).
+  std::vector<std::string> OverwriteFromJson(const nlohmann::ordered_json& json);
+
+  const std::string& user_name() const { return un_; }
+  void set_user_name(std::string v) { un_ = std::move(v); }
+  int32_t world_number() const { return wn_; }
+  void set_world_number(int32_t v) { wn_ = v; }
+  int32_t chapter_number() const { return cn_; }
+  void set_chapter_number(int32_t v) { cn_ = v < 1 ? 1 : v; }
+  int32_t tutorial_flag() const { return tf_; }
+  void set_tutorial_flag(int32_t v) { tf_ = v; }
+  int32_t boss_damage() const { return bd_; }
+  void set_boss_damage(int32_t v) { bd_ = v; }
+  std::vector<uint64_t>& experience_point() { return xp_; }
+  const std::vector<uint64_t>& experience_point() const { return xp_; }
+  // Lowers entries 0 to 5 above 9999999999999 to that cap.
+  void set_experience_point(std::vector<uint64_t> v);
+  std::vector<int32_t>& rank() { return rk_; }
+  const std::vector<int32_t>& rank() const { return rk_; }
+  void set_rank(std::vector<int32_t> v) { rk_ = std::move(v); }
+  std::vector<int32_t>& monster_level() { return ml_; }
+  const std::vector<int32_t>& monster_level() const { return ml_; }
+  void set_monster_level(std::vector<int32_t> v) { ml_ = std::move(v); }
+  std::vector<int32_t>& recently_used() { return ru_; }
+  const std::vector<int32_t>& recently_used() const { return ru_; }
+  void set_recently_used(std::vector<int32_t> v) { ru_ = std::move(v); }
+  std::vector<int32_t>& keys() { return ky_; }
+  const std::vector<int32_t>& keys() const { return ky_; }
+  void set_keys(std::vector<int32_t> v) { ky_ = std::move(v); }
+  std::vector<int32_t>& friend_level() { return fl_; }
+  const std::vector<int32_t>& friend_level() const { return fl_; }
+  void set_friend_level(std::vector<int32_t> v) { fl_ = std::move(v); }
+  std::vector<int32_t>& last_date() { return ld_; }
+  const std::vector<int32_t>& last_date() const { return ld_; }
+  void set_last_date(std::vector<int32_t> v) { ld_ = std::move(v); }
+  int32_t quests_cleared() const { return qc_; }
+  void set_quests_cleared(int32_t v) { qc_ = v; }
+  std::vector<int32_t>& boxes() { return bx_; }
+  const std::vector<int32_t>& boxes() const { return bx_; }
+  void set_boxes(std::vector<int32_t> v) { bx_ = std::move(v); }
+  int32_t win_count() const { return wc_; }
+  void set_win_count(int32_t v) { wc_ = v; }
+  int32_t lose_count() const { return lc_; }
+  void set_lose_count(int32_t v) { lc_ = v; }
+  int32_t boss_rush_record() const { return br_; }
+  void set_boss_rush_record(int32_t v) { br_ = v; }
+  int32_t days_count() const { return dc_; }
+  void set_days_count(int32_t v) { dc_ = v; }
+
+ private:
+  // Reads and decodes "D"; a value that fails, or whose fields could not all be used, is kept
+  // under KEPT_KEY and logged. Never throws.
+  void ReadStoredValue();
+  void FillShortArrays(const UserStatus& defaults);
+  void ReplaceInvalidRecentIds();
+  static void KeepUnreadable(const std::string& stored, const std::string& why);
+
+  // Declaration order is the stored order.
+  std::string un_;
+  int32_t wn_ = 1;
+  int32_t cn_ = 1;
+  int32_t tf_ = 0;
+  int32_t bd_ = 0;
+  std::vector<uint64_t> xp_;
+  std::vector<int32_t> rk_;
+  std::vector<int32_t> ml_;
+  std::vector<int32_t> ru_;
+  std::vector<int32_t> ky_;
+  std::vector<int32_t> fl_;
+  std::vector<int32_t> ld_;
+  int32_t qc_ = 0;
+  std::vector<int32_t> bx_;
+  int32_t wc_ = 0;
+  int32_t lc_ = 0;
+  int32_t br_ = 0;
+  int32_t dc_ = 1;
+};
+
+}  // namespace jewelkin

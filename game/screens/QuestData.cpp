@@ -8,6 +8,19 @@
 #include "game/state/GameStatus.h"
 
 namespace jewelkin {
+namespace {
+
+Frame Hop(float x, float y) {
+  Frame f;
+  f.set_position({x, y, 0});
+  return f;
+}
+
+}  // namespace
+
+const FrameTable QuestData::frames_Jumping =
+    MakeFrameTable({Hop(-5, 10), Hop(-5, 5), Hop(-5, -5), Hop(-5, -10), Hop(5, 10), Hop(5, 5),
+                    Hop(5, -5), Hop(5, -10)});
 
 QuestData::QuestData(int32_t friend_id_) : friend_id(friend_id_) {
   const auto& status = *GameStatus::user_status;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "game/presentation/Frame.h"
 
 namespace jewelkin {
 
@@ -26,6 +27,9 @@ class QuestData {
   // Tints of the friends' pictures in battle, by friend id.
   static constexpr std::array<engine::Color, 3> colors_friend = {
       engine::Color{0.8f, 1, 1, 1}, engine::Color{1, 0.8f, 1, 1}, engine::Color{1, 1, 0.8f, 1}};
+  // A hop to the left and a hop to the right, ending where it began; played on the friend's
+  // picture over 0.5 s without end.
+  static const FrameTable frames_Jumping;
   static constexpr int32_t kSeedPerFriend = 100000;
 };
 

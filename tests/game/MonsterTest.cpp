@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "tests/game/GameStateFixture.h"
+
+namespace jewelkin {
+namespace {
+
+using testing::GameStateFixture;
+
+class MonsterTest : public GameStateFixture {
+ protected:
+  // A catalogue whose first rows are the ones a test needs, padded to ten rows.
+  void Catalogue(const std::vector<std::string>& rows) {
+    std::string text;
+    for (size_t i = 0; i < 10; ++i) {
+      if (i) text += "\n";
+      text += i < rows.size() ? rows[i] : Row(static_cast<int>(i), "木", 1, 2, 1, 2, 1);
+    }
+    WriteCatalogue(text);
+    ResourceManager::ReadResources();
+    ResourceManager::ReadMonsters();
+    GameStatus::LoadUserStatus();
+  }
+};
+
+TEST_F(MonsterTest, StatsFollowTheCoefficientsAndLevel) {
+  Catalogue({Row(0, "火", 5, 3, 2, 4, 1)});
+  struct Case {
+    int32_t level;
+    int32_t attack, defense, speed, vitality;
+  };
+  const Case cases[] = {
+      {7, 21, 14, 28, 21},
+      {0, 0, 0, 0, 0},
+      {1, 3, 2, 4, 3},
+      {1000000000, -1294967296, 2000000000, -294967296, -1294967296},  // 32-bit wrap, no clamp
+  };
+  for (const Case& c : cases) {
+    Monster m(0, c.level, Camp::Enemy);
+    EXPECT_EQ(m.attack(), c.attack) << c.level;
+    EXPECT_EQ(m.defense(), c.defense);
+    EXPECT_EQ(m.speed(), c.speed);
+    EXPECT_EQ(m.vitality(), c.vitality);
+    EXPECT_EQ(m.current_attack, c.attack);  // battle values start at the stats
+    EXPECT_EQ(m.current_vitality, c.vitality);
+    EXPECT_EQ(m.exists(), c.level > 0);
+    EXPECT_EQ(m.is_dead(), c.vitality <= 0);
+    EXPECT_EQ(m.attribute_string(), std::to_string(c.attack) + "\n" + std::to_string(c.defense) +
+                                        "\n" + std::to_string(c.speed) + "\n" +
+                                        std::to_string(c.vitality));
+  }
+}
+
+TEST_F(MonsterTest, MaxLevelIsTheSkillRankOnlyForOwnMonsters) {
+  Catalogue({Row(0, "土", 1, 2, 1, 2, 1)});
+  Monster own(0, 0, Camp::Self);
+  EXPECT_EQ(own.max_level(), 5);  // new record: every rank 5
+  GameStatus::user_status->rank()[static_cast<int>(Element::Earth)] = 30;
+  EXPECT_EQ(own.max_level(), 30);
+  EXPECT_EQ(Monster(0, 12, Camp::Enemy).max_level(), 12);
+  EXPECT_EQ(Monster(0, 4, Camp::Ally).max_level(), 4);
+}
+
+TEST_F(MonsterTest, NamesAndLetters) {
+  Catalogue({"x\t火竜、紅蓮の王\tFire Drake, King of Crimson\tdrake\t火\t5\t3\t3\t2\t2\t自\t攻\tj\te",
+             "x\tスライム\tSlime\tslime\t水\t1\t2\t1\t2\t1\t自\t攻\tj\te",
+             "x\t名前,英字の読点\tName、with the other comma\tslime\t水\t1\t2\t1\t2\t1\t自\t攻\tj\te"});
+  Monster drake(0, 1, Camp::Enemy), slime(1, 1, Camp::Enemy), odd(2, 1, Camp::Enemy);
+  EXPECT_EQ(drake.e_name_short(), "Fire Drake");
+  EXPECT_EQ(drake.j_name_short(), "火竜");
+  EXPECT_EQ(slime.e_name_short(), "Slime");
+  EXPECT_EQ(slime.j_name_short(), "スライム");
+  EXPECT_EQ(odd.e_name_short(), "Name、with the other comma");  // each language its own comma
+  EXPECT_EQ(odd.j_name_short(), "名前,英字の読点");
+  EXPECT_EQ(drake.attribute_coefficient_string(), "A\nA\nB\nB");
+  EXPECT_EQ(slime.attribute_coefficient_string(), "B\nC\nB\nC");
+  const std::pair<int32_t, char> letters[] = {{1, 'C'}, {2, 'B'}, {3, 'A'}, {4, 'S'},
+                                              {5, 'C'}, {0, 'C'}, {-3, 'C'}};
+  for (const auto& [c, l] : letters) EXPECT_EQ(Monster::CoefficientLetter(c), l) << c;
+}
+
+TEST_F(MonsterTest, RarityStrings) {
+  const std::pair<int, std::string> cases[] = {{1, "★"},           {2, "★★"},
+                                               {3, "★\n★★"},       {4, "★★\n★★"},
+                                               {5, "★★\n★★★"},     {0, "★★\n★★★\n★★"},
+                                               {6, "★★\n★★★\n★★"}};
+  std::vector<std::string> rows;
+  for (const auto& [r, s] : cases) rows.push_back(Row(static_cast<int>(rows.size()), "木", r, 0, 0, 0, r + 5));
+  Catalogue(rows);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Monster(static_cast<int32_t>(i), 1, Camp::Enemy).rarity_string(), cases[i].second);
+}
+
+TEST_F(MonsterTest, BattleAttributesAreMarkedByTheirChange) {
+  Catalogue({Row(0, "木", 4, 2, 2, 2, 3)});  // level 10: 20, 20, 20
+  Monster m(0, 10, Camp::Enemy);
+  EXPECT_EQ(m.battle_attribute_string(), "20\n20\n20");
+  m.current_attack = 30;
+  m.current_defense = 4;
+  m.current_speed = -4;
+  EXPECT_EQ(m.battle_attribute_string(),
+            "<color=#88ff88><b>30</b></color>\n<color=#ff8888><b>4</b></color>\n"
+            "<color=#ff88ff><b>-4</b></color>");
+  m.current_defense = 0;  // below the stat and not negative
+  m.current_speed = 20;
+  EXPECT_EQ(m.battle_attribute_string(),
+            "<color=#88ff88><b>30</b></color>\n<color=#ff8888><b>0</b></color>\n20");
+  m.ResetBattleData();
+  EXPECT_EQ(m.battle_attribute_string(), "20\n20\n20");
+}
+
+TEST_F(MonsterTest, ElementAndCampTextsAndColours) {
+  Catalogue({Row(0, "木", 1, 2, 1, 2, 1), Row(1, "火", 1, 2, 1, 2, 1), Row(2, "土", 1, 2, 1, 2, 1),
+             Row(3, "金", 1, 2, 1, 2, 1), Row(4, "水", 1, 2, 1, 2, 1)});
+  struct Case {
+    std::string emoji, english, japanese;
+    engine::Color color;
+  };
+  const Case cases[] = {{"㊍", "㊍Wood", "㊍木行", {0, 1, 0.5f, 1}},
+                        {"㊋", "㊋Fire", "㊋火行", {1, 0.5f, 0, 1}},
+                        {"㊏", "㊏Earth", "㊏土行", {0.7f, 0.7f, 0, 1}},
+                        {"㊎", "㊎Metal", "㊎金行", {0.8f, 0.8f, 0.7f, 1}},
+                        {"㊌", "㊌Water", "㊌水行", {0.7f, 0.5f, 1, 1}}};
+  for (int i = 0; i < 5; ++i) {
+    Monster m(i, 1, Camp::Enemy);
+    EXPECT_EQ(m.emoji_element(), cases[i].emoji);
+    EXPECT_EQ(m.e_element(), cases[i].english);
+    EXPECT_EQ(m.j_element(), cases[i].japanese);
+    EXPECT_EQ(m.color_element(), cases[i].color);
+    EXPECT_EQ(m.sprite_element(), ResourceManager::sprite_Element[i]);
+  }
+  EXPECT_EQ(GameStatus::ElementToEmoji(Element::Void), "");
+  EXPECT_EQ(GameStatus::ElementToEnglish(static_cast<Element>(9)), "");
+  EXPECT_EQ(GameStatus::ElementToJapanese(Element::Void), "");
+  EXPECT_EQ(Monster(0, 1, Camp::Self).color_camp(), (engine::Color{0.2f, 0.2f, 0.8f, 1}));
+  EXPECT_EQ(Monster(0, 1, Camp::Enemy).color_camp(), (engine::Color{0.8f, 0.2f, 0.2f, 1}));
+  EXPECT_EQ(Monster(0, 1, Camp::Ally).color_camp(), (engine::Color{0.2f, 0.8f, 0.2f, 1}));
+  EXPECT_EQ(Monster(0, 1, static_cast<Camp>(7)).color_camp(), engine::Color::White());
+  EXPECT_EQ(Monster(0, 1, Camp::Enemy).sprite().asset, "Sprites/Monster/monster_0");
+}
+
+TEST_F(MonsterTest, StatusCardShowsASilhouetteUntilCollected) {
+  Catalogue({Row(0, "水", 5, 3, 3, 2, 2, "敵", "速")});
+  auto& own = *GameStatus::monsters()[0];
+  ASSERT_TRUE(own.full_status());
+  FullStatusContent c = *own.full_status();
+  EXPECT_EQ(c.e_name, "???");
+  EXPECT_EQ(c.j_name, "???");
+  EXPECT_EQ(c.rarity, "★★\n★★★");
+  EXPECT_EQ(c.element, "Water");
+  EXPECT_EQ(c.attribute, "A\nA\nB\nB");
+  EXPECT_EQ(c.level, "-");
+  EXPECT_EQ(c.level_max, "");
+  EXPECT_EQ(c.e_ability_name, "???");
+  EXPECT_EQ(c.icon, "Secret");
+  EXPECT_EQ(c.icon_color, Monster::color_water);
+  EXPECT_FALSE(c.card_color);
+  EXPECT_FALSE(c.button_enabled);
+  own.UpdateFullStatus();  // leaves the silhouette as it is
+  EXPECT_EQ(own.full_status()->attribute, "A\nA\nB\nB");
+
+  GameStatus::SetMonsterLevel(0, 7);
+  GameStatus::user_status->rank()[static_cast<int>(Element::Water)] = 10;
+  own.UpdateFullStatus();  // refreshes values but not names or pictures
+  EXPECT_EQ(own.full_status()->level, "7");
+  EXPECT_EQ(own.full_status()->level_max, "<b>/</b> 10");
+  EXPECT_EQ(own.full_status()->attribute, "21\n21\n14\n42");
+  EXPECT_EQ(own.full_status()->e_name, "???");
+  own.InitializeFullStatus();
+  c = *own.full_status();
+  EXPECT_EQ(c.e_name, "Beast 0, the Title 0");
+  EXPECT_EQ(c.j_name, "モンスター0、称号0");
+  EXPECT_EQ(c.e_ability_name, "Skill 0");
+  EXPECT_EQ(c.j_ability_name, "能力0");
+  EXPECT_EQ(c.icon, "monster_0");
+  EXPECT_EQ(c.card_color, Monster::color_self);
+  EXPECT_TRUE(c.button_enabled);
+
+  Monster enemy(0, 3, Camp::Enemy);  // other camps have no card
+  enemy.InitializeFullStatus();
+  enemy.UpdateFullStatus();
+  EXPECT_FALSE(enemy.full_status());
+}
+
+}  // namespace
+}  // namespace jewelkin

@@ -47,7 +47,8 @@ int32_t BaseMonster::DrawRarity(int32_t lower_limit) {
 
 int32_t BaseMonster::ChooseMonsterIDAtRandom(int32_t rarity, Element element) {
   const auto& rows = ResourceManager::base_monsters;
-  if (rows.empty()) throw std::logic_error("ChooseMonsterIDAtRandom: the monster catalogue is empty");
+  if (rows.empty())
+    throw std::logic_error("ChooseMonsterIDAtRandom: the monster catalogue is empty");
 
   auto collect = [&](int64_t wanted, Element filter) {
     std::vector<int32_t> ids;

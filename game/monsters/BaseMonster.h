@@ -12,12 +12,12 @@ namespace jewelkin {
 // One row of the monster catalogue. Rows are made only while the catalogue is read and never
 // change afterwards; monsters in play share them.
 struct BaseMonster {
-  int32_t index = 0;          // row number from 0, also the species id
-  std::string e_name;         // short name: the part before the first ","
-  std::string j_name;         // short name: the part before the first "、"
-  std::string icon;           // sprite name under "Sprites/Monster/"
+  int32_t index = 0;   // row number from 0, also the species id
+  std::string e_name;  // short name: the part before the first ","
+  std::string j_name;  // short name: the part before the first "、"
+  std::string icon;    // sprite name under "Sprites/Monster/"
   Element element = Element::Wood;
-  uint32_t rarity = 0;        // 1 to 5
+  uint32_t rarity = 0;  // 1 to 5
   int32_t attack_coefficient = 0;
   int32_t defense_coefficient = 0;
   int32_t speed_coefficient = 0;

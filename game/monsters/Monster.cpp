@@ -39,19 +39,27 @@ Monster::Monster(int32_t id, int32_t level, Camp camp_) : camp(camp_), id_(id), 
 
 Monster::~Monster() = default;
 
-int32_t Monster::attack() const { return Mul32(base_monster->attack_coefficient, level()); }
-int32_t Monster::defense() const { return Mul32(base_monster->defense_coefficient, level()); }
-int32_t Monster::speed() const { return Mul32(base_monster->speed_coefficient, level()); }
+int32_t Monster::attack() const {
+  return Mul32(base_monster->attack_coefficient, level());
+}
+int32_t Monster::defense() const {
+  return Mul32(base_monster->defense_coefficient, level());
+}
+int32_t Monster::speed() const {
+  return Mul32(base_monster->speed_coefficient, level());
+}
 int32_t Monster::vitality() const {
   return Mul32(Mul32(base_monster->vitality_coefficient, level()), 3);
 }
 
-SpriteRef Monster::sprite() const { return ResourceManager::GetMonsterSprite(icon()); }
+SpriteRef Monster::sprite() const {
+  return ResourceManager::GetMonsterSprite(icon());
+}
 
 SpriteRef Monster::sprite_element() const {
   const auto e = static_cast<size_t>(element());
   return e < ResourceManager::sprite_Element.size() ? ResourceManager::sprite_Element[e]
-                                                     : SpriteRef{};
+                                                    : SpriteRef{};
 }
 
 void Monster::Dispose() {}
@@ -64,40 +72,66 @@ int32_t Monster::max_level() const {
   return status->rank()[e];
 }
 
-std::string Monster::e_name_short() const { return UpTo(e_name(), ","); }
-std::string Monster::j_name_short() const { return UpTo(j_name(), "、"); }
-std::string Monster::emoji_element() const { return GameStatus::ElementToEmoji(element()); }
-std::string Monster::e_element() const { return GameStatus::ElementToEnglish(element()); }
-std::string Monster::j_element() const { return GameStatus::ElementToJapanese(element()); }
+std::string Monster::e_name_short() const {
+  return UpTo(e_name(), ",");
+}
+std::string Monster::j_name_short() const {
+  return UpTo(j_name(), "、");
+}
+std::string Monster::emoji_element() const {
+  return GameStatus::ElementToEmoji(element());
+}
+std::string Monster::e_element() const {
+  return GameStatus::ElementToEnglish(element());
+}
+std::string Monster::j_element() const {
+  return GameStatus::ElementToJapanese(element());
+}
 
 engine::Color Monster::color_element() const {
   switch (element()) {
-    case Element::Wood: return color_wood;
-    case Element::Fire: return color_fire;
-    case Element::Earth: return color_earth;
-    case Element::Metal: return color_metal;
-    case Element::Water: return color_water;
-    default: return color_void;
+    case Element::Wood:
+      return color_wood;
+    case Element::Fire:
+      return color_fire;
+    case Element::Earth:
+      return color_earth;
+    case Element::Metal:
+      return color_metal;
+    case Element::Water:
+      return color_water;
+    default:
+      return color_void;
   }
 }
 
 engine::Color Monster::color_camp() const {
   switch (camp) {
-    case Camp::Self: return color_self;
-    case Camp::Enemy: return color_enemy;
-    case Camp::Ally: return color_ally;
-    default: return engine::Color::White();
+    case Camp::Self:
+      return color_self;
+    case Camp::Enemy:
+      return color_enemy;
+    case Camp::Ally:
+      return color_ally;
+    default:
+      return engine::Color::White();
   }
 }
 
 std::string Monster::rarity_string() const {
   switch (rarity()) {
-    case 1: return "★";
-    case 2: return "★★";
-    case 3: return "★\n★★";
-    case 4: return "★★\n★★";
-    case 5: return "★★\n★★★";
-    default: return "★★\n★★★\n★★";
+    case 1:
+      return "★";
+    case 2:
+      return "★★";
+    case 3:
+      return "★\n★★";
+    case 4:
+      return "★★\n★★";
+    case 5:
+      return "★★\n★★★";
+    default:
+      return "★★\n★★★\n★★";
   }
 }
 
@@ -108,19 +142,22 @@ std::string Monster::attribute_string() const {
 
 char Monster::CoefficientLetter(int32_t coefficient) {
   switch (coefficient) {
-    case 2: return 'B';
-    case 3: return 'A';
-    case 4: return 'S';
-    default: return 'C';
+    case 2:
+      return 'B';
+    case 3:
+      return 'A';
+    case 4:
+      return 'S';
+    default:
+      return 'C';
   }
 }
 
 std::string Monster::attribute_coefficient_string() const {
   const BaseMonster& b = *base_monster;
-  return std::string{CoefficientLetter(b.attack_coefficient), '\n',
-                     CoefficientLetter(b.defense_coefficient), '\n',
-                     CoefficientLetter(b.speed_coefficient), '\n',
-                     CoefficientLetter(b.vitality_coefficient)};
+  return std::string{
+      CoefficientLetter(b.attack_coefficient), '\n', CoefficientLetter(b.defense_coefficient), '\n',
+      CoefficientLetter(b.speed_coefficient),  '\n', CoefficientLetter(b.vitality_coefficient)};
 }
 
 std::string Monster::battle_attribute_string() const {
@@ -130,12 +167,18 @@ std::string Monster::battle_attribute_string() const {
 
 std::string Monster::ElementName(Element element) {
   switch (element) {
-    case Element::Wood: return "Wood";
-    case Element::Fire: return "Fire";
-    case Element::Earth: return "Earth";
-    case Element::Metal: return "Metal";
-    case Element::Water: return "Water";
-    default: return "Void";
+    case Element::Wood:
+      return "Wood";
+    case Element::Fire:
+      return "Fire";
+    case Element::Earth:
+      return "Earth";
+    case Element::Metal:
+      return "Metal";
+    case Element::Water:
+      return "Water";
+    default:
+      return "Void";
   }
 }
 

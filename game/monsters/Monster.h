@@ -22,7 +22,7 @@ struct FullStatusContent {
   std::string level;
   std::string level_max;
   std::string e_ability_name, j_ability_name;
-  std::string icon;       // monster picture name: "Secret" until collected
+  std::string icon;  // monster picture name: "Secret" until collected
   engine::Color icon_color;
   std::optional<engine::Color> card_color;  // the card is tinted only once collected
   bool button_enabled = false;

@@ -13,14 +13,15 @@
 
 namespace jewelkin {
 
-const std::array<std::string, 3> ResourceManager::friend_name = {
-    "Gale\nゲイル", "Flow\nフロウ", "Land\nランド"};
+const std::array<std::string, 3> ResourceManager::friend_name = {"Gale\nゲイル", "Flow\nフロウ",
+                                                                 "Land\nランド"};
 const std::array<std::string, 3> ResourceManager::friend_help_message = {
     "Gale came to help you!\nゲイルが助太刀に来てくれた！",
     "Flow came to help you!\nフロウが助太刀に来てくれた！",
     "Land came to help you!\nランドが助太刀に来てくれた！"};
 const std::array<std::string, 3> ResourceManager::friend_gratitude = {
-    "Let's do this again sometime!\n次もよろしく頼むぜ！", "I was saved. Thank you!\n助かったわ、ありがとう！",
+    "Let's do this again sometime!\n次もよろしく頼むぜ！",
+    "I was saved. Thank you!\n助かったわ、ありがとう！",
     "It was a good fight!\nいい戦いだったな！"};
 
 namespace {
@@ -41,7 +42,9 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
-bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsNumberSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // A plain decimal integer with optional surrounding white space and sign.
 template <typename T>
@@ -301,12 +304,12 @@ void ResourceManager::ResetForTests() {
   full_status = battle_status = {};
   sprite_Element = {};
   sprite_Friend = {};
-  for (SpriteRef* s : {&sprite_Gem, &sprite_Gold, &sprite_SilverKey, &sprite_GoldKey,
-                       &sprite_Light1, &sprite_Light2, &sprite_Question, &sprite_Information,
-                       &sprite_Treasure, &sprite_Battle, &sprite_Warlock,
-                       &sprite_Background_World1, &sprite_Background_World2,
-                       &sprite_Background_World3, &sprite_Background_World4,
-                       &sprite_Background_Boss1, &sprite_Background_Boss2})
+  for (SpriteRef* s :
+       {&sprite_Gem, &sprite_Gold, &sprite_SilverKey, &sprite_GoldKey, &sprite_Light1,
+        &sprite_Light2, &sprite_Question, &sprite_Information, &sprite_Treasure, &sprite_Battle,
+        &sprite_Warlock, &sprite_Background_World1, &sprite_Background_World2,
+        &sprite_Background_World3, &sprite_Background_World4, &sprite_Background_Boss1,
+        &sprite_Background_Boss2})
     *s = {};
 }
 

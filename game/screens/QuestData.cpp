@@ -30,11 +30,12 @@ QuestData::QuestData(int32_t friend_id_) : friend_id(friend_id_) {
     cleared = true;
     return;
   }
-  engine::Random::InitState(static_cast<int32_t>(static_cast<uint32_t>(created_datetime) +
-                                                 static_cast<uint32_t>(friend_id) * kSeedPerFriend));
+  engine::Random::InitState(static_cast<int32_t>(
+      static_cast<uint32_t>(created_datetime) + static_cast<uint32_t>(friend_id) * kSeedPerFriend));
   const int32_t level = status.friend_level()[f];
   for (auto& enemy : enemies) {
-    const int32_t id = BaseMonster::ChooseMonsterIDAtRandom(BaseMonster::DrawRarity(2), Element::Void);
+    const int32_t id =
+        BaseMonster::ChooseMonsterIDAtRandom(BaseMonster::DrawRarity(2), Element::Void);
     enemy = std::make_shared<Monster>(id, level, Camp::Enemy);
   }
   for (auto& ally : allies) {

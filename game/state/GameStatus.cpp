@@ -83,21 +83,33 @@ int32_t GameStatus::WorldLoopCount(int32_t world_number) {
   return static_cast<int32_t>(std::ceil(static_cast<float>(Resolve(world_number)) * 0.25f));
 }
 
-bool GameStatus::IsFinalWorld(int32_t world_number) { return Resolve(world_number) % 4 == 0; }
+bool GameStatus::IsFinalWorld(int32_t world_number) {
+  return Resolve(world_number) % 4 == 0;
+}
 
 int32_t GameStatus::GoalChapter(int32_t world_number) {
   const int32_t w = Resolve(world_number);
   int32_t before_end = 0;
   switch (WorldNumber1234(w)) {
-    case 1: before_end = 84; break;
-    case 2: before_end = 64; break;
-    case 3: before_end = 36; break;
-    default: before_end = 0; break;
+    case 1:
+      before_end = 84;
+      break;
+    case 2:
+      before_end = 64;
+      break;
+    case 3:
+      before_end = 36;
+      break;
+    default:
+      before_end = 0;
+      break;
   }
   return WorldLoopCount(w) * 100 - before_end;
 }
 
-int32_t GameStatus::StartingChapter() { return GoalChapter(user_status->world_number() - 1) + 1; }
+int32_t GameStatus::StartingChapter() {
+  return GoalChapter(user_status->world_number() - 1) + 1;
+}
 
 int32_t GameStatus::EnemyLevel() {
   const int32_t cn = user_status->chapter_number();
@@ -133,10 +145,14 @@ std::string GameStatus::WorldName() {
 
 SpriteRef GameStatus::BattleBackground() {
   switch (WorldNumber1234()) {
-    case 1: return ResourceManager::sprite_Background_World1;
-    case 2: return ResourceManager::sprite_Background_World2;
-    case 3: return ResourceManager::sprite_Background_World3;
-    default: return ResourceManager::sprite_Background_World4;
+    case 1:
+      return ResourceManager::sprite_Background_World1;
+    case 2:
+      return ResourceManager::sprite_Background_World2;
+    case 3:
+      return ResourceManager::sprite_Background_World3;
+    default:
+      return ResourceManager::sprite_Background_World4;
   }
 }
 
@@ -162,34 +178,52 @@ uint64_t GameStatus::TotalAssets() {
 
 std::string GameStatus::ElementToEmoji(Element element) {
   switch (element) {
-    case Element::Wood: return "㊍";
-    case Element::Fire: return "㊋";
-    case Element::Earth: return "㊏";
-    case Element::Metal: return "㊎";
-    case Element::Water: return "㊌";
-    default: return {};
+    case Element::Wood:
+      return "㊍";
+    case Element::Fire:
+      return "㊋";
+    case Element::Earth:
+      return "㊏";
+    case Element::Metal:
+      return "㊎";
+    case Element::Water:
+      return "㊌";
+    default:
+      return {};
   }
 }
 
 std::string GameStatus::ElementToEnglish(Element element) {
   switch (element) {
-    case Element::Wood: return "㊍Wood";
-    case Element::Fire: return "㊋Fire";
-    case Element::Earth: return "㊏Earth";
-    case Element::Metal: return "㊎Metal";
-    case Element::Water: return "㊌Water";
-    default: return {};
+    case Element::Wood:
+      return "㊍Wood";
+    case Element::Fire:
+      return "㊋Fire";
+    case Element::Earth:
+      return "㊏Earth";
+    case Element::Metal:
+      return "㊎Metal";
+    case Element::Water:
+      return "㊌Water";
+    default:
+      return {};
   }
 }
 
 std::string GameStatus::ElementToJapanese(Element element) {
   switch (element) {
-    case Element::Wood: return "㊍木行";
-    case Element::Fire: return "㊋火行";
-    case Element::Earth: return "㊏土行";
-    case Element::Metal: return "㊎金行";
-    case Element::Water: return "㊌水行";
-    default: return {};
+    case Element::Wood:
+      return "㊍木行";
+    case Element::Fire:
+      return "㊋火行";
+    case Element::Earth:
+      return "㊏土行";
+    case Element::Metal:
+      return "㊎金行";
+    case Element::Water:
+      return "㊌水行";
+    default:
+      return {};
   }
 }
 

@@ -131,7 +131,8 @@ void UserStatus::Load() {
     if (static_cast<size_t>(i) >= ru_.size()) continue;
     const int32_t id = ru_[static_cast<size_t>(i)];
     // Only a catalogue of fewer than ten rows leaves an id without a monster here.
-    if (id >= 0 && static_cast<size_t>(id) < roster.size()) roster[static_cast<size_t>(id)]->SetRecent();
+    if (id >= 0 && static_cast<size_t>(id) < roster.size())
+      roster[static_cast<size_t>(id)]->SetRecent();
   }
 }
 
@@ -208,8 +209,8 @@ void UserStatus::ReplaceInvalidRecentIds() {
     int32_t& id = ru_[static_cast<size_t>(i)];
     if (id >= 0 && id < rows) continue;
     engine::Log::Warning("save record: recently used id " + std::to_string(id) + " at " +
-                         std::to_string(i) + " is not in the catalogue of " +
-                         std::to_string(rows) + " rows; " + std::to_string(i) + " is used");
+                         std::to_string(i) + " is not in the catalogue of " + std::to_string(rows) +
+                         " rows; " + std::to_string(i) + " is used");
     id = i;
   }
 }
@@ -220,15 +221,17 @@ void UserStatus::KeepUnreadable(const std::string& stored, const std::string& wh
     const auto existing = engine::Prefs::GetString(key);
     if (!existing) break;
     if (*existing == stored) {
-      engine::Log::Error("save record under \"" + std::string(KEY) + "\" could not be read whole (" +
-                         why + "); it is already kept under \"" + key + "\"");
+      engine::Log::Error("save record under \"" + std::string(KEY) +
+                         "\" could not be read whole (" + why + "); it is already kept under \"" +
+                         key + "\"");
       return;
     }
     key = std::string(KEPT_KEY) + "." + std::to_string(n);
   }
   engine::Prefs::SetString(key, stored);
   engine::Log::Error("save record under \"" + std::string(KEY) + "\" could not be read whole (" +
-                     why + "); it is kept under \"" + key + "\" and the game goes on with defaults");
+                     why + "); it is kept under \"" + key +
+                     "\" and the game goes on with defaults");
 }
 
 std::string UserStatus::ToJson() const {

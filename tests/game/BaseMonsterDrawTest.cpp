@@ -29,8 +29,7 @@ class BaseMonsterDrawTest : public GameStateFixture {
 TEST_F(BaseMonsterDrawTest, DrawRarityFollowsItsOddsAndDrawsAtMostWhatItNeeds) {
   EXPECT_EQ(DrawsTakenBy([] { EXPECT_EQ(BaseMonster::DrawRarity(5), 5); }), 0);
   EXPECT_EQ(DrawsTakenBy([] { EXPECT_EQ(BaseMonster::DrawRarity(7), 7); }), 0);
-  for (int i = 0; i < 200; ++i)
-    EXPECT_LE(DrawsTakenBy([] { BaseMonster::DrawRarity(1); }), 4);
+  for (int i = 0; i < 200; ++i) EXPECT_LE(DrawsTakenBy([] { BaseMonster::DrawRarity(1); }), 4);
 
   struct Case {
     int32_t limit;
@@ -50,7 +49,8 @@ TEST_F(BaseMonsterDrawTest, DrawRarityFollowsItsOddsAndDrawsAtMostWhatItNeeds) {
       ++counts[r];
     }
     for (int r = 1; r <= 5; ++r)
-      EXPECT_NEAR(counts[r] / double(kDraws), c.odds[r], 0.005) << "limit " << c.limit << " rarity " << r;
+      EXPECT_NEAR(counts[r] / double(kDraws), c.odds[r], 0.005)
+          << "limit " << c.limit << " rarity " << r;
   }
 }
 
@@ -66,7 +66,9 @@ TEST_F(BaseMonsterDrawTest, ChooseMonsterIdDrawsEveryMatchingRowEvenly) {
         const int32_t id = BaseMonster::ChooseMonsterIDAtRandom(rarity, e);
         const auto& row = *ResourceManager::base_monsters.at(static_cast<size_t>(id));
         ASSERT_EQ(row.rarity, static_cast<uint32_t>(rarity));
-        if (e != Element::Void) ASSERT_EQ(row.element, e);
+        if (e != Element::Void) {
+          ASSERT_EQ(row.element, e);
+        }
         ++seen[id];
       }
       EXPECT_EQ(seen.size(), rows) << rarity;
@@ -88,17 +90,17 @@ TEST_F(BaseMonsterDrawTest, MissingRarityFallsBackToTheNearestOneWithRows) {
     std::set<int32_t> ids;
   };
   const Case cases[] = {
-      {5, Element::Void, {1}},     // nearest is 4
-      {3, Element::Void, {2}},     // 2 and 4 are as near: the lower
-      {3, Element::Wood, {1}},     // among Wood, 4 is nearer than 1
-      {0, Element::Void, {0}},
-      {1, Element::Water, {0}},    // no Water at all: any element, rarity 1
-      {2, Element::Wood, {0}},     // Wood 1 and 4: 1 is nearer
+      {5, Element::Void, {1}},                            // nearest is 4
+      {3, Element::Void, {2}},                            // 2 and 4 are as near: the lower
+      {3, Element::Wood, {1}},                            // among Wood, 4 is nearer than 1
+      {0, Element::Void, {0}}, {1, Element::Water, {0}},  // no Water at all: any element, rarity 1
+      {2, Element::Wood, {0}},                            // Wood 1 and 4: 1 is nearer
   };
   engine::Random::InitState(11);
   for (const Case& c : cases) {
     std::set<int32_t> seen;
-    for (int i = 0; i < 200; ++i) seen.insert(BaseMonster::ChooseMonsterIDAtRandom(c.rarity, c.element));
+    for (int i = 0; i < 200; ++i)
+      seen.insert(BaseMonster::ChooseMonsterIDAtRandom(c.rarity, c.element));
     EXPECT_EQ(seen, c.ids) << c.rarity << " " << static_cast<int>(c.element);
   }
   EXPECT_TRUE(Logged("no row of rarity 5"));

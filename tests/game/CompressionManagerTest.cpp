@@ -10,8 +10,7 @@ namespace {
 using CM = CompressionManager;
 
 bool OnlyBase64(const std::string& s) {
-  return s.find_first_not_of(
-             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") ==
+  return s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") ==
          std::string::npos;
 }
 
@@ -37,9 +36,14 @@ TEST(CompressionManager, RoundTripsAnyTextAndStoresOnlyBase64) {
 }
 
 TEST(CompressionManager, Base64MatchesTheStandardVectors) {
-  const std::pair<const char*, const char*> vectors[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "+/8="}};
+  const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
+                                                         {"foobar", "Zm9vYmFy"},
+                                                         {"\xfb\xff", "+/8="}};
   for (const auto& [bytes, text] : vectors) {
     EXPECT_EQ(CM::EncodeBase64(bytes), text);
     EXPECT_EQ(CM::DecodeBase64(text), bytes);
@@ -50,13 +54,13 @@ TEST(CompressionManager, Base64MatchesTheStandardVectors) {
 TEST(CompressionManager, BadStoredValuesAreErrorsNotText) {
   const std::string good = CM::CompressString("the record, long enough to be cut in the middle");
   const std::string cases[] = {
-      "abc",                                // not a multiple of four
-      "ab!d",                               // outside the alphabet
-      "=abc",                               // padding first
-      "ab=c",                               // data after padding
-      "",                                   // no Deflate stream at all
-      "AAAA",                               // a stored block cut short
-      "////",                               // not Deflate
+      "abc",                                    // not a multiple of four
+      "ab!d",                                   // outside the alphabet
+      "=abc",                                   // padding first
+      "ab=c",                                   // data after padding
+      "",                                       // no Deflate stream at all
+      "AAAA",                                   // a stored block cut short
+      "////",                                   // not Deflate
       good.substr(0, good.size() / 2 / 4 * 4),  // cut in the middle
   };
   for (const std::string& text : cases)

@@ -12,8 +12,8 @@ TEST(DateTimeManager, DayAndHourNumbersOfTheLocalClock) {
     int32_t day, hour;
   };
   const Case cases[] = {
-      {{2018, 1, 1, 0, 0, 0, 0}, 1, 24},         // the first day; its midnight is hour 24
-      {{2018, 1, 2, 13, 0, 0, 0}, 2, 61},        // 2 x 24 + 13
+      {{2018, 1, 1, 0, 0, 0, 0}, 1, 24},   // the first day; its midnight is hour 24
+      {{2018, 1, 2, 13, 0, 0, 0}, 2, 61},  // 2 x 24 + 13
       {{2018, 12, 31, 23, 59, 59, 999}, 365, 365 * 24 + 23},
       {{2019, 1, 1, 0, 0, 0, 0}, 367, 8784 + 24},  // a 365-day year leaves a gap of one
       {{2020, 3, 1, 5, 0, 0, 0}, 2 * 366 + 61, 2 * 8784 + 61 * 24 + 5},  // after 29 February

@@ -115,10 +115,10 @@ class GameStateFixture : public ::testing::Test {
 
   static std::vector<std::string> SpritePaths() {
     std::vector<std::string> p;
-    for (const char* n : {"ElementWood", "ElementFire", "ElementEarth", "ElementMetal",
-                          "ElementWater", "Friend1", "Friend2", "Friend3", "Gem", "Gold",
-                          "KeySilver", "KeyGold", "Light1", "Light2", "Question", "SystemMessage",
-                          "Treasure", "Battle", "Warlock"})
+    for (const char* n :
+         {"ElementWood", "ElementFire", "ElementEarth", "ElementMetal", "ElementWater", "Friend1",
+          "Friend2", "Friend3", "Gem", "Gold", "KeySilver", "KeyGold", "Light1", "Light2",
+          "Question", "SystemMessage", "Treasure", "Battle", "Warlock"})
       p.push_back(std::string("Sprites/Icon/") + n);
     for (const char* n : {"world_1", "world_2", "world_3", "world_4", "boss_1", "boss_2"})
       p.push_back(std::string("Sprites/Background/") + n);
@@ -142,8 +142,8 @@ class GameStateFixture : public ::testing::Test {
                                                       {"Text_Damage", 4}};
     for (const auto& [name, k] : templates)
       assets.Write(std::string("Templates/") + name + ".json",
-                   std::string("{\"name\":\"") + name +
-                       "\",\"rect\":{\"size\":[" + (k == 0 ? "320.7,480.9" : "340,-12.5") + "]}}");
+                   std::string("{\"name\":\"") + name + "\",\"rect\":{\"size\":[" +
+                       (k == 0 ? "320.7,480.9" : "340,-12.5") + "]}}");
     for (const auto& p : SpritePaths()) assets.Write(p + ".png", Png());
     assets.Write("Sprites/Monster/Secret.png", Png());
     assets.Write("Sprites/Monster/monster_0.png", Png());

@@ -62,9 +62,10 @@ TEST_F(MonsterTest, MaxLevelIsTheSkillRankOnlyForOwnMonsters) {
 }
 
 TEST_F(MonsterTest, NamesAndLetters) {
-  Catalogue({"x\t火竜、紅蓮の王\tFire Drake, King of Crimson\tdrake\t火\t5\t3\t3\t2\t2\t自\t攻\tj\te",
-             "x\tスライム\tSlime\tslime\t水\t1\t2\t1\t2\t1\t自\t攻\tj\te",
-             "x\t名前,英字の読点\tName、with the other comma\tslime\t水\t1\t2\t1\t2\t1\t自\t攻\tj\te"});
+  Catalogue(
+      {"x\t火竜、紅蓮の王\tFire Drake, King of Crimson\tdrake\t火\t5\t3\t3\t2\t2\t自\t攻\tj\te",
+       "x\tスライム\tSlime\tslime\t水\t1\t2\t1\t2\t1\t自\t攻\tj\te",
+       "x\t名前,英字の読点\tName、with the other comma\tslime\t水\t1\t2\t1\t2\t1\t自\t攻\tj\te"});
   Monster drake(0, 1, Camp::Enemy), slime(1, 1, Camp::Enemy), odd(2, 1, Camp::Enemy);
   EXPECT_EQ(drake.e_name_short(), "Fire Drake");
   EXPECT_EQ(drake.j_name_short(), "火竜");
@@ -80,12 +81,12 @@ TEST_F(MonsterTest, NamesAndLetters) {
 }
 
 TEST_F(MonsterTest, RarityStrings) {
-  const std::pair<int, std::string> cases[] = {{1, "★"},           {2, "★★"},
-                                               {3, "★\n★★"},       {4, "★★\n★★"},
-                                               {5, "★★\n★★★"},     {0, "★★\n★★★\n★★"},
-                                               {6, "★★\n★★★\n★★"}};
+  const std::pair<int, std::string> cases[] = {
+      {1, "★"},       {2, "★★"},          {3, "★\n★★"},      {4, "★★\n★★"},
+      {5, "★★\n★★★"}, {0, "★★\n★★★\n★★"}, {6, "★★\n★★★\n★★"}};
   std::vector<std::string> rows;
-  for (const auto& [r, s] : cases) rows.push_back(Row(static_cast<int>(rows.size()), "木", r, 0, 0, 0, r + 5));
+  for (const auto& [r, s] : cases)
+    rows.push_back(Row(static_cast<int>(rows.size()), "木", r, 0, 0, 0, r + 5));
   Catalogue(rows);
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(Monster(static_cast<int32_t>(i), 1, Camp::Enemy).rarity_string(), cases[i].second);

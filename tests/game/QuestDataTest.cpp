@@ -84,7 +84,7 @@ TEST_F(QuestDataTest, HourlyCycleOfOneSlot) {
   record().last_date()[1] = h;
   slots[1]->cleared = true;
   GameStatus::CreateQuests();
-  ASSERT_TRUE(slots[1]->cleared);       // a quest made in hour H is closed at once
+  ASSERT_TRUE(slots[1]->cleared);  // a quest made in hour H is closed at once
   EXPECT_EQ(slots[1]->created_datetime, h);
   EXPECT_FALSE(slots[1]->enemies[0]);  // with empty monster entries
   const auto closed = slots[1];

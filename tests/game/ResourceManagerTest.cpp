@@ -14,13 +14,12 @@ using RM = ResourceManager;
 
 TEST(ResourceManagerText, LineNormalisation) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a\r\nb\r\nc", "a\nb\nc"},  // CR LF ends
-      {"a\rb", "a\nb"},            // a lone CR is a line end too
-      {"a\n\nb", "a\nb"},          // one blank line vanishes
-      {"a\n\n\nb", "a\n\nb"},      // three line feeds leave an empty line
-      {"a\r\n\r\nb", "a\n\nb"},    // so does a blank CR LF line
-      {"a\n\n\n\nb", "a\n\nb"},
-      {"a\r\n", "a\n"},            // a final line break stays
+      {"a\r\nb\r\nc", "a\nb\nc"},                    // CR LF ends
+      {"a\rb", "a\nb"},                              // a lone CR is a line end too
+      {"a\n\nb", "a\nb"},                            // one blank line vanishes
+      {"a\n\n\nb", "a\n\nb"},                        // three line feeds leave an empty line
+      {"a\r\n\r\nb", "a\n\nb"},                      // so does a blank CR LF line
+      {"a\n\n\n\nb", "a\n\nb"},   {"a\r\n", "a\n"},  // a final line break stays
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(RM::NormalizeLines(in), out);
 }
@@ -31,14 +30,16 @@ TEST(ResourceManagerText, TipsAppendTheAdvertisementAndBreakAtBackslashN) {
   EXPECT_EQ(tips[0], "First\nhalf");
   EXPECT_EQ(tips[1], "Second\r");  // tips are split at line feeds only
   EXPECT_EQ(tips[2], "Third");
-  EXPECT_EQ(tips[3], "Tap advertisement\nand get a gold key!\n\n広告タップで\nゴールドキーをプレゼント！");
+  EXPECT_EQ(tips[3],
+            "Tap advertisement\nand get a gold key!\n\n広告タップで\nゴールドキーをプレゼント！");
   EXPECT_EQ(RM::SplitTips("ends with a break\n").size(), 3u);  // the empty last line is a tip
 }
 
 TEST(ResourceManagerText, CatalogueRowColumns) {
   // The Water row: 2 + 1 + 2 + 1 - 5 = 1.
   const BaseMonster m = RM::ParseMonsterRow(
-      "free\tミズチ、水の精\tMizuchi, Spirit of Water\tmizuchi\t水\t1\t2\t1\t2\t1\t仲\t攻\t激流\tTorrent\textra",
+      "free\tミズチ、水の精\tMizuchi, Spirit of "
+      "Water\tmizuchi\t水\t1\t2\t1\t2\t1\t仲\t攻\t激流\tTorrent\textra",
       7);
   EXPECT_EQ(m.index, 7);
   EXPECT_EQ(m.j_name, "ミズチ、水の精");
@@ -56,12 +57,12 @@ TEST(ResourceManagerText, CatalogueRowColumns) {
   EXPECT_EQ(m.e_ability_name, "Torrent");
 
   auto row = [](const std::string& e, const std::string& t, const std::string& a) {
-    return RM::ParseMonsterRow("x\tj\te\ti\t" + e + "\t1\t2\t1\t2\t1\t" + t + "\t" + a + "\tj\te", 0);
+    return RM::ParseMonsterRow("x\tj\te\ti\t" + e + "\t1\t2\t1\t2\t1\t" + t + "\t" + a + "\tj\te",
+                               0);
   };
-  const std::tuple<std::string, Element> elements[] = {{"木", Element::Wood},  {"火", Element::Fire},
-                                                       {"土", Element::Earth}, {"金", Element::Metal},
-                                                       {"水", Element::Water}, {"雷", Element::Wood},
-                                                       {"", Element::Wood}};
+  const std::tuple<std::string, Element> elements[] = {
+      {"木", Element::Wood},  {"火", Element::Fire}, {"土", Element::Earth}, {"金", Element::Metal},
+      {"水", Element::Water}, {"雷", Element::Wood}, {"", Element::Wood}};
   for (const auto& [text, e] : elements) EXPECT_EQ(row(text, "自", "攻").element, e) << text;
   const std::tuple<std::string, Camp> targets[] = {
       {"自", Camp::Self}, {"仲", Camp::Ally}, {"敵", Camp::Enemy}, {"他", Camp::Self}};
@@ -83,11 +84,12 @@ TEST(ResourceManagerText, NumbersAcceptSpacesAndSignsOnly) {
   EXPECT_EQ(RM::ParseMonsterRow(with("-0", "2"), 0).rarity, 0u);
   EXPECT_EQ(RM::ParseMonsterRow(with("4294967295", "-2147483648"), 0).rarity, 4294967295u);
   const std::pair<std::string, std::string> bad[] = {
-      {"", "2"},  {"1", ""},   {"1.0", "2"}, {"0x1", "2"},         {"1", "2a"},
+      {"", "2"},   {"1", ""},    {"1.0", "2"},        {"0x1", "2"},        {"1", "2a"},
       {"-1", "2"}, {"1", "+-2"}, {"4294967296", "2"}, {"1", "2147483648"}, {"1", "1 2"}};
   for (const auto& [r, a] : bad)
     EXPECT_THROW(RM::ParseMonsterRow(with(r, a), 0), std::runtime_error) << r << " / " << a;
-  EXPECT_THROW(RM::ParseMonsterRow("a\tb\tc\td\t木\t1\t2\t1\t2\t1\t自\t攻\tj", 0), std::runtime_error);
+  EXPECT_THROW(RM::ParseMonsterRow("a\tb\tc\td\t木\t1\t2\t1\t2\t1\t自\t攻\tj", 0),
+               std::runtime_error);
 }
 
 class ResourceManagerTest : public GameStateFixture {};
@@ -110,8 +112,8 @@ TEST_F(ResourceManagerTest, BrokenCataloguesLogTheMessageAndAskToQuit) {
     std::string detail;
   };
   const Case cases[] = {
-      {FullCatalogue("\r\n") + "\r\n", 100, "row 100"},    // the final break makes an empty row
-      {ok + "\n\n\n" + ok, 1, "row 1"},                     // an empty line in the middle
+      {FullCatalogue("\r\n") + "\r\n", 100, "row 100"},  // the final break makes an empty row
+      {ok + "\n\n\n" + ok, 1, "row 1"},                  // an empty line in the middle
       {ok + "\n" + "a\tb\tc", 1, "has 3 columns"},
       {ok + "\n" + Row(1, "火", 1, 2, 1, 2, 1) + "\n" +
            "x\tj\te\ti\t木\tone\t2\t1\t2\t1\t自\t攻\tj\te",
@@ -158,7 +160,7 @@ TEST_F(ResourceManagerTest, ReadResourcesFillsEveryTemplateSpriteAndText) {
   ASSERT_FALSE(engine::App::quitRequested()) << Joined();
   EXPECT_EQ(RM::template_PanelMonsterFullData.name, "Panel_MonsterFullData");
   EXPECT_EQ(RM::template_TextDamage.name, "Text_Damage");
-  EXPECT_EQ(RM::full_status, (Size{480, 320}));     // height first, cut toward zero
+  EXPECT_EQ(RM::full_status, (Size{480, 320}));  // height first, cut toward zero
   EXPECT_EQ(RM::battle_status, (Size{-12, 340}));
   EXPECT_EQ(RM::opening, "Long ago...\n昔々…\r\n");  // taken whole
   EXPECT_EQ(RM::ending, "The end.\nおしまい。");
@@ -210,7 +212,7 @@ TEST_F(ResourceManagerTest, BossTextWithCrLfEnds) {
 
 TEST_F(ResourceManagerTest, MonsterSpritesAreLookedUpByName) {
   EXPECT_EQ(RM::GetMonsterSprite("monster_0").asset, "Sprites/Monster/monster_0");
-  EXPECT_FALSE(RM::GetMonsterSprite("monster_1"));  // no such picture: none
+  EXPECT_FALSE(RM::GetMonsterSprite("monster_1"));    // no such picture: none
   EXPECT_FALSE(RM::GetMonsterSprite("../Icon/Gem"));  // names never leave the monster folder
   EXPECT_FALSE(engine::App::quitRequested());
 }

@@ -43,11 +43,14 @@ TEST_F(UserStatusTest, NewRecordIsStoredByteForByteInDeclarationOrder) {
   StartNewGame();
   ASSERT_TRUE(record().Save());
   // 14:20 on 23 December 2026: hour 78854, day 3285.
-  EXPECT_EQ(StoredJson(),
-            "{\"un\":\"\",\"wn\":1,\"cn\":1,\"tf\":0,\"bd\":0,\"xp\":[0,0,0,0,0,0],\"rk\":[5,5,5,5,5],"
-            "\"ml\":[" + Zeros(100) + "],\"ru\":[0,1,2,3,4,5,6,7,8,9],\"ky\":[0,0],\"fl\":[1,1,1],"
-            "\"ld\":[78853,78853,78853,3285],\"qc\":0,\"bx\":[0,0,0],\"wc\":0,\"lc\":0,\"br\":0,"
-            "\"dc\":1}");
+  EXPECT_EQ(
+      StoredJson(),
+      "{\"un\":\"\",\"wn\":1,\"cn\":1,\"tf\":0,\"bd\":0,\"xp\":[0,0,0,0,0,0],\"rk\":[5,5,5,5,5],"
+      "\"ml\":[" +
+          Zeros(100) +
+          "],\"ru\":[0,1,2,3,4,5,6,7,8,9],\"ky\":[0,0],\"fl\":[1,1,1],"
+          "\"ld\":[78853,78853,78853,3285],\"qc\":0,\"bx\":[0,0,0],\"wc\":0,\"lc\":0,\"br\":0,"
+          "\"dc\":1}");
   // Flushed at once: the file on disk holds the same value.
   Json file = Json::parse(data.Read("prefs.json"));
   EXPECT_EQ(file["D"], *engine::Prefs::GetString("D"));
@@ -76,7 +79,8 @@ TEST_F(UserStatusTest, PropertiesWithRules) {
   }
   r.set_chapter_number(37);
   EXPECT_EQ(r.chapter_number(), 37);
-  r.set_experience_point({9999999999999ull, 10000000000000ull, 18446744073709551615ull, 5, 0, 1, 99999999999999ull});
+  r.set_experience_point(
+      {9999999999999ull, 10000000000000ull, 18446744073709551615ull, 5, 0, 1, 99999999999999ull});
   EXPECT_EQ(r.experience_point(),
             (std::vector<uint64_t>{9999999999999ull, 9999999999999ull, 9999999999999ull, 5, 0, 1,
                                    99999999999999ull}));  // only entries 0 to 5 are capped
@@ -212,7 +216,8 @@ TEST_F(UserStatusTest, UndecodableValuesAreKeptAsideAndTheGameStartsOnDefaults) 
 TEST_F(UserStatusTest, WrongTypesKeepTheirDefaultAndTheWholeValueIsKept) {
   ResourceManager::ReadResources();
   ReadFullCatalogue();
-  Store(R"({"un":5,"wn":"two","cn":3000000000,"tf":2,"xp":[1,-2,3.5],"rk":"x","ky":[1,"a"],"qc":1.5,"dc":4})");
+  Store(
+      R"({"un":5,"wn":"two","cn":3000000000,"tf":2,"xp":[1,-2,3.5],"rk":"x","ky":[1,"a"],"qc":1.5,"dc":4})");
   const std::string stored = *engine::Prefs::GetString(UserStatus::KEY);
   GameStatus::LoadUserStatus();
   const UserStatus& r = record();

@@ -27,7 +27,7 @@ TEST_F(WorldRulesTest, PlaceLoopAndChapterSpans) {
     int32_t first, goal;
   };
   const Case cases[] = {
-      {1, 1, 1, false, 1, 16},    {2, 2, 1, false, 17, 36},  {3, 3, 1, false, 37, 64},
+      {1, 1, 1, false, 1, 16},    {2, 2, 1, false, 17, 36},   {3, 3, 1, false, 37, 64},
       {4, 4, 1, true, 65, 100},   {5, 1, 2, false, 101, 116}, {6, 2, 2, false, 117, 136},
       {7, 3, 2, false, 137, 164}, {8, 4, 2, true, 165, 200},  {9, 1, 3, false, 201, 216},
   };
@@ -95,9 +95,13 @@ TEST_F(WorldRulesTest, Backgrounds) {
 
 TEST_F(WorldRulesTest, ExperienceForTheNextRank) {
   for (int e = 0; e < 5; ++e) EXPECT_EQ(GS::XPForNextRank(static_cast<Element>(e)), 125u);
-  const std::pair<int32_t, uint64_t> cases[] = {
-      {0, 0}, {1, 1}, {100, 1000000}, {9998, 999400119992ull},
-      {9999, 18446744073709551615ull}, {2000000000, 18446744073709551615ull}, {-3, 0}};
+  const std::pair<int32_t, uint64_t> cases[] = {{0, 0},
+                                                {1, 1},
+                                                {100, 1000000},
+                                                {9998, 999400119992ull},
+                                                {9999, 18446744073709551615ull},
+                                                {2000000000, 18446744073709551615ull},
+                                                {-3, 0}};
   for (const auto& [rank, xp] : cases) {
     record().rank()[2] = rank;
     EXPECT_EQ(GS::XPForNextRank(Element::Earth), xp) << rank;

@@ -52,14 +52,14 @@ int32_t Monster::vitality() const {
   return Mul32(Mul32(base_monster->vitality_coefficient, level()), 3);
 }
 
-SpriteRef Monster::sprite() const {
+engine::SpriteRef Monster::sprite() const {
   return ResourceManager::GetMonsterSprite(icon());
 }
 
-SpriteRef Monster::sprite_element() const {
+engine::SpriteRef Monster::sprite_element() const {
   const auto e = static_cast<size_t>(element());
   return e < ResourceManager::sprite_Element.size() ? ResourceManager::sprite_Element[e]
-                                                    : SpriteRef{};
+                                                    : nullptr;
 }
 
 void Monster::Dispose() {}

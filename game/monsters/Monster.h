@@ -52,8 +52,8 @@ class Monster {
   virtual int32_t defense() const;
   virtual int32_t speed() const;
   virtual int32_t vitality() const;
-  virtual SpriteRef sprite() const;
-  virtual SpriteRef sprite_element() const;
+  virtual engine::SpriteRef sprite() const;
+  virtual engine::SpriteRef sprite_element() const;
   virtual void Dispose();
 
   // Values of the catalogue row.

@@ -10,6 +10,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/render/SpriteStore.h"
 
 namespace jewelkin {
 
@@ -105,11 +106,7 @@ void Fail(const char* message, const std::string& details) {
   engine::App::Quit(ResourceManager::kQuitStatus);
 }
 
-SpriteRef LoadSprite(const std::string& asset) {
-  const auto file = engine::Assets::Resolve(asset, ".png");
-  if (!file) throw engine::AssetError("missing sprite \"" + asset + "\"");
-  return SpriteRef{asset, *file};
-}
+engine::SpriteRef LoadSprite(const std::string& asset) { return engine::SpriteStore::Get(asset); }
 
 TemplateRef LoadTemplate(const std::string& name, Size* size = nullptr) {
   const auto json = engine::Assets::ReadJson("Templates/" + name);
@@ -264,15 +261,15 @@ void ResourceManager::ReadMonsters() {
   }
 }
 
-SpriteRef ResourceManager::GetMonsterSprite(const std::string& name) {
+engine::SpriteRef ResourceManager::GetMonsterSprite(const std::string& name) {
   const std::string asset = "Sprites/Monster/" + name;
   try {
-    const auto file = engine::Assets::Resolve(asset, ".png");
-    if (!file) return {};
-    return SpriteRef{asset, *file};
+    // No such picture is no sprite; a picture that is there but cannot be loaded is fatal.
+    if (!engine::Assets::Exists(asset, ".png")) return nullptr;
+    return engine::SpriteStore::Get(asset);
   } catch (const std::exception& e) {
     Fail(kMonsterSpriteFailure, std::string(e.what()) + "\n(while loading \"" + asset + "\")");
-    return {};
+    return nullptr;
   }
 }
 
@@ -304,7 +301,7 @@ void ResourceManager::ResetForTests() {
   full_status = battle_status = {};
   sprite_Element = {};
   sprite_Friend = {};
-  for (SpriteRef* s :
+  for (engine::SpriteRef* s :
        {&sprite_Gem, &sprite_Gold, &sprite_SilverKey, &sprite_GoldKey, &sprite_Light1,
         &sprite_Light2, &sprite_Question, &sprite_Information, &sprite_Treasure, &sprite_Battle,
         &sprite_Warlock, &sprite_Background_World1, &sprite_Background_World2,

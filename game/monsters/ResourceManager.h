@@ -1,24 +1,16 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/render/Sprite.h"
 #include "game/monsters/BaseMonster.h"
 #include "game/monsters/Size.h"
 
 namespace jewelkin {
-
-// A packaged sprite, found by its asset path ("Sprites/Icon/Gem"). Empty when there is none.
-struct SpriteRef {
-  std::string asset;
-  std::filesystem::path file;
-  explicit operator bool() const { return !asset.empty(); }
-  bool operator==(const SpriteRef&) const = default;
-};
 
 // A packaged UI template by name, checked to exist and to parse when the resources are read.
 struct TemplateRef {
@@ -56,12 +48,12 @@ class ResourceManager {
   static inline Size full_status;
   static inline Size battle_status;
 
-  static inline std::array<SpriteRef, 5> sprite_Element;
-  static inline std::array<SpriteRef, 3> sprite_Friend;
-  static inline SpriteRef sprite_Gem, sprite_Gold, sprite_SilverKey, sprite_GoldKey, sprite_Light1,
+  static inline std::array<engine::SpriteRef, 5> sprite_Element;
+  static inline std::array<engine::SpriteRef, 3> sprite_Friend;
+  static inline engine::SpriteRef sprite_Gem, sprite_Gold, sprite_SilverKey, sprite_GoldKey, sprite_Light1,
       sprite_Light2, sprite_Question, sprite_Information, sprite_Treasure, sprite_Battle,
       sprite_Warlock;
-  static inline SpriteRef sprite_Background_World1, sprite_Background_World2,
+  static inline engine::SpriteRef sprite_Background_World1, sprite_Background_World2,
       sprite_Background_World3, sprite_Background_World4, sprite_Background_Boss1,
       sprite_Background_Boss2;
 
@@ -74,7 +66,7 @@ class ResourceManager {
   // The catalogue "Text/Monsters", in file order.
   static void ReadMonsters();
   // "Sprites/Monster/" + name, looked up on every call; none when there is no such sprite.
-  static SpriteRef GetMonsterSprite(const std::string& name);
+  static engine::SpriteRef GetMonsterSprite(const std::string& name);
   // Reads the tips on first use; a random one of them, the advertisement tip included.
   static std::string TipsAtRandom();
 

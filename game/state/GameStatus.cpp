@@ -143,7 +143,7 @@ std::string GameStatus::WorldName() {
          kPrefix[p] + BossEName() + "\n" + BossJName() + kSuffix[p];
 }
 
-SpriteRef GameStatus::BattleBackground() {
+engine::SpriteRef GameStatus::BattleBackground() {
   switch (WorldNumber1234()) {
     case 1:
       return ResourceManager::sprite_Background_World1;
@@ -156,7 +156,7 @@ SpriteRef GameStatus::BattleBackground() {
   }
 }
 
-SpriteRef GameStatus::BossBackground(int32_t world_number) {
+engine::SpriteRef GameStatus::BossBackground(int32_t world_number) {
   return WorldNumber1234(world_number) == 4 ? ResourceManager::sprite_Background_Boss2
                                             : ResourceManager::sprite_Background_Boss1;
 }

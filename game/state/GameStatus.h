@@ -54,8 +54,8 @@ class GameStatus {
   static std::string WorldName();
   static std::string BossEName();
   static std::string BossJName();
-  static SpriteRef BattleBackground();
-  static SpriteRef BossBackground(int32_t world_number = -1);
+  static engine::SpriteRef BattleBackground();
+  static engine::SpriteRef BossBackground(int32_t world_number = -1);
   static uint64_t XPForNextRank(Element element);
   static uint64_t TotalAssets();
 

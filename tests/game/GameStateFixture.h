@@ -10,6 +10,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/SpriteStore.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/state/GameStatus.h"
@@ -37,12 +38,14 @@ class GameStateFixture : public ::testing::Test {
     engine::Assets::SetOverlay(assets.path);
     ResourceManager::ResetForTests();
     GameStatus::ResetForTests();
+    engine::SpriteStore::Clear();
     WriteSharedResources();
   }
 
   void TearDown() override {
     GameStatus::ResetForTests();
     ResourceManager::ResetForTests();
+    engine::SpriteStore::Clear();
     engine::Assets::SetOverlay({});
     engine::Log::SetListenerForTests(nullptr);
     engine::Clock::UseSystem();

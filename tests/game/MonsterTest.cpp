@@ -137,7 +137,7 @@ TEST_F(MonsterTest, ElementAndCampTextsAndColours) {
   EXPECT_EQ(Monster(0, 1, Camp::Enemy).color_camp(), (engine::Color{0.8f, 0.2f, 0.2f, 1}));
   EXPECT_EQ(Monster(0, 1, Camp::Ally).color_camp(), (engine::Color{0.2f, 0.8f, 0.2f, 1}));
   EXPECT_EQ(Monster(0, 1, static_cast<Camp>(7)).color_camp(), engine::Color::White());
-  EXPECT_EQ(Monster(0, 1, Camp::Enemy).sprite().asset, "Sprites/Monster/monster_0");
+  EXPECT_EQ(Monster(0, 1, Camp::Enemy).sprite()->path, "Sprites/Monster/monster_0");
 }
 
 TEST_F(MonsterTest, StatusCardShowsASilhouetteUntilCollected) {

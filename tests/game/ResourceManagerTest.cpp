@@ -167,11 +167,11 @@ TEST_F(ResourceManagerTest, ReadResourcesFillsEveryTemplateSpriteAndText) {
   ASSERT_EQ(RM::boss_e_names.size(), 12u);
   EXPECT_EQ(RM::boss_e_names[5], "Warlock 5");
   EXPECT_EQ(RM::boss_j_names[11], "魔導士11");
-  EXPECT_EQ(RM::sprite_Element[4].asset, "Sprites/Icon/ElementWater");
-  EXPECT_EQ(RM::sprite_Friend[2].asset, "Sprites/Icon/Friend3");
-  EXPECT_EQ(RM::sprite_Information.asset, "Sprites/Icon/SystemMessage");
-  EXPECT_EQ(RM::sprite_Background_Boss2.asset, "Sprites/Background/boss_2");
-  EXPECT_TRUE(std::filesystem::exists(RM::sprite_Gem.file));
+  EXPECT_EQ(RM::sprite_Element[4]->path, "Sprites/Icon/ElementWater");
+  EXPECT_EQ(RM::sprite_Friend[2]->path, "Sprites/Icon/Friend3");
+  EXPECT_EQ(RM::sprite_Information->path, "Sprites/Icon/SystemMessage");
+  EXPECT_EQ(RM::sprite_Background_Boss2->path, "Sprites/Background/boss_2");
+  EXPECT_EQ(RM::sprite_Gem->width, 1);  // the picture itself is loaded
 }
 
 TEST_F(ResourceManagerTest, ResourceFailuresLogTheMessageAndTheCause) {
@@ -182,6 +182,7 @@ TEST_F(ResourceManagerTest, ResourceFailuresLogTheMessageAndTheCause) {
       {"Text/Bosses.txt", "Warlock A\t魔導士A\nWarlock B", "line 2 has no tab"},
       {"Text/Bosses.txt", "Warlock A\t魔導士A\n", "line 2 has no tab"},  // no final break allowed
       {"Templates/Text_Damage.json", "{not json", "Templates/Text_Damage"},
+      {"Sprites/Icon/Gold.png", "not a picture", "Sprites/Icon/Gold"},
   };
   for (const Case& c : cases) {
     engine::App::ResetForTests();
@@ -211,10 +212,16 @@ TEST_F(ResourceManagerTest, BossTextWithCrLfEnds) {
 }
 
 TEST_F(ResourceManagerTest, MonsterSpritesAreLookedUpByName) {
-  EXPECT_EQ(RM::GetMonsterSprite("monster_0").asset, "Sprites/Monster/monster_0");
+  EXPECT_EQ(RM::GetMonsterSprite("monster_0")->path, "Sprites/Monster/monster_0");
   EXPECT_FALSE(RM::GetMonsterSprite("monster_1"));    // no such picture: none
   EXPECT_FALSE(RM::GetMonsterSprite("../Icon/Gem"));  // names never leave the monster folder
   EXPECT_FALSE(engine::App::quitRequested());
+  // A picture that is there but cannot be loaded is a loader failure.
+  assets.Write("Sprites/Monster/broken.png", "not a picture");
+  EXPECT_FALSE(RM::GetMonsterSprite("broken"));
+  EXPECT_TRUE(engine::App::quitRequested());
+  EXPECT_EQ(log.at(0), "モンスター画像ファイルの読み込みに失敗しました");
+  EXPECT_TRUE(Logged("Sprites/Monster/broken")) << Joined();
 }
 
 TEST_F(ResourceManagerTest, TipsAtRandomDrawsEveryTipIncludingTheAdvertisement) {

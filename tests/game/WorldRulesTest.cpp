@@ -85,12 +85,12 @@ TEST_F(WorldRulesTest, Backgrounds) {
       {4, "world_4", "boss_2"}, {5, "world_1", "boss_1"}, {8, "world_4", "boss_2"}};
   for (const auto& [world, battle, boss] : cases) {
     record().set_world_number(world);
-    EXPECT_EQ(GS::BattleBackground().asset, "Sprites/Background/" + battle);
-    EXPECT_EQ(GS::BossBackground().asset, "Sprites/Background/" + boss);
-    EXPECT_EQ(GS::BossBackground(world).asset, "Sprites/Background/" + boss);
+    EXPECT_EQ(GS::BattleBackground()->path, "Sprites/Background/" + battle);
+    EXPECT_EQ(GS::BossBackground()->path, "Sprites/Background/" + boss);
+    EXPECT_EQ(GS::BossBackground(world)->path, "Sprites/Background/" + boss);
   }
   record().set_world_number(1);
-  EXPECT_EQ(GS::BossBackground(4).asset, "Sprites/Background/boss_2");
+  EXPECT_EQ(GS::BossBackground(4)->path, "Sprites/Background/boss_2");
 }
 
 TEST_F(WorldRulesTest, ExperienceForTheNextRank) {

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
@@ -142,6 +144,7 @@ void Engine::Step(float deltaSeconds) {
   Time::BeginFrame(deltaSeconds);
   Clock::Advance(Time::deltaTime());
   RunHooks(EnginePhase::Input);
+  SceneManager::ProcessPending();
   World::RunStarts();
   Scheduler::Step();
   World::RunUpdates();
@@ -186,6 +189,8 @@ void Engine::RemoveHook(int id) {
 }
 
 void Engine::ResetForTests() {
+  SceneManager::ResetForTests();
+  Templates::ClearCache();
   World::ResetForTests();
   Scheduler::ResetForTests();
   Time::ResetForTests();

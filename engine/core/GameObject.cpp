@@ -32,6 +32,15 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   return object;
 }
 
+GameObject* GameObject::CreateInScene(std::string name, Scene* scene) {
+  if (!scene) return Create(std::move(name));
+  auto* object = new GameObject(std::move(name));
+  scene->mutableRoots().push_back(object->transform_);
+  object->scene_ = scene;
+  World::Register(object->transform_, false);
+  return object;
+}
+
 void GameObject::Attach(Component* component, bool receivesUpdate) {
   component->gameObject_ = this;
   components_.push_back(component);

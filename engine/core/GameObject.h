@@ -20,6 +20,8 @@ class GameObject : public Object {
   // A new, active object under `parent` (in the parent's scene), or a new root of the runtime
   // scene when parent is null.
   static GameObject* Create(std::string name, GameObject* parent = nullptr);
+  // A new root of a given scene (loaders).
+  static GameObject* CreateInScene(std::string name, Scene* scene);
   // Marks the object and its whole subtree destroyed at once (handles test false, it is no
   // longer active or found by name) and frees them at the end of the frame. Null or already
   // destroyed objects are ignored. Children stay counted by their parent until then.

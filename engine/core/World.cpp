@@ -21,6 +21,7 @@ struct WorldState {
   std::vector<Component*> deferredAwake;  // during a batch
   std::vector<GameObject*> destroyQueue;
   std::vector<GameObject*> freeing;       // reused buffer
+  std::vector<Scene*> retired;
   int batchDepth = 0;
   size_t objects = 0;
 
@@ -70,6 +71,11 @@ void World::RemoveScene(Scene* scene) {
   if (scene == s.scenes.front()) return;
   std::erase(s.scenes, scene);
   std::erase_if(s.sceneStore, [&](const auto& p) { return p.get() == scene; });
+}
+
+void World::RetireScene(Scene* scene) {
+  scene->set_loaded(false);
+  State().retired.push_back(scene);
 }
 
 void World::BeginBatch() { ++State().batchDepth; }
@@ -159,6 +165,18 @@ void World::DeleteTree(GameObject* o) {
 
 void World::FreeDestroyed() {
   WorldState& s = State();
+  FreeQueued();
+  if (s.retired.empty()) return;
+  for (Scene* scene : s.retired) {
+    if (scene->roots().empty()) RemoveScene(scene);
+  }
+  std::erase_if(s.retired, [&](Scene* scene) {
+    return std::find(s.scenes.begin(), s.scenes.end(), scene) == s.scenes.end();
+  });
+}
+
+void World::FreeQueued() {
+  WorldState& s = State();
   if (s.destroyQueue.empty()) return;
   // OnDestroy of every doomed component; these may destroy further objects.
   for (size_t i = 0; i < s.destroyQueue.size(); ++i) {
@@ -207,6 +225,7 @@ void World::ResetForTests() {
     if (!any) break;
   }
   Scheduler::ResetForTests();
+  s.retired.clear();
   while (s.scenes.size() > 1) RemoveScene(s.scenes.back());
   s.pendingStart.clear();
   s.deferredAwake.clear();

@@ -19,6 +19,8 @@ class World {
   static const std::vector<Scene*>& scenes();
   static Scene* AddScene(const std::string& name);
   static void RemoveScene(Scene* scene);  // after its roots have been freed
+  // Marks the scene unloaded; it is removed at the end of the frame once its roots are freed.
+  static void RetireScene(Scene* scene);
 
   // While a batch is open (a file being built), Awake and OnEnable wait for its end.
   static void BeginBatch();
@@ -38,6 +40,7 @@ class World {
   static void ResetForTests();
 
  private:
+  static void FreeQueued();
   static void DeleteTree(GameObject* object);
 };
 

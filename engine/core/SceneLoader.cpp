@@ -1,0 +1,244 @@
+#include "engine/core/SceneLoader.h"
+
+#include <exception>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LoadContext.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/Scene.h"
+#include "engine/core/ScriptRegistry.h"
+#include "engine/core/World.h"
+#include "engine/platform/Assets.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+[[noreturn]] void Fail(const LoadContext& ctx, const std::string& where, const std::string& what) {
+  throw LoadError(ctx.file() + ": " + where + ": " + what);
+}
+
+std::string NodeWhere(const std::string& path) { return "node \"" + path + "\""; }
+
+void ApplyRect(RectTransform& t, const Json& rect) {
+  FieldReader f(rect);
+  t.set_anchorMin(f.Vector2("anchorMin", t.anchorMin()));
+  t.set_anchorMax(f.Vector2("anchorMax", t.anchorMax()));
+  t.set_pivot(f.Vector2("pivot", t.pivot()));
+  t.set_sizeDelta(f.Vector2("size", t.sizeDelta()));
+  const Vec3 pos = f.Vector3("pos", {0, 0, 0});
+  t.set_anchoredPosition({pos.x, pos.y});
+  t.set_localPosition({t.localPosition().x, t.localPosition().y, pos.z});
+  t.set_localScale(f.Vector3("scale", {1, 1, 1}));
+  t.set_localEulerAngles(f.Vector3("rot", {0, 0, 0}));
+  f.Finish();
+}
+
+void AddComponents(GameObject& object, const Json& components, LoadContext& ctx) {
+  const std::string where = NodeWhere(ctx.nodePath());
+  if (!components.is_object()) Fail(ctx, where, "\"components\" must be a JSON object");
+  for (const auto& [kind, fields] : components.items()) {
+    const std::string at = where + ": component \"" + kind + "\"";
+    try {
+      if (kind == "Script") {
+        FieldReader f(fields);
+        if (!f.Has("class")) throw LoadError("a script needs its \"class\"");
+        const std::string className = f.String("class");
+        f.Finish();
+        const ScriptRegistry::ClassInfo* info = ScriptRegistry::Find(className);
+        if (!info) throw LoadError("unknown script class \"" + className + "\"");
+        ctx.AddScript(className, info->create(object));
+        continue;
+      }
+      const ComponentRegistry::Factory* factory = ComponentRegistry::Find(kind);
+      if (!factory) throw LoadError("unknown component");
+      if (!(*factory)(object, fields, ctx)) throw LoadError("the factory made no component");
+    } catch (const LoadError& e) {
+      Fail(ctx, at, e.what());
+    } catch (const Json::exception& e) {
+      Fail(ctx, at, std::string("bad field: ") + e.what());
+    } catch (const std::exception& e) {
+      Fail(ctx, at, e.what());
+    }
+  }
+}
+
+GameObject* BuildNode(const Json& node, const std::string& parentPath, const std::string& label,
+                      GameObject* parent, Scene* scene, LoadContext& ctx) {
+  if (!node.is_object()) Fail(ctx, NodeWhere(parentPath + label), "a node must be a JSON object");
+  const auto name = node.find("name");
+  if (name == node.end() || !name->is_string())
+    Fail(ctx, NodeWhere(parentPath + label), "a node needs a \"name\" string");
+  const std::string path = parentPath + name->get<std::string>();
+  for (const auto& [key, value] : node.items()) {
+    if (key != "name" && key != "active" && key != "rect" && key != "components" &&
+        key != "children")
+      Fail(ctx, NodeWhere(path), "unknown field \"" + key + "\"");
+  }
+  GameObject* object = parent ? GameObject::Create(name->get<std::string>(), parent)
+                              : GameObject::CreateInScene(name->get<std::string>(), scene);
+  ctx.set_nodePath(path);
+  if (const auto rect = node.find("rect"); rect != node.end()) {
+    try {
+      ApplyRect(object->transform(), *rect);
+    } catch (const LoadError& e) {
+      Fail(ctx, NodeWhere(path) + ": rect", e.what());
+    }
+  }
+  if (const auto active = node.find("active"); active != node.end()) {
+    if (!active->is_boolean()) Fail(ctx, NodeWhere(path), "\"active\" must be true or false");
+    object->SetActive(active->get<bool>());
+  }
+  if (const auto components = node.find("components"); components != node.end())
+    AddComponents(*object, *components, ctx);
+  if (const auto children = node.find("children"); children != node.end()) {
+    if (!children->is_array()) Fail(ctx, NodeWhere(path), "\"children\" must be an array");
+    for (size_t i = 0; i < children->size(); ++i)
+      BuildNode((*children)[i], path + "/", "[" + std::to_string(i) + "]", object, scene, ctx);
+  }
+  return object;
+}
+
+// Depth-first search for a live script of the class in one scene.
+Component* FindInScene(const Scene* scene, const ScriptRegistry::ClassInfo& info) {
+  if (!scene) return nullptr;
+  std::vector<RectTransform*> stack(scene->roots().rbegin(), scene->roots().rend());
+  while (!stack.empty()) {
+    RectTransform* t = stack.back();
+    stack.pop_back();
+    GameObject* o = t->gameObject();
+    if (o->isDestroyed()) continue;
+    for (Component* c : o->components())
+      if (!c->isDestroyed() && info.isInstance(*c)) return c;
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void LoadContext::BindHandler(const std::string& handler, std::function<void(Action)> assign) {
+  bindings_.push_back(Binding{handler, nodePath_, std::move(assign)});
+}
+
+void LoadContext::RequireAsset(std::string_view path, std::string_view ext) const {
+  if (!Assets::Exists(path, ext)) {
+    std::string name(path);
+    const std::string_view e = ext.empty() ? Assets::ExtensionFor(path) : ext;
+    if (!e.empty() && e.front() != '.') name += '.';
+    name += e;
+    throw LoadError("unknown asset \"" + name + "\"");
+  }
+}
+
+void LoadContext::AddScript(const std::string& className, Component* script) {
+  scripts_.push_back(ScriptInstance{className, script});
+}
+
+Component* LoadContext::FindScript(const std::string& className) const {
+  for (const ScriptInstance& s : scripts_)
+    if (s.className == className && !s.script->isDestroyed()) return s.script;
+  const ScriptRegistry::ClassInfo* info = ScriptRegistry::Find(className);
+  if (!info) return nullptr;
+  if (Component* c = FindInScene(fallbackScene_, *info)) return c;
+  // A scene being built is not loaded yet, so only other scenes are searched here.
+  for (const Scene* scene : World::scenes()) {
+    if (scene == fallbackScene_ || !scene->isLoaded()) continue;
+    if (Component* c = FindInScene(scene, *info)) return c;
+  }
+  return nullptr;
+}
+
+void LoadContext::ResolveHandlers() {
+  for (Binding& b : bindings_) {
+    const std::string where = NodeWhere(b.nodePath) + ": handler \"" + b.handler + "\"";
+    const size_t dot = b.handler.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == b.handler.size() ||
+        b.handler.find('.', dot + 1) != std::string::npos)
+      Fail(*this, where, "a handler is written \"Class.Method\"");
+    const std::string className = b.handler.substr(0, dot);
+    const std::string method = b.handler.substr(dot + 1);
+    const ScriptRegistry::ClassInfo* info = ScriptRegistry::Find(className);
+    if (!info) Fail(*this, where, "unknown script class \"" + className + "\"");
+    const auto handler = info->handlers.find(method);
+    if (handler == info->handlers.end())
+      Fail(*this, where, "script class \"" + className + "\" has no handler \"" + method + "\"");
+    Component* script = FindScript(className);
+    if (!script)
+      Fail(*this, where,
+           "no script of class \"" + className + "\" in this file or in any loaded scene");
+    b.assign([target = Ref<Component>(script), invoke = handler->second] {
+      if (Component* c = target.get()) invoke(*c);
+    });
+  }
+  bindings_.clear();
+}
+
+Scene* SceneLoader::BuildScene(const std::string& name) {
+  const std::string file = "Scenes/" + name + ".json";
+  Json doc;
+  try {
+    doc = Assets::ReadJson("Scenes/" + name);
+  } catch (const AssetError& e) {
+    throw LoadError(e.what());
+  }
+  Scene* scene = World::AddScene(name);
+  LoadContext ctx(file, scene, nullptr);
+  World::BeginBatch();
+  try {
+    if (doc.is_object() && doc.contains("roots")) {
+      for (const auto& [key, value] : doc.items())
+        if (key != "roots") Fail(ctx, "top level", "unknown field \"" + key + "\"");
+      const Json& roots = doc["roots"];
+      if (!roots.is_array()) Fail(ctx, "top level", "\"roots\" must be an array of nodes");
+      for (size_t i = 0; i < roots.size(); ++i)
+        BuildNode(roots[i], "", "[" + std::to_string(i) + "]", nullptr, scene, ctx);
+    } else {
+      BuildNode(doc, "", "[0]", nullptr, scene, ctx);
+    }
+    ctx.ResolveHandlers();
+  } catch (...) {
+    World::RetireScene(scene);
+    const auto roots = scene->roots();
+    for (RectTransform* root : roots) GameObject::Destroy(root->gameObject());
+    World::EndBatch();
+    throw;
+  }
+  scene->set_loaded(true);
+  World::EndBatch();
+  return scene;
+}
+
+GameObject* SceneLoader::BuildTree(const Json& node, const std::string& file,
+                                   RectTransform* parent, Scene* scene) {
+  if (parent && parent->isDestroyed()) parent = nullptr;
+  Scene* target = parent ? parent->gameObject()->scene() : scene;
+  if (!target) target = &World::runtimeScene();
+  LoadContext ctx(file, target, target);
+  World::BeginBatch();
+  GameObject* root = nullptr;
+  const size_t rootsBefore = target->roots().size();
+  try {
+    // Built as a root of its scene first, then moved under the parent keeping local values, so
+    // that a failure leaves the parent's children untouched.
+    root = BuildNode(node, "", "[0]", nullptr, target, ctx);
+    if (parent) root->transform().SetParent(parent, false);
+    ctx.ResolveHandlers();
+  } catch (...) {
+    // Whatever was built is a new root of the target scene, or already under the parent.
+    if (root) {
+      GameObject::Destroy(root);
+    } else if (target->roots().size() > rootsBefore) {
+      GameObject::Destroy(target->roots()[rootsBefore]->gameObject());
+    }
+    World::EndBatch();
+    throw;
+  }
+  World::EndBatch();
+  return root;
+}
+
+}  // namespace engine

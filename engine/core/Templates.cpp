@@ -1,0 +1,41 @@
+#include "engine/core/Templates.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/platform/Assets.h"
+
+namespace engine {
+namespace {
+
+// Parsed files by the file that served them (an overlay file is another entry).
+std::map<std::string, nlohmann::ordered_json>& Cache() {
+  static std::map<std::string, nlohmann::ordered_json> cache;
+  return cache;
+}
+
+}  // namespace
+
+GameObject* Templates::Instantiate(const std::string& name, RectTransform* parent) {
+  const std::string asset = "Templates/" + name;
+  const std::string file = asset + ".json";
+  const auto resolved = Assets::Resolve(asset, ".json");
+  if (!resolved) throw LoadError(file + ": template not found");
+  auto& cache = Cache();
+  auto it = cache.find(resolved->string());
+  if (it == cache.end()) {
+    try {
+      it = cache.emplace(resolved->string(), Assets::ReadJson(asset)).first;
+    } catch (const AssetError& e) {
+      throw LoadError(e.what());
+    }
+  }
+  return SceneLoader::BuildTree(it->second, file, parent, nullptr);
+}
+
+void Templates::ClearCache() { Cache().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <concepts>
+#include <stdexcept>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace jewelkin {
+
+// Anything drawn with a colour of its own (an image, a text) exposes `color()` and
+// `set_color(Color)`.
+template <class G>
+concept ColoredGraphic = std::derived_from<G, engine::Component> && requires(G& g, engine::Color c) {
+  { g.color() } -> std::convertible_to<engine::Color>;
+  g.set_color(c);
+};
+
+// The colour of a drawable element as the alpha and palette routines drive it: a weak handle to
+// the element plus how to read and write its colour, so the routines work for every kind of
+// graphic without knowing it. Reading or writing the colour of a destroyed (or missing) element
+// throws, which ends the routine through its error path: the engine logs the error and the
+// routine's completion action still runs.
+class GraphicColor {
+ public:
+  GraphicColor() = default;
+  template <ColoredGraphic G>
+  GraphicColor(G* graphic)  // NOLINT: converts implicitly, like the element it stands for
+      : target_(static_cast<engine::Component*>(graphic)),
+        get_([](engine::Component& c) -> engine::Color { return static_cast<G&>(c).color(); }),
+        set_([](engine::Component& c, engine::Color v) { static_cast<G&>(c).set_color(v); }) {}
+  template <ColoredGraphic G>
+  GraphicColor(G& graphic) : GraphicColor(&graphic) {}  // NOLINT
+
+  // False once the element is destroyed, or when none was given.
+  explicit operator bool() const { return get_ != nullptr && static_cast<bool>(target_); }
+
+  engine::Color color() const { return get_(Alive()); }
+  void set_color(engine::Color c) const { set_(Alive(), c); }
+
+ private:
+  engine::Component& Alive() const {
+    if (!*this) throw std::runtime_error("colour animation of a destroyed or missing graphic");
+    return *target_;
+  }
+
+  engine::Ref<engine::Component> target_;
+  engine::Color (*get_)(engine::Component&) = nullptr;
+  void (*set_)(engine::Component&, engine::Color) = nullptr;
+};
+
+}  // namespace jewelkin

@@ -109,7 +109,10 @@ const Glyph& GlyphAtlas::Render(char32_t c) {
     }
   if (!page) {
     Page p;
-    p.texture = std::make_unique<Texture>(kPageSize, kPageSize, true);
+    // The first page of a size starts small: many sizes are used for a few glyphs only.
+    const int side = pages_.empty() ? kFirstPageSize : kPageSize;
+    p.texture = std::make_unique<Texture>(side, side, true);
+    p.packer = ShelfPacker(side, side);
     p.packer.ReserveCorner(6, 6);
     pages_.push_back(std::move(p));
     page = &pages_.back();

@@ -26,6 +26,7 @@ class GlyphAtlas {
   static GlyphAtlas& For(bool bold, int pixelSize);
   static void ClearAll();
   static constexpr int kPageSize = 1024;
+  static constexpr int kFirstPageSize = 256;
 
   const Glyph& Get(char32_t c) {
     auto it = glyphs_.find(c);

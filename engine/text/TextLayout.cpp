@@ -198,7 +198,10 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
       q.texture = nullptr;
       q.v[0] = q.v[1] = q.v[2] = q.v[3] = Vec2{pen, baseline};
       q.uvMin = q.uvMax = Vec2{};
+      q.pen = Vec2{pen, baseline};
+      q.advance = shown ? advance_[i] : 0;
       q.color = s.color;
+      q.tagColor = rc.hasColor;
       if (rc.hasColor) q.color = Color{rc.color.r, rc.color.g, rc.color.b, rc.color.a * s.color.a};
       if (rc.kind != RichChar::kChar) continue;
       if (shown) {

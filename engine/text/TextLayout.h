@@ -36,7 +36,10 @@ struct TextQuad {
   Vec2 v[4];
   Vec2 uvMin, uvMax;  // texture pixels
   const Texture* texture = nullptr;
-  Color color;
+  Color color;            // the element's colour, or the <color> tag's with the element's alpha
+  bool tagColor = false;  // color came from a <color> tag
+  Vec2 pen;               // pen position on the baseline before the character
+  float advance = 0;      // how far the character moves the pen
 };
 
 // Lays out a (rich) text into glyph quads. Keeps its buffers between calls.

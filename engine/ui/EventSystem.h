@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/ui/EventInterfaces.h"
+
+namespace engine {
+
+// The game's input dispatcher. Pointer, wheel, text and key events reach the UI only through the
+// first active and enabled event system; switched off (enabled = false), nothing reaches any
+// scene and pointers held down are let go without a click.
+//
+// A press goes to the topmost raycast target under the pointer in drawing order; the press,
+// click, drag and scroll handlers are the first components on that object or above it that
+// implement the interface. A click fires when the release is over the same click handler that
+// took the press, unless the pointer started dragging a scroll view first.
+class EventSystem : public Component {
+ public:
+  static EventSystem* current();  // the dispatching one, or null
+  static constexpr float kDragThreshold = 10;  // screen pixels
+
+  void Awake() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Input, in screen pixels (mouse: pointerId -1). Returns false when nothing dispatches.
+  static bool PointerDown(int pointerId, Vec2 screen);
+  static bool PointerMove(int pointerId, Vec2 screen);
+  static bool PointerUp(int pointerId, Vec2 screen);
+  static bool Wheel(Vec2 screen, Vec2 notches);
+  static bool TextInput(std::string_view utf8);
+  static bool TextEditing(std::string_view composition, int cursor);
+  static bool Key(int sdlKeycode);
+
+  // The selected element (an input field); selecting another deselects it.
+  static Component* selected();
+  static void SetSelected(Component* c);
+  // The click handler a tap at this point would reach (for scripted clicks), or null.
+  static Component* ClickTargetAt(Vec2 screen);
+  static void ResetForTests();
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include "engine/ui/InputField.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+#include "engine/core/RectTransform.h"
+#include "engine/platform/Time.h"
+#include "engine/text/Utf.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+namespace {
+
+// Appends the characters of add to s while s stays within limit UTF-16 units; drops control
+// characters (a name field is one line).
+bool AppendLimited(std::string& s, std::string_view add, int limit) {
+  size_t units = Utf::CountUtf16(s);
+  bool changed = false;
+  for (size_t i = 0; i < add.size();) {
+    const char32_t c = Utf::Next(add, i);
+    if (c < 0x20 || c == 0x7F) continue;
+    const int n = Utf::Utf16Length(c);
+    if (limit > 0 && units + n > static_cast<size_t>(limit)) break;
+    Utf::Append(s, c);
+    units += n;
+    changed = true;
+  }
+  return changed;
+}
+
+bool TextInputAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+}  // namespace
+
+void InputField::Awake() {
+  Selectable::Awake();
+  if (Text* t = textComponent.get()) t->supportRichText = false;
+  Refresh();
+}
+
+void InputField::set_text(std::string value) {
+  std::string cut;
+  AppendLimited(cut, value, characterLimit);
+  if (cut == text_) {
+    Refresh();
+    return;
+  }
+  text_ = std::move(cut);
+  Refresh();
+  onValueChanged.Invoke(text_);
+}
+
+void InputField::Refresh() {
+  if (Text* t = textComponent.get()) {
+    t->supportRichText = false;
+    t->set_text(text_ + composition_);
+  }
+  if (Graphic* p = placeholder.get()) p->enabled = text_.empty() && composition_.empty();
+}
+
+void InputField::ActivateInputField() { EventSystem::SetSelected(this); }
+
+void InputField::DeactivateInputField() {
+  if (EventSystem::selected() == this) EventSystem::SetSelected(nullptr);
+}
+
+void InputField::OnPointerClick(const PointerEventData&) {
+  if (interactable) ActivateInputField();
+}
+
+void InputField::OnSelect() {
+  if (!interactable) {
+    EventSystem::SetSelected(nullptr);
+    return;
+  }
+  focused_ = true;
+  if (TextInputAvailable()) {
+    Vec2 c;
+    if (UISystem::ScreenCenterOf(transform(), c)) {
+      SDL_Rect r{static_cast<int>(c.x) - 100, static_cast<int>(c.y) + 20, 200, 40};
+      SDL_SetTextInputRect(&r);
+    }
+    SDL_StartTextInput();
+  }
+}
+
+void InputField::OnDeselect() {
+  if (!focused_) return;
+  focused_ = false;
+  if (TextInputAvailable()) SDL_StopTextInput();
+  if (!composition_.empty()) {
+    composition_.clear();
+    Refresh();
+  }
+  onEndEdit.Invoke(text_);
+}
+
+void InputField::OnDisable() {
+  Selectable::OnDisable();
+  DeactivateInputField();
+  if (caret_) caret_->SetActive(false);
+}
+
+void InputField::OnTextInput(std::string_view utf8) {
+  if (!focused_ || !interactable) return;
+  composition_.clear();
+  std::string next = text_;
+  if (AppendLimited(next, utf8, characterLimit)) {
+    text_ = std::move(next);
+    Refresh();
+    onValueChanged.Invoke(text_);
+  } else {
+    Refresh();
+  }
+}
+
+void InputField::OnTextEditing(std::string_view composition, int) {
+  if (!focused_ || !interactable) return;
+  composition_.assign(composition);
+  Refresh();
+}
+
+void InputField::OnKey(int key) {
+  if (!focused_ || !interactable) return;
+  if (key == SDLK_BACKSPACE && composition_.empty() && !text_.empty()) {
+    // Remove the last whole character.
+    size_t cut = text_.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
+    text_.erase(cut);
+    Refresh();
+    onValueChanged.Invoke(text_);
+  } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) {
+    DeactivateInputField();
+  }
+}
+
+void InputField::Update() {
+  Selectable::Update();
+  // The caret: a thin bar after the last character, blinking twice a second while focused.
+  Text* t = textComponent.get();
+  if (!t) return;
+  if (!caret_) {
+    GameObject* c = GameObject::Create("Caret", t->gameObject());
+    c->AddComponent<Image>()->raycastTarget = false;
+    c->transform().set_pivot({0, 0});
+    caret_ = c;
+  }
+  const bool blinkOn = std::fmod(Time::unscaledTime(), 1.0) < 0.5;
+  caret_->SetActive(focused_ && blinkOn);
+  if (!focused_) return;
+  const auto& qs = t->quads();
+  const Rect r = t->transform().rect();
+  const float fs = static_cast<float>(t->fontSize);
+  float x = r.xMin(), y = r.center().y - fs * 0.6f;
+  if (!qs.empty()) {
+    const TextQuad& last = qs.back();
+    x = last.pen.x + last.advance;
+    y = last.pen.y - fs * 0.25f;
+  } else if (t->alignment == TextAnchor::MiddleCenter || t->alignment == TextAnchor::UpperCenter ||
+             t->alignment == TextAnchor::LowerCenter) {
+    x = r.center().x;
+  }
+  const float h = fs * 1.2f;
+  RectTransform& ct = caret_->transform();
+  ct.set_anchorMin({0.5f, 0.5f});
+  ct.set_anchorMax({0.5f, 0.5f});
+  ct.set_sizeDelta({std::max(2.f, t->fontSize / 12.f), h});
+  // The parent's pivot is its local origin: anchored positions are offsets from the centre.
+  const Vec2 c = r.center();
+  ct.set_anchoredPosition({x - c.x + 2, y - c.y});
+  if (auto* img = caret_->GetComponent<Image>()) img->color = t->color;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIEvent.h"
+
+namespace engine {
+
+// A one-line text field. A press focuses it (the platform's text input and IME open); typed
+// text is appended up to characterLimit UTF-16 units (0: no limit), an IME composition is shown
+// after the text until it is committed, backspace removes the last character, return ends the
+// edit. The text element shows the text as typed (rich-text tags are not interpreted); the
+// placeholder shows while the text is empty.
+class InputField : public Selectable, public IPointerClickHandler, public ISelectHandler {
+ public:
+  Ref<Text> textComponent;
+  Ref<Graphic> placeholder;
+  int characterLimit = 0;
+  UIEvent<const std::string&> onValueChanged;
+  UIEvent<const std::string&> onEndEdit;
+
+  const std::string& text() const { return text_; }
+  void set_text(std::string value);  // cut to the limit; fires onValueChanged on change
+  const std::string& composition() const { return composition_; }
+  bool isFocused() const { return focused_; }
+  void ActivateInputField();
+  void DeactivateInputField();
+
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+  void OnPointerClick(const PointerEventData&) override;
+  void OnSelect() override;
+  void OnDeselect() override;
+  void OnTextInput(std::string_view utf8) override;
+  void OnTextEditing(std::string_view composition, int cursor) override;
+  void OnKey(int sdlKeycode) override;
+
+ private:
+  void Refresh();
+  std::string text_;
+  std::string composition_;
+  bool focused_ = false;
+  Ref<GameObject> caret_;
+};
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/Gradient.h"
+
+namespace engine {
+
+namespace {
+bool SameSettings(const TextSettings& a, const TextSettings& b) {
+  return a.fontSize == b.fontSize && a.lineSpacing == b.lineSpacing && a.alignment == b.alignment &&
+         a.richText == b.richText && a.bold == b.bold && a.italic == b.italic && a.wrap == b.wrap &&
+         a.truncate == b.truncate && a.rect == b.rect && a.rasterScale == b.rasterScale;
+}
+}  // namespace
+
+void Text::set_text(std::string value) {
+  if (value == text_) return;
+  text_ = std::move(value);
+  dirty_ = true;
+}
+
+void Text::EnsureLayout(float rasterScale) {
+  TextSettings s;
+  s.fontSize = fontSize;
+  s.lineSpacing = lineSpacing;
+  s.alignment = alignment;
+  s.richText = supportRichText;
+  s.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+  s.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+  s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  s.truncate = verticalOverflow == VerticalWrapMode::Truncate;
+  s.rect = transform().rect();
+  // Raster sizes in steps of 1/8 so that small scale changes reuse the atlases.
+  s.rasterScale = std::max(0.125f, std::round(rasterScale * 8.f) / 8.f);
+  if (!dirty_ && laidOut_ && SameSettings(s, last_)) return;
+  layout_.Layout(text_, s);
+  last_ = s;
+  dirty_ = false;
+  laidOut_ = true;
+  OnMeshRebuilt(layout_.quads());
+}
+
+const std::vector<TextQuad>& Text::quads() {
+  EnsureLayout(rasterScale_);
+  return layout_.quads();
+}
+
+int Text::vertexCount() {
+  if (text_.empty()) return 0;
+  return static_cast<int>(quads().size()) * 4;
+}
+
+float Text::preferredWidth() {
+  EnsureLayout(rasterScale_);
+  return layout_.preferredWidth();
+}
+
+float Text::preferredHeight() {
+  EnsureLayout(rasterScale_);
+  return layout_.preferredHeight();
+}
+
+void Text::Draw(const UIDrawContext& ctx) {
+  rasterScale_ = ctx.canvasScale;
+  EnsureLayout(rasterScale_);
+  const Color base = drawColor();
+  if (base.a <= 0) return;
+  const auto& qs = layout_.quads();
+  const Gradient* gradient = gameObject()->GetComponent<Gradient>();
+  if (gradient && !gradient->enabled) gradient = nullptr;
+  float gy0 = 0, gy1 = 0;
+  if (gradient) {
+    gy0 = 1e30f;
+    gy1 = -1e30f;
+    for (const TextQuad& q : qs)
+      if (q.texture) {
+        gy0 = std::min(gy0, q.v[3].y);
+        gy1 = std::max(gy1, q.v[0].y);
+      }
+  }
+  ctx.list->BeginElement();
+  for (const TextQuad& q : qs) {
+    if (!q.texture) continue;
+    const Color c = q.tagColor ? Color{q.color.r, q.color.g, q.color.b, q.color.a * base.a} : base;
+    Color col[4] = {c, c, c, c};
+    if (gradient) {
+      for (int k = 0; k < 4; ++k) {
+        const float t = gy1 > gy0 ? (q.v[k].y - gy0) / (gy1 - gy0) : 1.f;
+        const Color g{gradient->bottomColor.r + (gradient->topColor.r - gradient->bottomColor.r) * t,
+                      gradient->bottomColor.g + (gradient->topColor.g - gradient->bottomColor.g) * t,
+                      gradient->bottomColor.b + (gradient->topColor.b - gradient->bottomColor.b) * t,
+                      gradient->bottomColor.a + (gradient->topColor.a - gradient->bottomColor.a) * t};
+        col[k] = c * g;
+      }
+    }
+    const Vec2 pos[4] = {ctx.Project(q.v[0]), ctx.Project(q.v[1]), ctx.Project(q.v[2]),
+                         ctx.Project(q.v[3])};
+    const Vec2 uv[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y},
+                        {q.uvMin.x, q.uvMax.y}};
+    ctx.list->AddQuad(q.texture, pos, uv, col);
+  }
+}
+
+}  // namespace engine

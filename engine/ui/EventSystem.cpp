@@ -15,10 +15,10 @@ namespace {
 struct Pointer {
   int id = 0;
   Vec2 pressPosition, last;
-  Ref<Component> press;  // took the press (down handler, or the click handler without one)
-  Ref<Component> up;     // receives the release
-  Ref<Component> click;
-  Ref<Component> drag;
+  Ref<GameObject> press;  // took the press (down handler, or the click handler without one)
+  Ref<GameObject> up;     // receives the release
+  Ref<GameObject> click;
+  Ref<GameObject> drag;
   bool dragging = false;
   bool eligibleForClick = true;
 };
@@ -34,21 +34,33 @@ State& S() {
   return s;
 }
 
-// First active and enabled component implementing I on go or an ancestor.
+// The first object, from go up through its ancestors, with an active and enabled component
+// implementing I. Events go to every such component of that object.
 template <typename I>
-Component* FindHandler(GameObject* go) {
+GameObject* FindHandler(GameObject* go) {
   for (GameObject* o = go; o; o = o->parentObject()) {
     if (o->isDestroyed()) return nullptr;
     for (Component* c : o->components())
-      if (dynamic_cast<I*>(c) && c->isActiveAndEnabled()) return c;
+      if (dynamic_cast<I*>(c) && c->isActiveAndEnabled()) return o;
   }
   return nullptr;
 }
 
-template <typename I>
-I* As(const Ref<Component>& r) {
-  Component* c = r.get();
-  return c && c->isActiveAndEnabled() ? dynamic_cast<I*>(c) : nullptr;
+template <typename I, typename F>
+bool Send(const Ref<GameObject>& target, F&& f) {
+  GameObject* go = target.get();
+  if (!go) return false;
+  bool any = false;
+  // Copy: a handler may add components.
+  const std::vector<Component*> components = go->components();
+  for (Component* c : components) {
+    if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (I* h = dynamic_cast<I*>(c)) {
+      f(*h);
+      any = true;
+    }
+  }
+  return any;
 }
 
 GameObject* HitObject(Vec2 screen) {
@@ -77,9 +89,8 @@ void CancelPointers() {
   S().pointers.clear();
   for (Pointer& p : pointers) {
     const PointerEventData d = Data(p, p.last);
-    if (p.dragging)
-      if (auto* h = As<IDragHandler>(p.drag)) h->OnEndDrag(d);
-    if (auto* h = As<IPointerUpHandler>(p.up)) h->OnPointerUp(d);
+    if (p.dragging) Send<IDragHandler>(p.drag, [&](IDragHandler& h) { h.OnEndDrag(d); });
+    Send<IPointerUpHandler>(p.up, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
   }
 }
 
@@ -110,8 +121,8 @@ bool EventSystem::PointerDown(int id, Vec2 screen) {
   p.id = id;
   p.pressPosition = p.last = screen;
   GameObject* hit = HitObject(screen);
-  Component* down = hit ? FindHandler<IPointerDownHandler>(hit) : nullptr;
-  Component* click = hit ? FindHandler<IPointerClickHandler>(hit) : nullptr;
+  GameObject* down = hit ? FindHandler<IPointerDownHandler>(hit) : nullptr;
+  GameObject* click = hit ? FindHandler<IPointerClickHandler>(hit) : nullptr;
   p.press = down ? down : click;
   p.up = hit ? FindHandler<IPointerUpHandler>(hit) : nullptr;
   p.click = click;
@@ -119,11 +130,18 @@ bool EventSystem::PointerDown(int id, Vec2 screen) {
   S().pointers.push_back(p);
 
   // Selection follows presses: pressing elsewhere deselects the input field.
-  Component* select = hit ? FindHandler<ISelectHandler>(hit) : nullptr;
+  GameObject* selectObject = hit ? FindHandler<ISelectHandler>(hit) : nullptr;
+  Component* select = nullptr;
+  if (selectObject)
+    for (Component* c : selectObject->components())
+      if (dynamic_cast<ISelectHandler*>(c) && c->isActiveAndEnabled()) {
+        select = c;
+        break;
+      }
   if (select != S().selected.get()) SetSelected(select);
 
   const PointerEventData d = Data(p, screen);
-  if (auto* h = dynamic_cast<IPointerDownHandler*>(down)) h->OnPointerDown(d);
+  Send<IPointerDownHandler>(Ref<GameObject>(down), [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
   return true;
 }
 
@@ -135,21 +153,30 @@ bool EventSystem::PointerMove(int id, Vec2 screen) {
   if (!p->dragging && p->drag) {
     const Vec2 moved = screen - p->pressPosition;
     if (std::hypot(moved.x, moved.y) >= kDragThreshold) {
-      if (auto* h = As<IDragHandler>(p->drag)) {
+      const Ref<GameObject> drag = p->drag;
+      if (Send<IDragHandler>(drag, [&](IDragHandler& h) { h.OnBeginDrag(d); })) {
+        p = Find(id);
+        if (!p) return true;
         p->dragging = true;
-        h->OnBeginDrag(d);
         // Dragging a scroll view takes the pointer away from a button inside it.
         if (p->press.get() != p->drag.get()) {
-          if (auto* u = As<IPointerUpHandler>(p->up)) u->OnPointerUp(d);
+          const Ref<GameObject> up = p->up;
           p->up = nullptr;
           p->press = nullptr;
           p->eligibleForClick = false;
+          Send<IPointerUpHandler>(up, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+          p = Find(id);
+          if (!p) return true;
         }
       }
     }
   }
-  if (p->dragging)
-    if (auto* h = As<IDragHandler>(p->drag)) h->OnDrag(d);
+  if (p->dragging) {
+    const Ref<GameObject> drag = p->drag;
+    p->last = screen;
+    Send<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(d); });
+    return true;
+  }
   p->last = screen;
   return true;
 }
@@ -162,14 +189,13 @@ bool EventSystem::PointerUp(int id, Vec2 screen) {
   auto& v = S().pointers;
   v.erase(v.begin() + (found - v.data()));
   const PointerEventData d = Data(p, screen);
-  if (p.dragging)
-    if (auto* h = As<IDragHandler>(p.drag)) h->OnEndDrag(d);
-  if (auto* h = As<IPointerUpHandler>(p.up)) h->OnPointerUp(d);
+  if (p.dragging) Send<IDragHandler>(p.drag, [&](IDragHandler& h) { h.OnEndDrag(d); });
+  Send<IPointerUpHandler>(p.up, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
   if (p.eligibleForClick && p.click) {
     GameObject* hit = HitObject(screen);
-    Component* click = hit ? FindHandler<IPointerClickHandler>(hit) : nullptr;
+    GameObject* click = hit ? FindHandler<IPointerClickHandler>(hit) : nullptr;
     if (click && click == p.click.get())
-      if (auto* h = As<IPointerClickHandler>(p.click)) h->OnPointerClick(d);
+      Send<IPointerClickHandler>(p.click, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
   }
   return true;
 }
@@ -177,32 +203,37 @@ bool EventSystem::PointerUp(int id, Vec2 screen) {
 bool EventSystem::Wheel(Vec2 screen, Vec2 notches) {
   if (!current()) return false;
   GameObject* hit = HitObject(screen);
-  Component* c = hit ? FindHandler<IScrollHandler>(hit) : nullptr;
-  if (auto* h = dynamic_cast<IScrollHandler*>(c)) {
-    PointerEventData d;
-    d.pointerId = -1;
-    d.position = screen;
-    d.scrollDelta = notches;
-    h->OnScroll(d);
-  }
+  PointerEventData d;
+  d.pointerId = -1;
+  d.position = screen;
+  d.scrollDelta = notches;
+  Send<IScrollHandler>(Ref<GameObject>(hit ? FindHandler<IScrollHandler>(hit) : nullptr),
+                       [&](IScrollHandler& h) { h.OnScroll(d); });
   return true;
 }
 
+namespace {
+ISelectHandler* SelectedHandler() {
+  Component* c = S().selected.get();
+  return c && c->isActiveAndEnabled() ? dynamic_cast<ISelectHandler*>(c) : nullptr;
+}
+}  // namespace
+
 bool EventSystem::TextInput(std::string_view utf8) {
   if (!current()) return false;
-  if (auto* h = As<ISelectHandler>(S().selected)) h->OnTextInput(utf8);
+  if (auto* h = SelectedHandler()) h->OnTextInput(utf8);
   return true;
 }
 
 bool EventSystem::TextEditing(std::string_view composition, int cursor) {
   if (!current()) return false;
-  if (auto* h = As<ISelectHandler>(S().selected)) h->OnTextEditing(composition, cursor);
+  if (auto* h = SelectedHandler()) h->OnTextEditing(composition, cursor);
   return true;
 }
 
 bool EventSystem::Key(int key) {
   if (!current()) return false;
-  if (auto* h = As<ISelectHandler>(S().selected)) h->OnKey(key);
+  if (auto* h = SelectedHandler()) h->OnKey(key);
   return true;
 }
 
@@ -216,7 +247,7 @@ void EventSystem::SetSelected(Component* c) {
   if (auto* h = dynamic_cast<ISelectHandler*>(c)) h->OnSelect();
 }
 
-Component* EventSystem::ClickTargetAt(Vec2 screen) {
+GameObject* EventSystem::ClickTargetAt(Vec2 screen) {
   GameObject* hit = HitObject(screen);
   return hit ? FindHandler<IPointerClickHandler>(hit) : nullptr;
 }

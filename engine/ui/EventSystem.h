@@ -10,13 +10,15 @@
 
 namespace engine {
 
+class GameObject;
+
 // The game's input dispatcher. Pointer, wheel, text and key events reach the UI only through the
 // first active and enabled event system; switched off (enabled = false), nothing reaches any
 // scene and pointers held down are let go without a click.
 //
 // A press goes to the topmost raycast target under the pointer in drawing order; the press,
-// click, drag and scroll handlers are the first components on that object or above it that
-// implement the interface. A click fires when the release is over the same click handler that
+// click, drag and scroll handlers of it are the components implementing the interface on the
+// first object, from the hit one up through its ancestors, that has any. A click fires when the release is over the same click handler that
 // took the press, unless the pointer started dragging a scroll view first.
 class EventSystem : public Component {
  public:
@@ -39,8 +41,8 @@ class EventSystem : public Component {
   // The selected element (an input field); selecting another deselects it.
   static Component* selected();
   static void SetSelected(Component* c);
-  // The click handler a tap at this point would reach (for scripted clicks), or null.
-  static Component* ClickTargetAt(Vec2 screen);
+  // The object whose click handlers a tap at this point would reach (scripted clicks), or null.
+  static GameObject* ClickTargetAt(Vec2 screen);
   static void ResetForTests();
 };
 

@@ -8,6 +8,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path g_overlay;
+bool g_packaged_roots = true;
 
 std::string WithDot(std::string_view path, std::string_view ext) {
   if (ext.empty()) ext = Assets::ExtensionFor(path);
@@ -38,6 +39,7 @@ std::string ReadOrThrow(std::string_view path, std::string_view ext) {
 }  // namespace
 
 void Assets::SetOverlay(fs::path dir) { g_overlay = std::move(dir); }
+void Assets::SetPackagedRootsForTests(bool enabled) { g_packaged_roots = enabled; }
 const fs::path& Assets::overlay() { return g_overlay; }
 
 std::string_view Assets::ExtensionFor(std::string_view path) {
@@ -72,7 +74,7 @@ std::optional<fs::path> Assets::Resolve(std::string_view path, std::string_view 
                             fs::path(JEWELKIN_BUILD_ASSETS)};
   std::error_code ec;
   for (const fs::path& root : roots) {
-    if (root.empty()) continue;
+    if (root.empty() || (!g_packaged_roots && &root != &roots[0])) continue;
     fs::path candidate = root / relative;
     if (fs::is_regular_file(candidate, ec)) return candidate;
   }

@@ -20,6 +20,9 @@ struct AssetError : std::runtime_error {
 // Paths are relative, '/'-separated, without "." or ".." parts: anything else names no asset.
 struct Assets {
   static void SetOverlay(std::filesystem::path dir);  // empty: no overlay
+  // Tests that bring their own assets in an overlay switch the committed and build folders off,
+  // so that a file they leave out is really missing.
+  static void SetPackagedRootsForTests(bool enabled);
   static const std::filesystem::path& overlay();
 
   // The extension a kind of asset is stored with, by its top folder: Text/ ".txt",

@@ -36,6 +36,7 @@ class GameStateFixture : public ::testing::Test {
     engine::Log::SetListenerForTests(
         [this](engine::LogLevel, std::string_view line) { log.emplace_back(line); });
     engine::Assets::SetOverlay(assets.path);
+    engine::Assets::SetPackagedRootsForTests(false);  // only the overlay's files exist
     ResourceManager::ResetForTests();
     GameStatus::ResetForTests();
     engine::SpriteStore::Clear();
@@ -47,6 +48,7 @@ class GameStateFixture : public ::testing::Test {
     ResourceManager::ResetForTests();
     engine::SpriteStore::Clear();
     engine::Assets::SetOverlay({});
+    engine::Assets::SetPackagedRootsForTests(true);
     engine::Log::SetListenerForTests(nullptr);
     engine::Clock::UseSystem();
     engine::Prefs::ResetForTests();

@@ -66,7 +66,9 @@ const bool kRegistered = [] {
     f.Finish();
     return b;
   });
-  ScriptClass<Menu>("TestMenu").Handler("Play_OnClick", &Menu::Play_OnClick);
+  ScriptClass<Menu>("TestMenu")
+      .Handler("Play_OnClick", &Menu::Play_OnClick)
+      .Handler("Reset_OnClick", [](Menu& m) { m.plays = 0; });
   ScriptClass<Card>("TestCard").Handler("Pick_OnClick", &Card::Pick_OnClick);
   return true;
 }();
@@ -171,6 +173,10 @@ TEST_F(Scenes, HandlersBindToTheScriptOfTheirClassInTheSameFile) {
   second->roots()[0]->Find("Button_Play")->gameObject()->GetComponent<Press>()->onClick();
   EXPECT_EQ(secondMenu->plays, 1);
   EXPECT_EQ(menu->plays, 2);
+
+  // Handlers that are not plain member functions bind the same way.
+  ScriptRegistry::Find("TestMenu")->handlers.find("Reset_OnClick")->second(*menu);
+  EXPECT_EQ(menu->plays, 0);
 
   // The action outlives its script harmlessly.
   GameObject::Destroy(menu->gameObject());

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/Event.h"
+
+namespace engine {
+
+// An advertising view (icon or banner). Implementations draw it and report clicks; the game
+// decides when it is shown. Show and Hide are idempotent.
+class AdView {
+ public:
+  virtual ~AdView() = default;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual bool isShown() const = 0;
+
+  // Raised once per click on the shown view; subscribers add handlers (multicast).
+  Event onClick;
+
+ protected:
+  // Implementations call this for a click; a hidden view reports none.
+  void ReportClick() {
+    if (isShown()) onClick.Invoke();
+  }
+};
+
+}  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
@@ -14,26 +15,33 @@ namespace jewelkin {
 
 using Action = std::function<void()>;
 
-// Plays keyframe tables, fades and palettes on UI elements as timed routines hosted on one Actor
-// of its own, so that StopAllAnimations ends exactly this manager's routines. Every operation
-// returns at once; its completion action runs when the routine ends by itself, when a keyframe
-// routine finds its element destroyed, or when an error ends the routine.
+// Plays keyframe tables, fades and palettes on UI elements, hosted on one Actor of its own so
+// that StopAllAnimations ends exactly this manager's animations. Every operation returns at
+// once; the animation advances once per displayed frame by the engine's frame time, and its
+// completion action runs when it ends by itself, when a keyframe animation finds its element
+// destroyed, or when an error ends it (the error is logged). A completion never runs inside the
+// call that started the animation, and may itself start or stop animations.
+//
+// Each running animation behaves as its own timed routine would; for speed they are records that
+// one routine on the actor steps every frame, so a step touches a few contiguous bytes and
+// allocates nothing.
 class AnimationManager {
  public:
   AnimationManager();
-  // Stops the routines still running: their completion actions belong to the owner, which is
+  // Stops the animations still running: their completion actions belong to the owner, which is
   // going away.
   ~AnimationManager();
   AnimationManager(const AnimationManager&) = delete;
   AnimationManager& operator=(const AnimationManager&) = delete;
 
-  // The host of this manager's routines. It is made on first use when the manager was built
-  // before the engine ran (the managers that are static fields), and made anew if the engine
-  // destroyed it (its scene was unloaded), so the manager can always start routines.
+  // The host of this manager's routine, in the run-long scene. It is made on first use (managers
+  // that are static fields are built before the engine runs), and made anew if the engine
+  // destroyed it, which also ended every animation it ran.
   Actor& actor();
 
   // One pass over `frames` takes `seconds`; repeat_count 1 is one pass, N is N passes, 0 or less
   // loops without end. A missing or empty table does nothing, not even the completion action.
+  // A missing element counts as a destroyed one.
   void Animation(engine::RectTransform* transform, FrameTable frames, float seconds,
                  int32_t repeat_count, Action action_PostProcess = nullptr);
   // Endless keyframe loop with a random pause of 0 to `interval` seconds before every keyframe.
@@ -47,21 +55,23 @@ class AnimationManager {
   // keyframes. A missing or empty palette does nothing.
   void PaletteAnimation(GraphicColor graphic, ColorTable colors, float seconds,
                         int32_t repeat_count, Action action_PostProcess = nullptr);
-  // Ends every routine of this manager where it stands: no further step, no final snap and no
+  // Ends every animation of this manager where it stands: no further step, no final snap and no
   // completion action.
   void StopAllAnimations();
 
- private:
-  static engine::Routine _Animation(engine::Ref<engine::RectTransform> transform,
-                                    FrameTable frames, float seconds, int32_t repeat_count,
-                                    Action action_PostProcess, float max_interval);
-  static engine::Routine _AlphaAnimation(GraphicColor graphic, float target_alpha, float seconds,
-                                         Action action_PostProcess);
-  static engine::Routine _PaletteAnimation(GraphicColor graphic, ColorTable colors,
-                                           float seconds, int32_t repeat_count,
-                                           Action action_PostProcess);
+  // Animations started and not yet ended.
+  size_t running() const;
 
+  struct Runner;  // the animations in play (internal)
+
+ private:
+  void _Animation(engine::RectTransform* transform, FrameTable frames, float seconds,
+                  int32_t repeat_count, Action action_PostProcess, float max_interval);
+  Runner& runner();
+
+  std::shared_ptr<Runner> runner_;
   engine::Ref<Actor> actor_;
+  engine::RoutineId routine_ = 0;
 };
 
 }  // namespace jewelkin

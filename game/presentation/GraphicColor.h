@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <stdexcept>
 
 #include "engine/core/Component.h"
@@ -25,6 +26,7 @@ concept ColoredGraphic = std::derived_from<G, engine::Component> && requires(G& 
 class GraphicColor {
  public:
   GraphicColor() = default;
+  GraphicColor(std::nullptr_t) {}  // NOLINT: no graphic
   template <ColoredGraphic G>
   GraphicColor(G* graphic)  // NOLINT: converts implicitly, like the element it stands for
       : target_(static_cast<engine::Component*>(graphic)),

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Time.h"
 #include "game/presentation/AnimationManager.h"
@@ -433,19 +436,33 @@ TEST_F(AnimationManagerTest, PalettePassesEndExactlyOnTheLastColour) {
   EXPECT_NEAR(g->color().r, 0.7f, 1e-4);  // halfway: at the feeble grey
 }
 
-// A routine that meets an error (here a colour the graphic refuses, or a graphic destroyed under
-// a fade) ends, and its completion action still runs; the engine logs the error.
-TEST_F(AnimationManagerTest, AnErrorOrADestroyedGraphicEndsTheRoutineAndRunsItsCompletion) {
+// An animation that meets an error (a colour the graphic refuses, a graphic destroyed under a
+// fade, a completion that throws) ends alone: its completion still runs, the error is logged, and
+// the manager's other animations go on.
+TEST_F(AnimationManagerTest, AnErrorEndsOnlyItsAnimationRunsItsCompletionAndIsLogged) {
+  std::vector<std::string> errors;
+  engine::Log::SetListenerForTests([&](engine::LogLevel level, std::string_view message) {
+    if (level == engine::LogLevel::Error) errors.emplace_back(message);
+  });
   AnimationManager manager;
   TestGraphic* refusing = NewGraphic("Refusing");
   refusing->fail_after_writes = 4;
   TestGraphic* doomed = NewGraphic("Doomed");
-  Completions palette, alpha, doomed_palette;
+  TestGraphic* gone = NewGraphic("Gone");
+  engine::GameObject::Destroy(gone->gameObject());
+  RectTransform& t = NewElement("E");
+  Completions palette, alpha, doomed_palette, gone_alpha, survivor;
   manager.PaletteAnimation(refusing, AnimationPattern::colors_Flash, 1, -1, palette.Count());
   manager.AlphaAnimation(doomed, 0, 1, alpha.Count());
   manager.PaletteAnimation(doomed, AnimationPattern::colors_FeebleFlash, 1, -1,
                            doomed_palette.Count());
+  manager.AlphaAnimation(nullptr, 0, 1, gone_alpha.Count());
+  manager.Animation(&t, AnimationPattern::frames_Revert, 0.1f, 1, [] {
+    throw std::runtime_error("a completion that fails");
+  });
+  manager.Animation(&t, MakeFrameTable({Pos({60, 0, 0})}), 1, 1, survivor.Count());
   Step(3);
+  EXPECT_EQ(gone_alpha.size(), 1u);  // at the first frame, not inside the call
   engine::GameObject::Destroy(doomed->gameObject());
   Step(2);
   EXPECT_EQ(palette.size(), 1u);
@@ -453,11 +470,26 @@ TEST_F(AnimationManagerTest, AnErrorOrADestroyedGraphicEndsTheRoutineAndRunsItsC
   EXPECT_EQ(doomed_palette.size(), 1u);
   EXPECT_EQ(refusing->writes, 4);
   Step(60);
-  EXPECT_EQ(palette.size() + alpha.size() + doomed_palette.size(), 3u);
+  EXPECT_EQ(palette.size() + alpha.size() + doomed_palette.size() + gone_alpha.size(), 4u);
+  EXPECT_EQ(survivor.size(), 1u);
+  EXPECT_GE(t.localPosition().x, 60.f);
+  EXPECT_EQ(manager.running(), 0u);
+  // The graphic missing at the start, the two under the destroyed one, the refusal, the throw.
+  auto logged = [&](std::string_view what) {
+    return std::count_if(errors.begin(), errors.end(), [&](const std::string& e) {
+      return e.find(what) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(errors.size(), 5u);
+  EXPECT_EQ(logged("destroyed or missing graphic"), 3);
+  EXPECT_EQ(logged("graphic refused its colour"), 1);
+  EXPECT_EQ(logged("a completion that fails"), 1);
+  engine::Log::SetListenerForTests(nullptr);
 }
 
-// A manager's owner going away takes its routines along: their completions belonged to it.
-TEST_F(AnimationManagerTest, DestroyingAManagerStopsItsRoutines) {
+// A manager's owner going away takes its animations along: their completions belonged to it. The
+// owner may even go away inside one of its own completions.
+TEST_F(AnimationManagerTest, DestroyingAManagerStopsItsAnimations) {
   RectTransform& t = NewElement("E");
   Completions done;
   {
@@ -469,6 +501,18 @@ TEST_F(AnimationManagerTest, DestroyingAManagerStopsItsRoutines) {
   Step(30);
   EXPECT_EQ(done.size(), 0u);
   EXPECT_EQ(t.localScale(), where);
+
+  auto owned = std::make_unique<AnimationManager>();
+  RectTransform& u = NewElement("U");
+  owned->Animation(&u, MakeFrameTable({Pos({1, 0, 0})}), 0.1f, 0);
+  owned->Animation(&u, AnimationPattern::frames_Revert, 0.05f, 1, [&] { owned.reset(); });
+  owned->Animation(&u, MakeFrameTable({Pos({0, 1, 0})}), 0.1f, 0, done.Count());
+  Step(3);
+  EXPECT_EQ(owned, nullptr);
+  const Vec3 stopped_at = u.localPosition();
+  Step(30);
+  EXPECT_EQ(u.localPosition(), stopped_at);
+  EXPECT_EQ(done.size(), 0u);
 }
 
 // Static managers are built before the engine runs and outlive test resets: the host is made on
@@ -486,6 +530,19 @@ TEST_F(AnimationManagerTest, AManagerRebuildsItsHostWhenTheEngineDestroyedIt) {
   Step(6);
   ASSERT_EQ(done.size(), 1u);
   EXPECT_EQ(u.localScale(), Vec3(1, 1, 1));
+
+  // Someone stopping every routine on the host ends the animations, and the manager recovers.
+  manager.Animation(&u, MakeFrameTable({Pos({10, 0, 0})}), 0.1f, 0, done.Count());
+  Step(3);
+  manager.actor().StopAllRoutines();
+  Step(3);
+  const Vec3 stopped_at = u.localPosition();
+  Step(3);
+  EXPECT_EQ(u.localPosition(), stopped_at);
+  manager.Animation(&u, AnimationPattern::frames_SwayVertical, 0.2f, 1, done.Count());
+  Step(12);
+  EXPECT_EQ(done.size(), 2u);
+  EXPECT_EQ(u.localPosition(), Vec3(0, 0, 0));
 }
 
 }  // namespace

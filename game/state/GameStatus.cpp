@@ -3,9 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/GameObject.h"
+#include "engine/platform/App.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "game/monsters/Monster.h"
+#include "game/presentation/Actor.h"
 #include "game/screens/QuestData.h"
 #include "game/state/DateTimeManager.h"
 
@@ -20,6 +23,33 @@ uint64_t ToUnsigned64(double v) {
 }
 
 }  // namespace
+
+void GameStatus::Initialize() {
+  engine::GameObject* host = engine::GameObject::Create("");
+  Actor* a = host->AddComponent<Actor>();
+  actor = a;
+  a->StartRoutine(StartUp());
+}
+
+void GameStatus::ShowTip() {
+  if (show_tip)
+    show_tip();
+  else
+    ResourceManager::TipsAtRandom();
+}
+
+engine::Routine GameStatus::StartUp() {
+  ShowTip();
+  co_await engine::NextFrame{};
+  ResourceManager::ReadResources();
+  ResourceManager::ReadMonsters();
+  ShowTip();
+  co_await engine::NextFrame{};
+  // A broken resource has asked the app to quit at the end of the last frame; the record is not
+  // built from a partial catalogue.
+  if (engine::App::quitRequested()) co_return;
+  LoadUserStatus();
+}
 
 void GameStatus::LoadUserStatus() {
   user_status = std::make_unique<UserStatus>();
@@ -228,6 +258,8 @@ std::string GameStatus::ElementToJapanese(Element element) {
 }
 
 void GameStatus::ResetForTests() {
+  actor = nullptr;
+  show_tip = nullptr;
   status = nullptr;
   user_status.reset();
   quest_data = {};

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
 #include "game/monsters/Element.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/state/StatusHeader.h"
@@ -13,6 +16,7 @@
 
 namespace jewelkin {
 
+class Actor;
 class Monster;
 class QuestData;
 
@@ -23,6 +27,7 @@ class GameStatus {
  public:
   using MonsterList = std::vector<std::shared_ptr<Monster>>;
 
+  static inline engine::Ref<Actor> actor;
   static inline StatusHeader* status = nullptr;
   static inline std::unique_ptr<UserStatus> user_status;
   static inline std::array<std::shared_ptr<QuestData>, 3> quest_data;
@@ -30,6 +35,13 @@ class GameStatus {
 
   static MonsterList& monsters() { return monsters_; }
   static void set_monsters(MonsterList list) { monsters_ = std::move(list); }
+
+  // Starts the game over three frames on a new host object: a tip; the shared resources and the
+  // catalogue, then another tip; the save record with its quests and roster.
+  static void Initialize();
+  // Puts a random tip on the fader; scene control sets it. Until then start-up still reads the
+  // tips in its first frame, so a broken tips text stops the game at the same point.
+  static inline std::function<void()> show_tip;
 
   // A new record in user_status, loaded from the preference store.
   static void LoadUserStatus();
@@ -67,6 +79,8 @@ class GameStatus {
   static void ResetForTests();
 
  private:
+  static engine::Routine StartUp();
+  static void ShowTip();
   static int32_t Resolve(int32_t world_number);
   static size_t BossLine();
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Clock.h"
@@ -29,6 +30,7 @@ class GameStateFixture : public ::testing::Test {
   std::vector<std::string> log;
 
   void SetUp() override {
+    engine::Engine::ResetForTests();
     engine::App::ResetForTests();
     engine::Prefs::ResetForTests();
     engine::Prefs::Open(data.path);
@@ -52,7 +54,12 @@ class GameStateFixture : public ::testing::Test {
     engine::Log::SetListenerForTests(nullptr);
     engine::Clock::UseSystem();
     engine::Prefs::ResetForTests();
+    engine::Engine::ResetForTests();
     engine::App::ResetForTests();
+  }
+
+  static void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine::Engine::Step(engine::Engine::kFixedStep);
   }
 
   // One catalogue line; the coefficients are given so that a test can break the rarity rule.

@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
@@ -108,19 +110,15 @@ void Fail(const char* message, const std::string& details) {
 
 engine::SpriteRef LoadSprite(const std::string& asset) { return engine::SpriteStore::Get(asset); }
 
+// Builds one copy to prove the template loads (and to read its size), then drops it; the engine
+// keeps the parsed file for the copies the game makes.
 TemplateRef LoadTemplate(const std::string& name, Size* size = nullptr) {
-  const auto json = engine::Assets::ReadJson("Templates/" + name);
+  engine::GameObject* copy = engine::Templates::Instantiate(name);
   if (size) {
-    *size = Size{};
-    const auto rect = json.find("rect");
-    if (rect != json.end() && rect->contains("size")) {
-      const auto& wh = (*rect)["size"];
-      if (!wh.is_array() || wh.size() != 2 || !wh[0].is_number() || !wh[1].is_number())
-        throw engine::AssetError("template \"" + name + "\": rect.size is not [width, height]");
-      *size = Size{static_cast<int32_t>(std::trunc(wh[1].get<double>())),
-                   static_cast<int32_t>(std::trunc(wh[0].get<double>()))};
-    }
+    const engine::Rect r = copy->transform().rect();
+    *size = Size{static_cast<int32_t>(std::trunc(r.height)), static_cast<int32_t>(std::trunc(r.width))};
   }
+  engine::GameObject::Destroy(copy);
   return TemplateRef{name};
 }
 
@@ -286,6 +284,29 @@ std::string ResourceManager::TipsAtRandom() {
     }
   }
   return tips[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(tips.size())))];
+}
+
+engine::GameObject* ResourceManager::Instantiate(const TemplateRef& kind,
+                                                 engine::RectTransform* transform_parent) {
+  return engine::Templates::Instantiate(kind.name, transform_parent);
+}
+
+engine::GameObject* ResourceManager::CreateNewFullStatus(engine::RectTransform* transform_parent) {
+  return Instantiate(template_PanelMonsterFullData, transform_parent);
+}
+
+engine::GameObject* ResourceManager::CreateNewBattleStatus(engine::RectTransform* transform_parent) {
+  return Instantiate(template_PanelMonsterBattleData, transform_parent);
+}
+
+engine::GameObject* ResourceManager::CreateNewCharacterImage(
+    engine::RectTransform* transform_parent) {
+  return Instantiate(template_ImageCharacter, transform_parent);
+}
+
+engine::GameObject* ResourceManager::CreateNewMonsterBattleEntity(
+    engine::RectTransform* transform_parent) {
+  return Instantiate(template_PanelMonsterBattleEntity, transform_parent);
 }
 
 void ResourceManager::ResetForTests() {

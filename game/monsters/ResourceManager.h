@@ -10,9 +10,14 @@
 #include "game/monsters/BaseMonster.h"
 #include "game/monsters/Size.h"
 
+namespace engine {
+class GameObject;
+class RectTransform;
+}  // namespace engine
+
 namespace jewelkin {
 
-// A packaged UI template by name, checked to exist and to parse when the resources are read.
+// A packaged UI template by name, built once when the resources are read to prove it loads.
 struct TemplateRef {
   std::string name;
   explicit operator bool() const { return !name.empty(); }
@@ -67,6 +72,15 @@ class ResourceManager {
   static void ReadMonsters();
   // "Sprites/Monster/" + name, looked up on every call; none when there is no such sprite.
   static engine::SpriteRef GetMonsterSprite(const std::string& name);
+  // New copies of the templates: under transform_parent keeping their local placement, or at
+  // the top level when it is null. The caller owns the copy.
+  static engine::GameObject* CreateNewFullStatus(engine::RectTransform* transform_parent = nullptr);
+  static engine::GameObject* CreateNewBattleStatus(engine::RectTransform* transform_parent = nullptr);
+  static engine::GameObject* CreateNewCharacterImage(
+      engine::RectTransform* transform_parent = nullptr);
+  static engine::GameObject* CreateNewMonsterBattleEntity(
+      engine::RectTransform* transform_parent = nullptr);
+
   // Reads the tips on first use; a random one of them, the advertisement tip included.
   static std::string TipsAtRandom();
 
@@ -83,6 +97,8 @@ class ResourceManager {
   static void ResetForTests();
 
  private:
+  static engine::GameObject* Instantiate(const TemplateRef& kind,
+                                         engine::RectTransform* transform_parent);
   static inline bool tips_read_ = false;
 };
 

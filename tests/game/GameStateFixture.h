@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Templates.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Clock.h"
@@ -42,6 +43,7 @@ class GameStateFixture : public ::testing::Test {
     ResourceManager::ResetForTests();
     GameStatus::ResetForTests();
     engine::SpriteStore::Clear();
+    engine::Templates::ClearCache();
     WriteSharedResources();
   }
 
@@ -49,6 +51,7 @@ class GameStateFixture : public ::testing::Test {
     GameStatus::ResetForTests();
     ResourceManager::ResetForTests();
     engine::SpriteStore::Clear();
+    engine::Templates::ClearCache();
     engine::Assets::SetOverlay({});
     engine::Assets::SetPackagedRootsForTests(true);
     engine::Log::SetListenerForTests(nullptr);

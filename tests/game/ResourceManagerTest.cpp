@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/GameObject.h"
 #include "engine/platform/Random.h"
 #include "tests/game/GameStateFixture.h"
 
@@ -186,6 +187,8 @@ TEST_F(ResourceManagerTest, ResourceFailuresLogTheMessageAndTheCause) {
   };
   for (const Case& c : cases) {
     engine::App::ResetForTests();
+    engine::Templates::ClearCache();
+    engine::SpriteStore::Clear();
     log.clear();
     WriteSharedResources();
     assets.Write(c.file, c.content);
@@ -197,6 +200,7 @@ TEST_F(ResourceManagerTest, ResourceFailuresLogTheMessageAndTheCause) {
   }
   // A missing sprite names itself.
   engine::App::ResetForTests();
+  engine::SpriteStore::Clear();
   WriteSharedResources();
   std::filesystem::remove(assets.path / "Sprites/Icon/Warlock.png");
   RM::ReadResources();
@@ -209,6 +213,31 @@ TEST_F(ResourceManagerTest, BossTextWithCrLfEnds) {
   RM::ReadResources();
   EXPECT_FALSE(engine::App::quitRequested()) << Joined();
   EXPECT_EQ(RM::boss_j_names, (std::vector<std::string>{"魔導士A", "魔導士B"}));
+}
+
+TEST_F(ResourceManagerTest, TemplatesAreCopiedUnderTheirParentKeepingTheirPlacement) {
+  assets.Write("Templates/Image_Character.json",
+               R"({"name":"Image_Character","rect":{"pos":[12,-7],"size":[100,200]},)"
+               R"("children":[{"name":"Child","rect":{"size":[10,10]}}]})");
+  RM::ReadResources();
+  ASSERT_FALSE(engine::App::quitRequested()) << Joined();
+  engine::GameObject* parent = engine::GameObject::Create("Parent");
+  parent->transform().set_localPosition({500, 500, 0});
+  engine::GameObject* a = RM::CreateNewCharacterImage(&parent->transform());
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->transform().parent(), &parent->transform());
+  EXPECT_EQ(a->transform().anchoredPosition(), (engine::Vec2{12, -7}));
+  EXPECT_TRUE(a->transform().Find("Child"));
+  engine::GameObject* b = RM::CreateNewCharacterImage();
+  EXPECT_EQ(b->transform().parent(), nullptr);
+  EXPECT_NE(a, b);
+  for (auto make : {&RM::CreateNewFullStatus, &RM::CreateNewBattleStatus,
+                    &RM::CreateNewMonsterBattleEntity}) {
+    engine::GameObject* copy = make(&parent->transform());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->transform().parent(), &parent->transform());
+  }
+  EXPECT_EQ(parent->transform().childCount(), 4u);
 }
 
 TEST_F(ResourceManagerTest, MonsterSpritesAreLookedUpByName) {

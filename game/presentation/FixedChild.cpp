@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 
 namespace jewelkin {
@@ -23,6 +26,18 @@ engine::Mat4 Transposed3(const engine::Mat4& m) {
     for (int r = 0; r < 3; ++r) t.m[c][r] = m.m[r][c];
   return t;
 }
+
+// Screen layouts and templates place it on their elements: "components": {"FixedChild": {}}.
+const bool kRegistered = [] {
+  engine::ComponentRegistry::Register(
+      "FixedChild",
+      [](engine::GameObject& o, const nlohmann::ordered_json& fields,
+         engine::LoadContext&) -> engine::Component* {
+        engine::FieldReader(fields).Finish();  // it has no fields
+        return o.AddComponent<FixedChild>();
+      });
+  return true;
+}();
 
 }  // namespace
 

@@ -10,13 +10,21 @@
 
 namespace jewelkin {
 
-// Anything drawn with a colour of its own (an image, a text) exposes `color()` and
-// `set_color(Color)`.
+// Anything drawn with a colour of its own: the UI's graphics (images, texts) keep it in a `color`
+// field; other drawables may offer `color()` and `set_color(Color)` instead.
 template <class G>
-concept ColoredGraphic = std::derived_from<G, engine::Component> && requires(G& g, engine::Color c) {
-  { g.color() } -> std::convertible_to<engine::Color>;
-  g.set_color(c);
+concept ColorField = std::derived_from<G, engine::Component> && requires(G& g, engine::Color c) {
+  g.color = c;
+  { g.color } -> std::convertible_to<engine::Color>;
 };
+template <class G>
+concept ColorAccessors =
+    std::derived_from<G, engine::Component> && requires(G& g, engine::Color c) {
+      { g.color() } -> std::convertible_to<engine::Color>;
+      g.set_color(c);
+    };
+template <class G>
+concept ColoredGraphic = ColorField<G> || ColorAccessors<G>;
 
 // The colour of a drawable element as the alpha and palette routines drive it: a weak handle to
 // the element plus how to read and write its colour, so the routines work for every kind of
@@ -30,8 +38,20 @@ class GraphicColor {
   template <ColoredGraphic G>
   GraphicColor(G* graphic)  // NOLINT: converts implicitly, like the element it stands for
       : target_(static_cast<engine::Component*>(graphic)),
-        get_([](engine::Component& c) -> engine::Color { return static_cast<G&>(c).color(); }),
-        set_([](engine::Component& c, engine::Color v) { static_cast<G&>(c).set_color(v); }) {}
+        get_([](engine::Component& c) -> engine::Color {
+          if constexpr (ColorField<G>) {
+            return static_cast<G&>(c).color;
+          } else {
+            return static_cast<G&>(c).color();
+          }
+        }),
+        set_([](engine::Component& c, engine::Color v) {
+          if constexpr (ColorField<G>) {
+            static_cast<G&>(c).color = v;
+          } else {
+            static_cast<G&>(c).set_color(v);
+          }
+        }) {}
   template <ColoredGraphic G>
   GraphicColor(G& graphic) : GraphicColor(&graphic) {}  // NOLINT
 

@@ -11,6 +11,8 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/presentation/AnimationManager.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/Frame.h"
@@ -434,6 +436,28 @@ TEST_F(AnimationManagerTest, PalettePassesEndExactlyOnTheLastColour) {
   Step(30 * 20 + 15);
   EXPECT_EQ(never.size(), 0u);
   EXPECT_NEAR(g->color().r, 0.7f, 1e-4);  // halfway: at the feeble grey
+}
+
+// The UI's own images and texts are driven through their colour, as the fader's tip text and
+// the flashing buttons are.
+TEST_F(AnimationManagerTest, ImagesAndTextsOfTheUIFadeAndFlash) {
+  AnimationManager manager;
+  engine::Text* tip = engine::GameObject::Create("Text_Tips")->AddComponent<engine::Text>();
+  engine::Image* button = engine::GameObject::Create("Button")->AddComponent<engine::Image>();
+  tip->color = Color(0.1f, 0.2f, 0.3f, 0);
+  button->tint = Color(0.5f, 0.5f, 0.5f, 1);  // a button's pressed tint is its own, untouched
+  Completions faded, flashed;
+  manager.AlphaAnimation(tip, 1, 0.25f, faded.Count());
+  manager.PaletteAnimation(button, AnimationPattern::colors_FeebleFlash, 0.5f, 1,
+                           flashed.Count());
+  Step(15);
+  ASSERT_EQ(faded.size(), 1u);
+  EXPECT_EQ(tip->color, Color(0.1f, 0.2f, 0.3f, 1));
+  EXPECT_EQ(button->color, Color(0.7f, 0.7f, 0.7f, 1));  // the first colour, snapped
+  Step(15);
+  ASSERT_EQ(flashed.size(), 1u);
+  EXPECT_EQ(button->color, Color(1, 1, 1, 1));
+  EXPECT_EQ(button->tint, Color(0.5f, 0.5f, 0.5f, 1));
 }
 
 // An animation that meets an error (a colour the graphic refuses, a graphic destroyed under a

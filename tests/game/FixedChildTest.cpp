@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LoadError.h"
+#include "engine/core/Templates.h"
+#include "engine/platform/Assets.h"
 #include "engine/core/RectTransform.h"
 #include "engine/platform/Time.h"
 #include "game/presentation/Actor.h"
 #include "game/presentation/FixedChild.h"
 #include "game/presentation/WaitFor.h"
+#include "tests/engine/TempDir.h"
 #include "tests/game/AnimationFixture.h"
 
 namespace jewelkin {
@@ -84,6 +89,33 @@ TEST_F(FixedChildTest, AParentScaledToZeroGivesAZeroComponent) {
   Step();
   EXPECT_EQ(child.localScale(), Vec3(0, 0.5f, 1));
   EXPECT_FALSE(std::isnan(child.localScale().x));
+}
+
+// Layout files put it on their elements by name; it takes no fields.
+TEST_F(FixedChildTest, LayoutFilesPlaceItByName) {
+  TempDir overlay;
+  overlay.Write("Templates/FixedProbe.json", R"({"name": "Panel", "children": [
+      {"name": "Icon", "components": {"FixedChild": {}}}]})");
+  overlay.Write("Templates/FixedProbeBad.json", R"({"name": "Panel", "children": [
+      {"name": "Icon", "components": {"FixedChild": {"scale": 1}}}]})");
+  engine::Assets::SetOverlay(overlay.path);
+  engine::Templates::ClearCache();
+  engine::GameObject* panel = engine::Templates::Instantiate("FixedProbe");
+  ASSERT_NE(panel, nullptr);
+  RectTransform* icon = panel->transform().Find("Icon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_NE(icon->gameObject()->GetComponent<FixedChild>(), nullptr);
+  panel->transform().set_localScale({2, 2, 2});
+  Step();
+  EXPECT_EQ(icon->localScale(), Vec3(0.5f, 0.5f, 0.5f));
+  try {
+    engine::Templates::Instantiate("FixedProbeBad");
+    ADD_FAILURE() << "a field FixedChild does not have was accepted";
+  } catch (const engine::LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("FixedProbeBad"), std::string::npos) << e.what();
+  }
+  engine::Assets::SetOverlay({});
+  engine::Templates::ClearCache();
 }
 
 engine::Routine WaitOnce(const engine::Seconds& wait, int64_t& resumed) {

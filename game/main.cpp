@@ -1,10 +1,22 @@
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/Gallery.h"
+#include "engine/ui/UISystem.h"
 #include "game/GameVersion.h"
+
+namespace {
+// The scene the game starts from; until it is packaged the engine gallery is shown.
+constexpr const char* kFirstScene = "Fader";
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,11 +32,32 @@ int main(int argc, char** argv) {
   if (!engine::Engine::Init(*options)) return 1;
   engine::Log::Info(std::string(jewelkin::kGameName) + " " + jewelkin::GameVersion() +
                     " starting; data folder " + engine::Engine::options().dataDir.string());
-  if (!options->headless && options->frames < 0) {
-    // The window and its drawing come with the UI layer; until then a windowed start only
-    // checks that the engine comes up.
-    engine::Log::Info("no window backend in this build; exiting");
-    return 0;
+
+  // A real window unless headless; without a display the game still runs, drawing offscreen.
+  engine::RenderBackend backend;
+  const engine::Vec2 size = engine::App::screenSize();
+  const int w = size.x > 0 ? static_cast<int>(size.x) : 540, h = size.y > 0 ? static_cast<int>(size.y) : 960;
+  try {
+    backend.Open(options->headless ? engine::RenderBackend::Mode::Offscreen
+                                   : engine::RenderBackend::Mode::Window,
+                 w, h, jewelkin::kGameName);
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("no window (") + e.what() + "); drawing offscreen");
+    backend.Open(engine::RenderBackend::Mode::Offscreen, w, h);
   }
-  return engine::Engine::Run();
+  engine::App::SetScreenSize({static_cast<float>(backend.width()), static_cast<float>(backend.height())});
+  engine::UISystem::Install(&backend);
+
+  if (engine::Assets::Exists(std::string("Scenes/") + kFirstScene, ".json")) {
+    engine::SceneManager::LoadSceneAsync(kFirstScene);
+  } else {
+    try {
+      engine::Gallery::Load();
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("gallery: ") + e.what());
+    }
+  }
+  const int status = engine::Engine::Run();
+  engine::UISystem::Uninstall();
+  return status;
 }

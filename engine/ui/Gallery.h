@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Scene;
+
+// Script of the engine gallery, a scene kept with the tests that shows every piece of the UI
+// kit and reacts to the player (the game binary shows it until the game's first scene exists).
+class Gallery : public Component {
+ public:
+  static constexpr const char* kSceneName = "Gallery";
+  // tests/fixtures/Scenes/Gallery.json of the source tree.
+  static std::filesystem::path SceneFile();
+  // Builds the gallery as a loaded scene now; throws LoadError / AssetError.
+  static Scene* Load();
+
+  void Count_OnClick();
+  void Volume_OnChanged();
+  void Language_OnChanged();
+  void Name_OnChanged();
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+}  // namespace engine

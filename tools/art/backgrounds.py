@@ -103,6 +103,17 @@ def round_tree(s, x, y, r, leaf, shade, trunk):
     s.add('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" fill-opacity="0.14"/>' % (x - r * 0.35, y - r * 0.95, r * 0.3, "#ffffff"))
 
 
+def bush(s, rng, x, y, r, dark, mid, light):
+    """A leafy cluster: overlapping discs in three greens, lit from the upper left."""
+    blobs = [(x + rng.uniform(-0.6, 0.6) * r, y + rng.uniform(-0.5, 0.5) * r, r * rng.uniform(0.45, 0.7)) for _ in range(7)]
+    for bx, by, br in blobs:
+        s.add('<circle cx="%.0f" cy="%.0f" r="%.0f" fill="%s"/>' % (bx, by, br, dark))
+    for bx, by, br in blobs:
+        s.add('<circle cx="%.0f" cy="%.0f" r="%.0f" fill="%s"/>' % (bx - br * 0.12, by - br * 0.14, br * 0.82, mid))
+    for bx, by, br in blobs[:4]:
+        s.add('<circle cx="%.0f" cy="%.0f" r="%.0f" fill="%s" fill-opacity="0.55"/>' % (bx - br * 0.3, by - br * 0.35, br * 0.38, light))
+
+
 def pine(s, x, y, h, color, light):
     w = h * 0.42
     d = "M%.1f %.1f L%.1f %.1f L%.1f %.1f Z" % (x, y - h, x - w, y, x + w, y)
@@ -142,14 +153,15 @@ def forest():
                "#3f8a3a", 'fill-opacity="0.7"')
         if rng.random() < 0.3:
             s.add('<circle cx="%.0f" cy="%.0f" r="%.1f" fill="%s"/>' % (x + 8, y - 40 * k, 6 * k + 2, rng.choice(["#fff6a8", "#ffd0e6", "#ffffff"])))
-    # framing trees on both sides
-    for x, y, r in ((40, 1500, 260), (1060, 1380, 230), (-30, 1900, 300), (1120, 1880, 290)):
-        round_tree(s, x, y, r, "#2f7a45", "#28693b", "#5b4630")
-    # god rays
+    # framing trees on both sides: a trunk, then a leafy crown
+    for x, y, r in ((30, 1560, 230), (1050, 1450, 210), (-10, 1930, 260), (1100, 1900, 250)):
+        s.add('<rect x="%.0f" y="%.0f" width="%.0f" height="%.0f" fill="#5b4630"/>' % (x - r * 0.12, y - r * 0.2, r * 0.24, H))
+        bush(s, rng, x, y - r * 0.5, r, "#235f36", "#2f7a45", "#4f9c61")
+    # god rays, fading out toward the ground
+    ray = s.linear([(0, "#ffffff", 0.10), (1, "#ffffff", 0)])
     for i in range(5):
         x = 560 + i * 120
-        s.path("M%.0f -10 L%.0f -10 L%.0f 1300 L%.0f 1300 Z" % (x, x + 60, x - 200, x - 380),
-               "#ffffff", 'fill-opacity="0.07"')
+        s.path("M%.0f -10 L%.0f -10 L%.0f 1300 L%.0f 1300 Z" % (x, x + 60, x - 200, x - 380), ray)
     return s
 
 
@@ -257,16 +269,14 @@ def hell_mountain():
     s.path(smooth_below(ridge(rng, 1000, 40, 3)), "#2c0f14")
     # cracked ground with lava seams
     s.path(smooth_below(ridge(rng, 1080, 30, 3)), s.linear([(0, "#3a1517", 1), (1, "#1e0a0d", 1)]))
-    for i in range(14):
-        x, y = rng.uniform(0, W), rng.uniform(1150, H)
-        pts = [(x, y)]
-        for k in range(5):
-            x += rng.uniform(30, 90) * rng.choice((-1, 1))
-            y += rng.uniform(10, 40)
-            pts.append((x, y))
-        d = "M" + " L".join("%.0f %.0f" % p for p in pts)
-        s.add('<path d="%s" stroke="#ff5a1a" stroke-opacity="0.7" stroke-width="10" fill="none" filter="%s"/>' % (d, s.blur(5)))
-        s.add('<path d="%s" stroke="#ffc24a" stroke-width="3" fill="none"/>' % d)
+    for i in range(9):  # glowing seams in the rock
+        x, y = rng.uniform(0, W), rng.uniform(1150, H - 60)
+        d = "M%.0f %.0f" % (x, y)
+        for k in range(3):
+            dx, dy = rng.uniform(60, 140) * rng.choice((-1, 1)), rng.uniform(10, 40)
+            d += " q%.0f %.0f %.0f %.0f" % (dx * 0.5, dy * 1.8, dx, dy)
+        s.add('<path d="%s" stroke="#ff5a1a" stroke-opacity="0.55" stroke-width="12" fill="none" stroke-linecap="round" filter="%s"/>' % (d, s.blur(6)))
+        s.add('<path d="%s" stroke="#ffb347" stroke-opacity="0.9" stroke-width="3" fill="none" stroke-linecap="round"/>' % d)
     for x, y, w, h in ((60, 1500, 260, 320), (860, 1420, 240, 360), (300, 1880, 360, 260), (1000, 1900, 300, 300)):  # crags
         s.path("M%.0f %.0f L%.0f %.0f L%.0f %.0f L%.0f %.0f Z" % (x - w / 2, y, x - w / 5, y - h, x + w / 6, y - h * 0.8, x + w / 2, y), "#140609")
         s.path("M%.0f %.0f L%.0f %.0f L%.0f %.0f Z" % (x - w / 5, y - h, x + w / 6, y - h * 0.8, x, y), "#3a1517", 'fill-opacity="0.7"')
@@ -282,10 +292,18 @@ def magic_circle(s, cx, cy, rx, ry, color, rng, rings=3):
         f = 1 - k * 0.22
         s.add('<ellipse cx="%d" cy="%d" rx="%.0f" ry="%.0f" fill="none" stroke="%s" stroke-width="%d" stroke-opacity="0.85"/>'
               % (cx, cy, rx * f, ry * f, color, 8 - 2 * k))
-    n = 6
+    # the five elements at the corners of a pentagon, joined along both cycles
+    n = 5
     pts = [(cx + rx * 0.78 * math.cos(2 * math.pi * i / n - math.pi / 2), cy + ry * 0.78 * math.sin(2 * math.pi * i / n - math.pi / 2)) for i in range(n)]
-    for a, b in ((0, 2), (2, 4), (4, 0), (1, 3), (3, 5), (5, 1)):
-        s.add('<line x1="%.0f" y1="%.0f" x2="%.0f" y2="%.0f" stroke="%s" stroke-width="4" stroke-opacity="0.7"/>' % (pts[a] + pts[b] + (color,)))
+    for i in range(n):
+        a, b = pts[i], pts[(i + 1) % n]
+        s.add('<line x1="%.0f" y1="%.0f" x2="%.0f" y2="%.0f" stroke="%s" stroke-width="5" stroke-opacity="0.8"/>' % (a + b + (color,)))
+        c = pts[(i + 2) % n]
+        s.add('<line x1="%.0f" y1="%.0f" x2="%.0f" y2="%.0f" stroke="%s" stroke-width="2.5" stroke-opacity="0.45"/>' % (a + c + (color,)))
+    # Wood, Fire, Earth, Metal, Water clockwise from the top, in their element colours
+    for (x, y), element in zip(pts, ("#00ff80", "#ff8000", "#b3b300", "#ccccb3", "#b380ff")):
+        s.add('<ellipse cx="%.0f" cy="%.0f" rx="%.0f" ry="%.0f" fill="%s" fill-opacity="0.45" stroke="%s" stroke-width="4"/>'
+              % (x, y, rx * 0.1, ry * 0.1, element, element))
     for i in range(24):  # rune ticks on the outer ring
         a = 2 * math.pi * i / 24
         x, y = cx + rx * 0.89 * math.cos(a), cy + ry * 0.89 * math.sin(a)
@@ -299,8 +317,9 @@ def boss_arena():
     s.rect(s.linear([(0, "#120a2e", 1), (0.35, "#3a1f66", 1), (0.5, "#7a4a9a", 1)]))
     for i in range(120):  # stars
         s.add('<circle cx="%.0f" cy="%.0f" r="%.1f" fill="#ffffff" fill-opacity="%.2f"/>' % (rng.uniform(0, W), rng.uniform(0, 700), rng.uniform(1, 3.2), rng.uniform(0.3, 0.9)))
-    s.add('<circle cx="540" cy="360" r="170" fill="#e9dcff" fill-opacity="0.9"/>')
-    s.add('<circle cx="600" cy="330" r="150" fill="#3a1f66" fill-opacity="0.85"/>')  # a crescent moon
+    # a crescent moon: the outer arc of one disc, back along the inner arc of another
+    s.add('<circle cx="540" cy="360" r="230" fill="%s"/>' % s.radial([(0, "#e9dcff", 0.35), (1, "#e9dcff", 0)]))
+    s.path("M540 190 A170 170 0 1 0 672 467 A150 150 0 1 1 540 190 Z", "#ece2ff")
     s.path(smooth_below(ridge(rng, 900, 60, 3)), "#2a1848")
     s.path(smooth_below(ridge(rng, 820, 90, 4)), "#24143f", 'fill-opacity="0.8"')  # far crags behind the arena
     # pillars on both sides

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
@@ -51,22 +52,45 @@ void Write(engine::RectTransform& t, int component, Vec3 v) {
   }
 }
 
-// One keyframe animation. The fields read every frame come first.
-struct Keyframes {
-  engine::Ref<engine::RectTransform> transform;
-  // Addresses only prefetched ahead of the step (never read through): the element and the block
-  // its handle tests. Stepping thousands of animations is bound by fetching these.
-  const void* prefetch[2] = {nullptr, nullptr};
-  Vec3 rate[3];
+// One keyframe animation, in two parts stored side by side: what every frame reads (one cache
+// line, so that stepping thousands of animations streams through little memory) and the rest.
+struct KeyframesHot {
+  // Copies of what `KeyframesCold::transform` holds, valid while it holds them: the element, read
+  // only after the block says it is alive, and that block.
+  engine::RectTransform* element = nullptr;
+  const engine::detail::LifeBlock* life = nullptr;
+  // The rate of each component while stepping; during a random pause (when no rate is in use)
+  // the pause's elapsed and drawn seconds, as doubles, like any wait of the engine.
+  float slots[9] = {};
   float elapsed = 0;
-  float d = 0;         // seconds per keyframe
-  int64_t since = 0;   // the frame of its last step or start: it steps in later frames only
-  AnimationStyle style[3] = {AnimationStyle::None, AnimationStyle::None, AnimationStyle::None};
+  float d = 0;  // seconds per keyframe
+  uint8_t styles = 0;  // two bits per component: scale, position, rotation
   Phase phase = Phase::Stepping;
   bool instant = false;  // keyframes of no duration apply their whole offset in one frame
+  bool fresh = true;     // started this frame or before the first step: check `since`
+
+  AnimationStyle style(int c) const { return static_cast<AnimationStyle>((styles >> (2 * c)) & 3); }
+  Vec3 rate(int c) const { return {slots[3 * c], slots[3 * c + 1], slots[3 * c + 2]}; }
+  void set_rate(int c, Vec3 v) {
+    slots[3 * c] = v.x;
+    slots[3 * c + 1] = v.y;
+    slots[3 * c + 2] = v.z;
+  }
+  double pause(int which) const {  // 0: elapsed, 1: seconds
+    double v;
+    std::memcpy(&v, slots + 2 * which, sizeof v);
+    return v;
+  }
+  void set_pause(int which, double v) { std::memcpy(slots + 2 * which, &v, sizeof v); }
+  bool alive() const { return life != nullptr && life->alive; }
+};
+static_assert(sizeof(KeyframesHot) <= 64);
+
+struct KeyframesCold {
+  engine::Ref<engine::RectTransform> transform;  // keeps `life` valid
   Vec3 target[3];
   Vec3 offset[3];
-  double pause_elapsed = 0, pause_seconds = 0;
+  int64_t since = 0;  // the frame it was started in: it steps in later frames only
   FrameTable frames;
   Action action;
   uint32_t index = 0;
@@ -100,72 +124,82 @@ struct PaletteFlash {
 bool PassEnds(int32_t& repeat_count) { return repeat_count >= 0 && --repeat_count == 0; }
 
 // Reads the keyframe's vectors and works out its rates from the element as it is now.
-void SetUp(Keyframes& k) {
+void SetUp(KeyframesHot& h, KeyframesCold& k) {
   const Frame& f = (*k.frames)[k.index];
   const AnimationStyle styles[3] = {f.scale_style, f.position_style, f.rotation_style};
   const Vec3 vectors[3] = {f.scale(), f.position(), f.rotation()};
-  k.elapsed = 0;
+  h.elapsed = 0;
+  h.styles = 0;
   for (int c = 0; c < 3; ++c) {
-    k.style[c] = styles[c];
+    h.styles |= static_cast<uint8_t>((static_cast<unsigned>(styles[c]) & 3u) << (2 * c));
     if (styles[c] == AnimationStyle::Relative) {
       k.offset[c] = vectors[c];
-      k.rate[c] = k.instant ? Vec3{0, 0, 0} : Div(vectors[c], k.d);
+      h.set_rate(c, h.instant ? Vec3{0, 0, 0} : Div(vectors[c], h.d));
     } else if (styles[c] == AnimationStyle::Absolute) {
       // Angles as the engine reports them, subtracted without any wrap-around.
       k.target[c] = vectors[c];
-      k.rate[c] = k.instant ? Vec3{0, 0, 0} : Div(vectors[c] - Read(*k.transform, c), k.d);
+      h.set_rate(c, h.instant ? Vec3{0, 0, 0} : Div(vectors[c] - Read(*h.element, c), h.d));
     }
     // None: the rate keeps its old value and is not used.
   }
-  k.phase = Phase::Stepping;
+  h.phase = Phase::Stepping;
 }
 
 // Starts keyframe k.index: after a random pause when the animation has one, else at once.
-void BeginKeyframe(Keyframes& k) {
+void BeginKeyframe(KeyframesHot& h, KeyframesCold& k) {
   if (k.max_interval > 0) {
-    k.pause_seconds = engine::Random::Range(0.f, k.max_interval);
-    k.pause_elapsed = 0;
-    k.phase = Phase::Pausing;
-  } else if (!k.transform) {
-    k.phase = Phase::Ending;
+    h.set_pause(1, engine::Random::Range(0.f, k.max_interval));
+    h.set_pause(0, 0);
+    h.phase = Phase::Pausing;
+  } else if (!h.alive()) {
+    h.phase = Phase::Ending;
   } else {
-    SetUp(k);
+    SetUp(h, k);
   }
 }
 
+// The end of a keyframe: absolute components snap onto their targets, then the next keyframe or
+// pass begins; true when the animation has ended.
+bool EndKeyframe(KeyframesHot& h, KeyframesCold& k) {
+  for (int c = 0; c < 3; ++c)
+    if (h.style(c) == AnimationStyle::Absolute) Write(*h.element, c, k.target[c]);
+  if (++k.index >= k.frames->size()) {
+    if (PassEnds(k.repeat_count)) return true;
+    k.index = 0;
+  }
+  BeginKeyframe(h, k);
+  return false;
+}
+
 // One displayed frame of a keyframe animation; true when it has ended.
-bool Step(Keyframes& k, float dt) {
-  switch (k.phase) {
-    case Phase::Pausing:
-      // The pause ends on the first frame at which the frame times since it began reach it.
-      k.pause_elapsed += dt;
-      if (k.pause_elapsed < k.pause_seconds) return false;
-      if (!k.transform) return true;
-      SetUp(k);
-      return false;  // steps from the next frame on
+inline bool Step(KeyframesHot& h, KeyframesCold* cold, size_t i, float dt) {
+  switch (h.phase) {
     case Phase::Stepping: {
-      if (!k.transform) return true;  // destroyed: ends, with its completion
-      engine::RectTransform& t = *k.transform;
-      k.elapsed += dt;
+      if (!h.alive()) return true;  // destroyed: ends, with its completion
+      engine::RectTransform& t = *h.element;
+      h.elapsed += dt;
       // Read afresh every frame, so changes made by others in the meantime are kept.
       for (int c = 0; c < 3; ++c) {
-        if (k.style[c] == AnimationStyle::None) continue;
-        if (k.instant && k.style[c] == AnimationStyle::Relative) {
-          Write(t, c, Read(t, c) + k.offset[c]);
+        const AnimationStyle style = h.style(c);
+        if (style == AnimationStyle::None) continue;
+        if (h.instant && style == AnimationStyle::Relative) {
+          Write(t, c, Read(t, c) + cold[i].offset[c]);
         } else {
-          Write(t, c, Read(t, c) + k.rate[c] * dt);
+          Write(t, c, Read(t, c) + h.rate(c) * dt);
         }
       }
       // The last step is not shortened: relative motion overshoots by up to one frame's worth.
-      if (!k.instant && k.elapsed < k.d) return false;
-      for (int c = 0; c < 3; ++c)
-        if (k.style[c] == AnimationStyle::Absolute) Write(t, c, k.target[c]);
-      if (++k.index >= k.frames->size()) {
-        if (PassEnds(k.repeat_count)) return true;
-        k.index = 0;
-      }
-      BeginKeyframe(k);
-      return false;
+      if (!h.instant && h.elapsed < h.d) return false;
+      return EndKeyframe(h, cold[i]);
+    }
+    case Phase::Pausing: {
+      // The pause ends on the first frame at which the frame times since it began reach it.
+      const double elapsed = h.pause(0) + dt;
+      h.set_pause(0, elapsed);
+      if (elapsed < h.pause(1)) return false;
+      if (!h.alive()) return true;
+      SetUp(h, cold[i]);
+      return false;  // steps from the next frame on
     }
     case Phase::Ending:
     case Phase::Done:
@@ -210,7 +244,8 @@ bool Step(PaletteFlash& p, float dt) {
 using namespace animation_detail;  // NOLINT: this file's own helpers
 
 struct AnimationManager::Runner {
-  std::vector<Keyframes> keyframes;
+  std::vector<KeyframesHot> keyframes;  // side by side with keyframes_cold
+  std::vector<KeyframesCold> keyframes_cold;
   std::vector<AlphaFade> alphas;
   std::vector<PaletteFlash> palettes;
   bool alive = true;   // false once the manager is gone or has a new runner
@@ -238,12 +273,11 @@ struct AnimationManager::Runner {
     return n;
   }
 
-  // Ends records[i]: its completion runs once, after the last snap. The action is moved out
-  // first, since it may start animations (growing the vector) or stop this manager.
-  template <typename Record>
-  void End(std::vector<Record>& records, size_t i) {
-    Action action = std::move(records[i].action);
-    records[i].phase = Phase::Done;
+  // Ends an animation: its completion runs once, after the last snap. The action is moved out
+  // first, since it may start animations (growing the vectors) or stop this manager.
+  void End(Phase& phase, Action& slot) {
+    Action action = std::move(slot);
+    phase = Phase::Done;
     ++ended;
     if (!action) return;
     try {
@@ -262,19 +296,34 @@ struct AnimationManager::Runner {
 
   // One displayed frame of every animation, in the order they were started within each kind.
   // Animations started during this frame (by completions) wait for the next one.
-  static void Prefetch(const Keyframes& k) {
-    __builtin_prefetch(k.prefetch[0]);
-    __builtin_prefetch(k.prefetch[1]);
+  bool StepKeyframes(int64_t frame, float dt) {
+    // Stepping thousands of animations is bound by fetching their elements: ask for them ahead.
+    constexpr size_t kAhead = 16;
+    const size_t n = keyframes.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n && keyframes[i + kAhead].phase == Phase::Stepping) {
+        __builtin_prefetch(keyframes[i + kAhead].element);
+        __builtin_prefetch(keyframes[i + kAhead].life);
+      }
+      KeyframesHot& h = keyframes[i];
+      if (h.phase == Phase::Done) continue;
+      if (h.fresh) {
+        if (keyframes_cold[i].since >= frame) continue;
+        h.fresh = false;
+      }
+      // Nothing in a keyframe step throws.
+      if (animation_detail::Step(h, keyframes_cold.data(), i, dt)) {
+        End(h.phase, keyframes_cold[i].action);
+        if (!alive) return false;  // a completion disposed of the manager
+      }
+    }
+    return true;
   }
-  template <typename Record>
-  static void Prefetch(const Record&) {}
 
   template <typename Record>
   bool StepAll(std::vector<Record>& records, int64_t frame, float dt) {
-    constexpr size_t kAhead = 8;
     const size_t n = records.size();
     for (size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) Prefetch(records[i + kAhead]);
       Record& r = records[i];
       if (r.phase == Phase::Done || r.since >= frame) continue;
       r.since = frame;
@@ -287,7 +336,7 @@ struct AnimationManager::Runner {
         ended_now = true;
       }
       if (ended_now) {
-        End(records, i);
+        End(records[i].phase, records[i].action);
         if (!alive) return false;  // a completion disposed of the manager
       }
     }
@@ -304,11 +353,21 @@ struct AnimationManager::Runner {
   void Step() {
     const int64_t frame = engine::Time::frameCount();
     const float dt = engine::Time::deltaTime();
-    if (!StepAll(keyframes, frame, dt) || !StepAll(alphas, frame, dt) ||
-        !StepAll(palettes, frame, dt))
+    if (!StepKeyframes(frame, dt) || !StepAll(alphas, frame, dt) || !StepAll(palettes, frame, dt))
       return;
     if (ended) {
-      Compact(keyframes);
+      // Both halves of the keyframe animations move together.
+      size_t kept = 0;
+      for (size_t i = 0; i < keyframes.size(); ++i) {
+        if (keyframes[i].phase == Phase::Done) continue;
+        if (kept != i) {
+          keyframes[kept] = keyframes[i];
+          keyframes_cold[kept] = std::move(keyframes_cold[i]);
+        }
+        ++kept;
+      }
+      keyframes.resize(kept);
+      keyframes_cold.resize(kept);
       Compact(alphas);
       Compact(palettes);
       ended = 0;
@@ -389,14 +448,15 @@ void AnimationManager::_Animation(engine::RectTransform* transform, FrameTable f
                                   float max_interval) {
   if (!frames || frames->empty()) return;
   Runner& r = runner();
-  Keyframes k;
+  KeyframesHot h;
+  KeyframesCold k;
   k.transform = transform;
   if (transform) {
-    k.prefetch[0] = transform;
-    k.prefetch[1] = transform->lifeBlock();
+    h.element = transform;
+    h.life = transform->lifeBlock();
   }
-  k.d = seconds / static_cast<float>(frames->size());
-  k.instant = !(k.d > 0);
+  h.d = seconds / static_cast<float>(frames->size());
+  h.instant = !(h.d > 0);
   k.frames = std::move(frames);
   k.action = std::move(action_PostProcess);
   k.repeat_count = repeat_count;
@@ -404,8 +464,9 @@ void AnimationManager::_Animation(engine::RectTransform* transform, FrameTable f
   k.since = engine::Time::currentFrame();
   // Set up now, as a routine runs at once up to its first wait: an absolute component starts
   // from the element's value at the call, and the random pause is drawn now.
-  BeginKeyframe(k);
-  r.keyframes.push_back(std::move(k));
+  BeginKeyframe(h, k);
+  r.keyframes.push_back(h);
+  r.keyframes_cold.push_back(std::move(k));
 }
 
 void AnimationManager::AlphaAnimation(GraphicColor graphic, float target_alpha, float seconds,

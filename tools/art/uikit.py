@@ -90,7 +90,7 @@ def logo():
            '<path d="M-70 -30 L70 -30 M-40 -64 L-18 -30 L0 56 L18 -30 L40 -64 M-18 -30 L0 -64 L18 -30" fill="none" stroke="%s" stroke-width="3.5" stroke-linejoin="round"/>'
            '<path d="M-52 -36 L-36 -56 L-8 -56 Z" fill="#ffffff" fill-opacity="0.7"/>'
            '</g>' % (INK, INK))
-    sparkles = "".join('<path d="M%d %d l6 -18 l6 18 l18 6 l-18 6 l-6 18 l-6 -18 l-18 -6 z" fill="#ffffff"/>' % (x, y)
+    sparkles = "".join('<path d="M%d %d l6 -18 l6 18 l18 6 l-18 6 l-6 18 l-6 -18 l-18 -6 z" fill="#fff8d0" stroke="%s" stroke-width="3" stroke-linejoin="round"/>' % (x, y, INK)
                        for x, y in ((396, 78), (620, 150), (864, 250)))
     word = ('<text x="512" y="336" font-family="Noto Sans CJK JP" font-weight="900" font-size="188" text-anchor="middle" '
             'letter-spacing="4" fill="url(#word)" stroke="%s" stroke-width="22" stroke-linejoin="round" paint-order="stroke">Jewelkin</text>' % INK)

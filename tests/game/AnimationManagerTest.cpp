@@ -130,6 +130,44 @@ TEST_F(AnimationManagerTest, RelativeMotionOvershootsByUpToOneFrameAndAddsUpOver
   EXPECT_NEAR(t.localPosition().y, 3 * y1, 1e-3);
 }
 
+// Animations of one element from any managers run at once: relative increments add up, and an
+// absolute snap overwrites whatever the others did to that component.
+TEST_F(AnimationManagerTest, AnimationsOfOneElementAddUpAndSnapsOverwrite) {
+  AnimationManager a, b;
+  RectTransform& t = NewElement("E");
+  a.Animation(&t, MakeFrameTable({Pos({60, 0, 0})}), 0.1f, 1);
+  b.Animation(&t, MakeFrameTable({Pos({30, -12, 0})}), 0.1f, 1);
+  a.Animation(&t, MakeFrameTable({Scl({2, 2, 2})}), 0.05f, 1);
+  b.Animation(&t, MakeFrameTable({Scl({1, 1, 1}), Scl({1, 1, 1})}), 0.1f, 1);
+  Step(3);
+  EXPECT_EQ(t.localScale(), Vec3(1, 1, 1));  // b's snap came last in the frame
+  Step(3);
+  EXPECT_NEAR(t.localPosition().x, 90, 1e-3);
+  EXPECT_NEAR(t.localPosition().y, -12, 1e-3);
+}
+
+// An attack's own table is handed from the lunge to the knock-back and doubled in place between
+// them; the second animation plays the doubled offset.
+TEST_F(AnimationManagerTest, ATableChangedBetweenAnimationsPlaysAsChanged) {
+  AnimationManager manager;
+  RectTransform& attacker = NewElement("Attacker");
+  RectTransform& target = NewElement("Target");
+  auto K = std::make_shared<std::vector<Frame>>(1);
+  (*K)[0].set_position({40, -8, 0});
+  Completions done;
+  manager.Animation(&attacker, K, 0.1f, 1, [&, K] {
+    (*K)[0].set_position((*K)[0].position() * 2.f);  // style stays Relative
+    manager.Animation(&target, K, 0.2f, 1, done.Count());
+  });
+  K.reset();  // the completion and the animations hold the table
+  Step(6);
+  EXPECT_NEAR(attacker.localPosition().x, 40, 1e-3);
+  Step(12);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_NEAR(target.localPosition().x, 80, 1e-3);
+  EXPECT_NEAR(target.localPosition().y, -16, 1e-3);
+}
+
 // Absolute components end exactly on their targets whatever happened on the way: the sway's
 // jolts overshoot, and its last keyframe still puts the element on the parent's origin.
 TEST_F(AnimationManagerTest, AbsoluteKeyframesSnapExactlyToTheirTargets) {

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -48,7 +49,10 @@ int main(int argc, char** argv) {
   engine::App::SetScreenSize({static_cast<float>(backend.width()), static_cast<float>(backend.height())});
   engine::UISystem::Install(&backend);
 
-  if (engine::Assets::Exists(std::string("Scenes/") + kFirstScene, ".json")) {
+  // JEWELKIN_GALLERY=1 shows the engine gallery even when the game's scenes exist.
+  const char* gallery = std::getenv("JEWELKIN_GALLERY");
+  const bool forceGallery = gallery && std::string(gallery) == "1";
+  if (!forceGallery && engine::Assets::Exists(std::string("Scenes/") + kFirstScene, ".json")) {
     engine::SceneManager::LoadSceneAsync(kFirstScene);
   } else {
     try {

@@ -229,8 +229,9 @@ const std::vector<Canvas*>& UISystem::canvasesInOrder() {
       if (go->isDestroyed() || !go->activeSelf()) continue;
       if (Canvas* c = go->GetComponent<Canvas>(); c && c->enabled) list.push_back(c);
     }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Insertion sort: stable, and it allocates nothing (a frame's canvases are few).
+  for (size_t i = 1; i < list.size(); ++i)
+    for (size_t j = i; j > 0 && list[j - 1]->sortOrder > list[j]->sortOrder; --j) std::swap(list[j - 1], list[j]);
   return list;
 }
 

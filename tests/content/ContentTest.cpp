@@ -373,8 +373,9 @@ TEST(ContentTexts, BossNamesAreBilingualPairs) {
 }
 
 // The narration scrolls 4,000 units in 20 s from 2,000 below the centre: a text taller than
-// about 2,000 units (36 lines of 44-unit type) would still show when the scroll ends, and long
-// lines would not fit 1,080 units of width.
+// about 2,000 units (30 lines of 44-unit type, whose lines are 64 units apart) would already show
+// when the scroll starts and still show when it ends, and long lines would not fit 1,080 units
+// of width.
 TEST(ContentTexts, NarrationIsBilingualAndFitsTheScroll) {
   for (const char* name : {"Opening", "Ending"}) {
     SCOPED_TRACE(name);
@@ -382,7 +383,7 @@ TEST(ContentTexts, NarrationIsBilingualAndFitsTheScroll) {
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find('\r'), std::string::npos);
     auto lines = Split(text, '\n');
-    EXPECT_LE(lines.size(), 36u);
+    EXPECT_LE(lines.size(), 30u);
     int english = 0, japanese = 0;
     for (const auto& line : lines) {
       if (line.empty()) continue;

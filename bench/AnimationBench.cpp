@@ -34,8 +34,12 @@ void* Allocate(std::size_t size, std::size_t alignment = 0) {
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
 void* operator new(std::size_t size, std::align_val_t a) {
   return Allocate(size, static_cast<std::size_t>(a));
 }
@@ -56,14 +60,30 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return nullptr;
   }
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -119,8 +139,12 @@ void StepRoutines(benchmark::State& state, bool random_pause) {
   engine::Engine::ResetForTests();
 }
 
-void BM_Step10000KeyframeRoutines(benchmark::State& state) { StepRoutines(state, false); }
-void BM_Step10000RandomIntervalLoops(benchmark::State& state) { StepRoutines(state, true); }
+void BM_Step10000KeyframeRoutines(benchmark::State& state) {
+  StepRoutines(state, false);
+}
+void BM_Step10000RandomIntervalLoops(benchmark::State& state) {
+  StepRoutines(state, true);
+}
 
 BENCHMARK(BM_Step10000KeyframeRoutines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step10000RandomIntervalLoops)->Unit(benchmark::kMicrosecond);

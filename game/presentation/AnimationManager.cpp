@@ -26,7 +26,9 @@ enum class Phase : uint8_t { Pausing, Stepping, Ending, Done };
 
 // Component-wise division, as the rates are defined (not a multiplication by 1 / d, which
 // rounds differently).
-Vec3 Div(Vec3 v, float d) { return {v.x / d, v.y / d, v.z / d}; }
+Vec3 Div(Vec3 v, float d) {
+  return {v.x / d, v.y / d, v.z / d};
+}
 
 Color Add(Color c, Color rate, float dt) {
   return {c.r + rate.r * dt, c.g + rate.g * dt, c.b + rate.b * dt, c.a + rate.a * dt};
@@ -39,16 +41,25 @@ Color RateTo(Color target, Color current, float d) {
 // Components in their stepping order: scale, position, rotation.
 Vec3 Read(const engine::RectTransform& t, int component) {
   switch (component) {
-    case 0: return t.localScale();
-    case 1: return t.localPosition();
-    default: return t.localEulerAngles();
+    case 0:
+      return t.localScale();
+    case 1:
+      return t.localPosition();
+    default:
+      return t.localEulerAngles();
   }
 }
 void Write(engine::RectTransform& t, int component, Vec3 v) {
   switch (component) {
-    case 0: t.set_localScale(v); break;
-    case 1: t.set_localPosition(v); break;
-    default: t.set_localEulerAngles(v); break;
+    case 0:
+      t.set_localScale(v);
+      break;
+    case 1:
+      t.set_localPosition(v);
+      break;
+    default:
+      t.set_localEulerAngles(v);
+      break;
   }
 }
 
@@ -63,7 +74,7 @@ struct KeyframesHot {
   // the pause's elapsed and drawn seconds, as doubles, like any wait of the engine.
   float slots[9] = {};
   float elapsed = 0;
-  float d = 0;  // seconds per keyframe
+  float d = 0;         // seconds per keyframe
   uint8_t styles = 0;  // two bits per component: scale, position, rotation
   Phase phase = Phase::Stepping;
   bool instant = false;  // keyframes of no duration apply their whole offset in one frame
@@ -121,7 +132,9 @@ struct PaletteFlash {
 
 // The repeat rule of keyframes and palettes, after the last entry of a pass: true when the
 // animation ends. 0 becomes -1 here and never reaches 0 again, looping like any negative count.
-bool PassEnds(int32_t& repeat_count) { return repeat_count >= 0 && --repeat_count == 0; }
+bool PassEnds(int32_t& repeat_count) {
+  return repeat_count >= 0 && --repeat_count == 0;
+}
 
 // Reads the keyframe's vectors and works out its rates from the element as it is now.
 void SetUp(KeyframesHot& h, KeyframesCold& k) {
@@ -248,8 +261,8 @@ struct AnimationManager::Runner {
   std::vector<KeyframesCold> keyframes_cold;
   std::vector<AlphaFade> alphas;
   std::vector<PaletteFlash> palettes;
-  bool alive = true;   // false once the manager is gone or has a new runner
-  size_t ended = 0;    // records marked Done since the last clean-up
+  bool alive = true;  // false once the manager is gone or has a new runner
+  size_t ended = 0;   // records marked Done since the last clean-up
   std::string host_name = "AnimationManager";
 
   void StopAll() {
@@ -290,8 +303,8 @@ struct AnimationManager::Runner {
   }
 
   void Report(std::string_view what) {
-    engine::Log::Error("an animation on \"" + host_name + "\" ended with an exception: " +
-                       std::string(what));
+    engine::Log::Error("an animation on \"" + host_name +
+                       "\" ended with an exception: " + std::string(what));
   }
 
   // One displayed frame of every animation, in the order they were started within each kind.
@@ -429,10 +442,12 @@ AnimationManager::Runner& AnimationManager::runner() {
   return *runner_;
 }
 
-size_t AnimationManager::running() const { return runner_ ? runner_->Running() : 0; }
+size_t AnimationManager::running() const {
+  return runner_ ? runner_->Running() : 0;
+}
 
-void AnimationManager::Animation(engine::RectTransform* transform, FrameTable frames,
-                                 float seconds, int32_t repeat_count, Action action_PostProcess) {
+void AnimationManager::Animation(engine::RectTransform* transform, FrameTable frames, float seconds,
+                                 int32_t repeat_count, Action action_PostProcess) {
   _Animation(transform, std::move(frames), seconds, repeat_count, std::move(action_PostProcess),
              0.f);
 }

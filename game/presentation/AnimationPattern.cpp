@@ -63,17 +63,17 @@ const FrameTable AnimationPattern::frames_CloseVertical = MakeFrameTable({Scale(
 const FrameTable AnimationPattern::frames_CloseHorizontal = MakeFrameTable({Scale({0, 1, 1})});
 const FrameTable AnimationPattern::frames_SwayHorizontal = Sway(false);
 const FrameTable AnimationPattern::frames_SwayVertical = Sway(true);
-const FrameTable AnimationPattern::frames_BigBang = MakeFrameTable(
-    {BigBangStep({1, 1, 1}), BigBangStep({1, 1, 1}), BigBangStep({0, 0, 0})});
+const FrameTable AnimationPattern::frames_BigBang =
+    MakeFrameTable({BigBangStep({1, 1, 1}), BigBangStep({1, 1, 1}), BigBangStep({0, 0, 0})});
 const FrameTable AnimationPattern::frames_DamageText = MakeFrameTable({Position({0, 100, 0})});
 const FrameTable AnimationPattern::frames_RotateClockwise =
     MakeFrameTable({RelativeTurn({0, 0, 360})});
 const FrameTable AnimationPattern::frames_Expand =
-    MakeFrameTable({Scale({1.4f, 1.4f, 1.4f}), Scale({1.2f, 1.2f, 1.2f}),
-                    Scale({1.4f, 1.4f, 1.4f}), Scale({1, 1, 1})});
+    MakeFrameTable({Scale({1.4f, 1.4f, 1.4f}), Scale({1.2f, 1.2f, 1.2f}), Scale({1.4f, 1.4f, 1.4f}),
+                    Scale({1, 1, 1})});
 const FrameTable AnimationPattern::frames_Shrink =
-    MakeFrameTable({Scale({0.6f, 0.6f, 0.6f}), Scale({0.8f, 0.8f, 0.8f}),
-                    Scale({0.6f, 0.6f, 0.6f}), Scale({1, 1, 1})});
+    MakeFrameTable({Scale({0.6f, 0.6f, 0.6f}), Scale({0.8f, 0.8f, 0.8f}), Scale({0.6f, 0.6f, 0.6f}),
+                    Scale({1, 1, 1})});
 
 const ColorTable AnimationPattern::colors_Flash =
     MakeColorTable({engine::Color(0, 0, 0, 1), engine::Color(1, 1, 1, 1)});

@@ -18,11 +18,11 @@ concept ColorField = std::derived_from<G, engine::Component> && requires(G& g, e
   { g.color } -> std::convertible_to<engine::Color>;
 };
 template <class G>
-concept ColorAccessors =
-    std::derived_from<G, engine::Component> && requires(G& g, engine::Color c) {
-      { g.color() } -> std::convertible_to<engine::Color>;
-      g.set_color(c);
-    };
+concept ColorAccessors = std::derived_from<G, engine::Component> &&
+    requires(G& g, engine::Color c) {
+  { g.color() } -> std::convertible_to<engine::Color>;
+  g.set_color(c);
+};
 template <class G>
 concept ColoredGraphic = ColorField<G> || ColorAccessors<G>;
 

@@ -92,8 +92,7 @@ TEST_F(AnimationManagerTest, KeyframesEndOnTheFirstFrameAtWhichTheirShareHasPass
     std::vector<Frame> frames;
     for (int k = 0; k < c.keyframes; ++k) frames.push_back(Scl({2.f + k, 2, 2}));
     Completions done;
-    manager.Animation(&t, std::make_shared<std::vector<Frame>>(frames), c.seconds, 1,
-                      done.Count());
+    manager.Animation(&t, std::make_shared<std::vector<Frame>>(frames), c.seconds, 1, done.Count());
     // Each keyframe snaps to its target on its last frame, not before.
     for (int k = 0; k < c.keyframes; ++k) {
       Step(c.frames_each - 1);
@@ -178,21 +177,44 @@ TEST_F(AnimationManagerTest, AbsoluteKeyframesSnapExactlyToTheirTargets) {
     Vec3 end_position, end_scale;
   };
   const std::vector<Case> cases = {
-      {"SwayVertical", AnimationPattern::frames_SwayVertical, {37, -11, 3}, {1, 1, 1}, {0, 0, 0},
+      {"SwayVertical",
+       AnimationPattern::frames_SwayVertical,
+       {37, -11, 3},
+       {1, 1, 1},
+       {0, 0, 0},
        {1, 1, 1}},
-      {"SwayHorizontal", AnimationPattern::frames_SwayHorizontal, {-4, 9, 0}, {1, 1, 1},
-       {0, 0, 0}, {1, 1, 1}},
-      {"CloseDialog", AnimationPattern::frames_CloseDialog, {3, 4, 0}, {1, 1, 1}, {3, 4, 0},
+      {"SwayHorizontal",
+       AnimationPattern::frames_SwayHorizontal,
+       {-4, 9, 0},
+       {1, 1, 1},
+       {0, 0, 0},
+       {1, 1, 1}},
+      {"CloseDialog",
+       AnimationPattern::frames_CloseDialog,
+       {3, 4, 0},
+       {1, 1, 1},
+       {3, 4, 0},
        {0, 0, 0}},
-      {"OpenDialog", AnimationPattern::frames_OpenDialog, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
+      {"OpenDialog",
+       AnimationPattern::frames_OpenDialog,
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
        {1, 1, 1}},
-      {"Expand", AnimationPattern::frames_Expand, {0, 0, 0}, {0.7f, 0.3f, 1}, {0, 0, 0},
-       {1, 1, 1}},
+      {"Expand", AnimationPattern::frames_Expand, {0, 0, 0}, {0.7f, 0.3f, 1}, {0, 0, 0}, {1, 1, 1}},
       {"Shrink", AnimationPattern::frames_Shrink, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},
-      {"CloseVertical", AnimationPattern::frames_CloseVertical, {0, 0, 0}, {0.5f, 2, 3},
-       {0, 0, 0}, {1, 0, 1}},
-      {"CloseHorizontal", AnimationPattern::frames_CloseHorizontal, {0, 0, 0}, {0.5f, 2, 3},
-       {0, 0, 0}, {0, 1, 1}},
+      {"CloseVertical",
+       AnimationPattern::frames_CloseVertical,
+       {0, 0, 0},
+       {0.5f, 2, 3},
+       {0, 0, 0},
+       {1, 0, 1}},
+      {"CloseHorizontal",
+       AnimationPattern::frames_CloseHorizontal,
+       {0, 0, 0},
+       {0.5f, 2, 3},
+       {0, 0, 0},
+       {0, 1, 1}},
       {"Revert", AnimationPattern::frames_Revert, {0, 0, 0}, {0, 1, 1}, {0, 0, 0}, {1, 1, 1}},
   };
   for (const Case& c : cases) {
@@ -264,8 +286,8 @@ TEST_F(AnimationManagerTest, RepeatCountOneIsOnePassAndZeroOrLessLoopsForever) {
     int32_t repeat_count;
     int passes;  // -1: endless
   };
-  for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{5, 5}, Case{0, -1}, Case{-1, -1},
-                        Case{-7, -1}}) {
+  for (const Case& c :
+       {Case{1, 1}, Case{2, 2}, Case{5, 5}, Case{0, -1}, Case{-1, -1}, Case{-7, -1}}) {
     SCOPED_TRACE(c.repeat_count);
     AnimationManager manager;
     RectTransform& t = NewElement("E");
@@ -333,8 +355,7 @@ TEST_F(AnimationManagerTest, StopAllAnimationsStopsOnlyThisManagerWhereItStands)
   RectTransform& u = NewElement("U");
   Completions stopped, kept;
   manager.Animation(&t, MakeFrameTable({Scl({3, 3, 3})}), 1, 1, stopped.Count());
-  manager.PaletteAnimation(NewGraphic("G"), AnimationPattern::colors_Flash, 1, 1,
-                           stopped.Count());
+  manager.PaletteAnimation(NewGraphic("G"), AnimationPattern::colors_Flash, 1, 1, stopped.Count());
   other_manager.Animation(&u, MakeFrameTable({Scl({3, 3, 3})}), 1, 1, kept.Count());
   Step(30);
   manager.StopAllAnimations();
@@ -486,8 +507,7 @@ TEST_F(AnimationManagerTest, ImagesAndTextsOfTheUIFadeAndFlash) {
   button->tint = Color(0.5f, 0.5f, 0.5f, 1);  // a button's pressed tint is its own, untouched
   Completions faded, flashed;
   manager.AlphaAnimation(tip, 1, 0.25f, faded.Count());
-  manager.PaletteAnimation(button, AnimationPattern::colors_FeebleFlash, 0.5f, 1,
-                           flashed.Count());
+  manager.PaletteAnimation(button, AnimationPattern::colors_FeebleFlash, 0.5f, 1, flashed.Count());
   Step(15);
   ASSERT_EQ(faded.size(), 1u);
   EXPECT_EQ(tip->color, Color(0.1f, 0.2f, 0.3f, 1));
@@ -519,9 +539,8 @@ TEST_F(AnimationManagerTest, AnErrorEndsOnlyItsAnimationRunsItsCompletionAndIsLo
   manager.PaletteAnimation(doomed, AnimationPattern::colors_FeebleFlash, 1, -1,
                            doomed_palette.Count());
   manager.AlphaAnimation(nullptr, 0, 1, gone_alpha.Count());
-  manager.Animation(&t, AnimationPattern::frames_Revert, 0.1f, 1, [] {
-    throw std::runtime_error("a completion that fails");
-  });
+  manager.Animation(&t, AnimationPattern::frames_Revert, 0.1f, 1,
+                    [] { throw std::runtime_error("a completion that fails"); });
   manager.Animation(&t, MakeFrameTable({Pos({60, 0, 0})}), 1, 1, survivor.Count());
   Step(3);
   EXPECT_EQ(gone_alpha.size(), 1u);  // at the first frame, not inside the call
@@ -538,9 +557,8 @@ TEST_F(AnimationManagerTest, AnErrorEndsOnlyItsAnimationRunsItsCompletionAndIsLo
   EXPECT_EQ(manager.running(), 0u);
   // The graphic missing at the start, the two under the destroyed one, the refusal, the throw.
   auto logged = [&](std::string_view what) {
-    return std::count_if(errors.begin(), errors.end(), [&](const std::string& e) {
-      return e.find(what) != std::string::npos;
-    });
+    return std::count_if(errors.begin(), errors.end(),
+                         [&](const std::string& e) { return e.find(what) != std::string::npos; });
   };
   EXPECT_EQ(errors.size(), 5u);
   EXPECT_EQ(logged("destroyed or missing graphic"), 3);

@@ -6,9 +6,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LoadError.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Templates.h"
 #include "engine/platform/Assets.h"
-#include "engine/core/RectTransform.h"
 #include "engine/platform/Time.h"
 #include "game/presentation/Actor.h"
 #include "game/presentation/FixedChild.h"
@@ -43,15 +43,40 @@ TEST_F(FixedChildTest, KeepsItsElementUprightAndAtNaturalSizeInsideAnimatedParen
     Vec3 then_rotation, then_scale;  // the parent one frame later
   };
   for (const Case& c : {
-           Case{"turned and grown", {0, 0, 0}, {1, 1, 1}, {0, 0, 90}, {2, 2, 2}, {0, 0, 107},
+           Case{"turned and grown",
+                {0, 0, 0},
+                {1, 1, 1},
+                {0, 0, 90},
+                {2, 2, 2},
+                {0, 0, 107},
                 {1.5f, 1.5f, 1.5f}},
-           Case{"flipped about y", {0, 0, 0}, {1, 1, 1}, {0, 180, 0}, {1, 1, 1}, {0, 120, 0},
+           Case{"flipped about y",
+                {0, 0, 0},
+                {1, 1, 1},
+                {0, 180, 0},
+                {1, 1, 1},
+                {0, 120, 0},
                 {1, 1, 1}},
-           Case{"half flipped in a turned parent", {0, 0, 30}, {1.5f, 1.5f, 1.5f}, {0, 60, 0},
-                {1, 1, 1}, {0, 90.5f, 0}, {0.7f, 0.7f, 0.7f}},
-           Case{"spun and tilted", {20, 0, 200}, {0.5f, 0.5f, 0.5f}, {0, 35, 45},
-                {1.4f, 1.4f, 1.4f}, {10, 35, 60}, {1.2f, 1.2f, 1.2f}},
-           Case{"squashed", {0, 0, 0}, {0.5f, 0.5f, 1}, {0, 0, 0}, {2, 0.75f, 1}, {0, 0, 0},
+           Case{"half flipped in a turned parent",
+                {0, 0, 30},
+                {1.5f, 1.5f, 1.5f},
+                {0, 60, 0},
+                {1, 1, 1},
+                {0, 90.5f, 0},
+                {0.7f, 0.7f, 0.7f}},
+           Case{"spun and tilted",
+                {20, 0, 200},
+                {0.5f, 0.5f, 0.5f},
+                {0, 35, 45},
+                {1.4f, 1.4f, 1.4f},
+                {10, 35, 60},
+                {1.2f, 1.2f, 1.2f}},
+           Case{"squashed",
+                {0, 0, 0},
+                {0.5f, 0.5f, 1},
+                {0, 0, 0},
+                {2, 0.75f, 1},
+                {0, 0, 0},
                 {0.8f, 1.2f, 1}},
        }) {
     SCOPED_TRACE(c.name);

@@ -62,9 +62,7 @@ struct TableCase {
 TEST(AnimationPattern, EveryTableHasItsKeyframesInOrder) {
   const std::vector<TableCase> cases = {
       {"Revert", &AnimationPattern::frames_Revert, {{A, I, N, O, N, O}}},
-      {"Flip",
-       &AnimationPattern::frames_Flip,
-       {{N, O, N, O, A, {0, 180, 0}}, {N, O, N, O, A, O}}},
+      {"Flip", &AnimationPattern::frames_Flip, {{N, O, N, O, A, {0, 180, 0}}, {N, O, N, O, A, O}}},
       {"Heartbeat",
        &AnimationPattern::frames_Heartbeat,
        {{A, {1.3f, 1.3f, 1.3f}, N, O, N, O}, {A, I, N, O, N, O}}},
@@ -75,9 +73,7 @@ TEST(AnimationPattern, EveryTableHasItsKeyframesInOrder) {
        &AnimationPattern::frames_OpenDialog,
        {{A, {1.2f, 1.2f, 1}, N, O, N, O}, {A, I, N, O, N, O}}},
       {"CloseVertical", &AnimationPattern::frames_CloseVertical, {{A, {1, 0, 1}, N, O, N, O}}},
-      {"CloseHorizontal",
-       &AnimationPattern::frames_CloseHorizontal,
-       {{A, {0, 1, 1}, N, O, N, O}}},
+      {"CloseHorizontal", &AnimationPattern::frames_CloseHorizontal, {{A, {0, 1, 1}, N, O, N, O}}},
       {"SwayHorizontal",
        &AnimationPattern::frames_SwayHorizontal,
        {{N, O, R, {20, 0, 0}, N, O},

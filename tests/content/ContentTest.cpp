@@ -307,6 +307,11 @@ TEST(ContentCatalogue, EveryRowFollowsTheCatalogueRules) {
     }
     EXPECT_LE(CodePoints(js), 9u) << "Japanese short name too long for the card: " << js;
     EXPECT_LE(es.size(), 12u) << "English short name too long for the card: " << es;
+    // What the status card and the dialogs have room for.
+    EXPECT_LE(r.e_name.size(), 36u) << r.e_name;
+    EXPECT_LE(CodePoints(r.j_name), 16u) << r.j_name;
+    EXPECT_LE(r.e_ability.size(), 20u) << r.e_ability;
+    EXPECT_LE(CodePoints(r.j_ability), 10u) << r.j_ability;
     EXPECT_TRUE(eShort.insert(es).second) << "duplicate English name " << es;
     EXPECT_TRUE(jShort.insert(js).second) << "duplicate Japanese name " << js;
     EXPECT_TRUE(icons.insert(r.icon).second) << "duplicate icon " << r.icon;

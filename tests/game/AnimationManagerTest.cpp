@@ -595,6 +595,37 @@ TEST_F(AnimationManagerTest, DestroyingAManagerStopsItsAnimations) {
   EXPECT_EQ(done.size(), 0u);
 }
 
+// A screen script owns its manager as a member: the script goes when its scene does (freed at
+// the end of the frame, or by an engine reset), and takes the manager's host along.
+class ScriptWithAnimations : public engine::Component {
+ public:
+  AnimationManager animation_manager;
+};
+
+TEST_F(AnimationManagerTest, AScriptsOwnManagerGoesWithTheScript) {
+  auto* script = engine::GameObject::Create("Screen")->AddComponent<ScriptWithAnimations>();
+  RectTransform& t = NewElement("E");
+  Completions done;
+  script->animation_manager.Animation(&t, AnimationPattern::frames_SwayVertical, 0.2f, 0,
+                                      done.Count());
+  engine::Ref<Actor> host(&script->animation_manager.actor());
+  Step(2);
+  engine::GameObject::Destroy(script->gameObject());
+  Step();
+  EXPECT_FALSE(host);
+  const Vec3 p = t.localPosition();
+  Step(20);
+  EXPECT_EQ(t.localPosition(), p);
+  EXPECT_EQ(done.size(), 0u);
+
+  // Also when the engine frees everything at once.
+  auto* other = engine::GameObject::Create("Screen")->AddComponent<ScriptWithAnimations>();
+  other->animation_manager.Animation(&t, AnimationPattern::frames_Flip, 1, 0);
+  Step();
+  engine::Engine::ResetForTests();
+  Step();
+}
+
 // Static managers are built before the engine runs and outlive test resets: the host is made on
 // first use and made anew when the engine destroyed it.
 TEST_F(AnimationManagerTest, AManagerRebuildsItsHostWhenTheEngineDestroyedIt) {

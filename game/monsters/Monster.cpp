@@ -2,6 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/state/GameStatus.h"
 
 namespace jewelkin {
@@ -34,10 +40,68 @@ Monster::Monster(int32_t id, int32_t level, Camp camp_) : camp(camp_), id_(id), 
     throw std::out_of_range("Monster: no catalogue row " + std::to_string(id));
   base_monster = ResourceManager::base_monsters[static_cast<size_t>(id)];
   ResetBattleData();
-  if (camp == Camp::Self) full_status_.emplace();
+  if (camp == Camp::Self) BuildFullStatus();
 }
 
 Monster::~Monster() = default;
+
+namespace {
+
+// A part of the card; a template without it is logged once per card and the part stays empty.
+template <typename T>
+engine::Ref<T> Part(engine::GameObject& card, const char* path, std::string& missing) {
+  engine::RectTransform* t = card.transform().Find(path);
+  T* part = nullptr;
+  if constexpr (std::is_same_v<T, engine::RectTransform>)
+    part = t;
+  else
+    part = t ? t->gameObject()->GetComponent<T>() : nullptr;
+  if (!part) missing += std::string(missing.empty() ? "" : ", ") + path;
+  return part;
+}
+
+}  // namespace
+
+void Monster::BuildFullStatus() {
+  // Before the templates are read (or after they failed and the game is quitting) there is no card.
+  if (!ResourceManager::template_PanelMonsterFullData) return;
+  engine::GameObject* card = nullptr;
+  try {
+    card = ResourceManager::CreateNewFullStatus(nullptr);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("monster status card: ") + e.what());
+    return;
+  }
+  game_object_FullStatus = card;
+  std::string missing;
+  image_FullStatus = card->GetComponent<engine::Image>();
+  button_FullStatus = card->GetComponent<engine::Button>();
+  rect_transform_FullStatus = &card->transform();
+  if (!image_FullStatus) missing += "Image";
+  if (!button_FullStatus) missing += std::string(missing.empty() ? "" : ", ") + "Button";
+  text_EName_Full = Part<engine::Text>(*card, "Panel_Name/Text_EName", missing);
+  text_JName_Full = Part<engine::Text>(*card, "Panel_Name/Text_JName", missing);
+  text_Rarity_Full = Part<engine::Text>(*card, "Text_Rarity", missing);
+  text_EElement_Full = Part<engine::Text>(*card, "Text_EElement", missing);
+  text_Attribute_Full = Part<engine::Text>(*card, "Text_Attribute", missing);
+  text_Level_Full = Part<engine::Text>(*card, "Text_Level", missing);
+  text_LevelMax_Full = Part<engine::Text>(*card, "Text_LevelMax", missing);
+  text_EAbilityName_Full = Part<engine::Text>(*card, "Panel_Ability/Text_EAbilityName", missing);
+  text_JAbilityName_Full = Part<engine::Text>(*card, "Panel_Ability/Text_JAbilityName", missing);
+  emojiText_EAbilityDetail_Full =
+      Part<engine::Text>(*card, "Panel_Ability/EmojiText_EAbilityDetail", missing);
+  emojiText_JAbilityDetail_Full =
+      Part<engine::Text>(*card, "Panel_Ability/EmojiText_JAbilityDetail", missing);
+  image_Icon_Full = Part<engine::Image>(*card, "Image_Icon", missing);
+  rect_transform_Icon_Full = Part<engine::RectTransform>(*card, "Image_Icon", missing);
+  image_Element_Full = Part<engine::Image>(*card, "Image_Element", missing);
+  if (!missing.empty()) engine::Log::Error("Templates/Panel_MonsterFullData has no " + missing);
+}
+
+void Monster::DestroyFullStatus() {
+  if (game_object_FullStatus) engine::GameObject::Destroy(game_object_FullStatus.get());
+  game_object_FullStatus = nullptr;
+}
 
 int32_t Monster::attack() const {
   return Mul32(base_monster->attack_coefficient, level());
@@ -58,8 +122,7 @@ engine::SpriteRef Monster::sprite() const {
 
 engine::SpriteRef Monster::sprite_element() const {
   const auto e = static_cast<size_t>(element());
-  return e < ResourceManager::sprite_Element.size() ? ResourceManager::sprite_Element[e]
-                                                    : nullptr;
+  return e < ResourceManager::sprite_Element.size() ? ResourceManager::sprite_Element[e] : nullptr;
 }
 
 void Monster::Dispose() {}
@@ -209,17 +272,47 @@ FullStatusContent Monster::full_status_content() const {
   return c;
 }
 
+namespace {
+
+template <typename T>
+void SetText(const engine::Ref<T>& text, const std::string& value) {
+  if (text) text->set_text(value);
+}
+
+}  // namespace
+
 void Monster::InitializeFullStatus() {
-  if (camp != Camp::Self || !full_status_) return;
-  *full_status_ = full_status_content();
+  if (camp != Camp::Self || !game_object_FullStatus) return;
+  const FullStatusContent c = full_status_content();
+  if (c.card_color && image_FullStatus) image_FullStatus->color = *c.card_color;
+  SetText(text_EName_Full, c.e_name);
+  SetText(text_JName_Full, c.j_name);
+  SetText(text_Rarity_Full, c.rarity);
+  SetText(text_EElement_Full, c.element);
+  SetText(text_Attribute_Full, c.attribute);
+  SetText(text_Level_Full, c.level);
+  SetText(text_LevelMax_Full, c.level_max);
+  SetText(text_EAbilityName_Full, c.e_ability_name);
+  SetText(text_JAbilityName_Full, c.j_ability_name);
+  // The ability descriptions come with the abilities; a silhouette hides them.
+  if (!exists()) {
+    SetText(emojiText_EAbilityDetail_Full, "???");
+    SetText(emojiText_JAbilityDetail_Full, "???");
+  }
+  if (image_Element_Full) image_Element_Full->sprite = sprite_element();
+  if (image_Icon_Full) {
+    image_Icon_Full->sprite = exists() ? sprite() : ResourceManager::GetMonsterSprite(c.icon);
+    image_Icon_Full->color = c.icon_color;
+  }
+  if (button_FullStatus) button_FullStatus->interactable = c.button_enabled;
 }
 
 void Monster::UpdateFullStatus() {
-  if (camp != Camp::Self || !full_status_ || level() == 0) return;
-  const FullStatusContent now = full_status_content();
-  full_status_->attribute = now.attribute;
-  full_status_->level = now.level;
-  full_status_->level_max = now.level_max;
+  if (camp != Camp::Self || !game_object_FullStatus || level() == 0) return;
+  const FullStatusContent c = full_status_content();
+  SetText(text_Attribute_Full, c.attribute);
+  SetText(text_Level_Full, c.level);
+  SetText(text_LevelMax_Full, c.level_max);
 }
 
 void Monster::SetRecent() {

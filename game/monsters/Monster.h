@@ -6,10 +6,19 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "game/monsters/BaseMonster.h"
 #include "game/monsters/Camp.h"
 #include "game/monsters/Element.h"
 #include "game/monsters/ResourceManager.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
 
 namespace jewelkin {
 
@@ -91,7 +100,8 @@ class Monster {
   // without a card (other camps), and the refresh leaves an uncollected card as it is.
   void InitializeFullStatus();
   void UpdateFullStatus();
-  const std::optional<FullStatusContent>& full_status() const { return full_status_; }
+  // Drops the card with the monster when a roster is replaced.
+  void DestroyFullStatus();
 
   // Takes the next recent mark; the save record keeps the ten most recently marked.
   void SetRecent();
@@ -105,6 +115,19 @@ class Monster {
   int32_t current_speed = 0;
   int32_t current_vitality = 0;
   int32_t action = 0;
+
+  // The status card of an own monster and its parts, found by child name in the card template.
+  engine::Ref<engine::GameObject> game_object_FullStatus;
+  engine::Ref<engine::Image> image_FullStatus;
+  engine::Ref<engine::Button> button_FullStatus;
+  engine::Ref<engine::RectTransform> rect_transform_FullStatus;
+  engine::Ref<engine::Text> text_EName_Full, text_JName_Full, text_Rarity_Full, text_EElement_Full,
+      text_Attribute_Full, text_Level_Full, text_LevelMax_Full, text_EAbilityName_Full,
+      text_JAbilityName_Full;
+  engine::Ref<engine::Text> emojiText_EAbilityDetail_Full, emojiText_JAbilityDetail_Full;
+  engine::Ref<engine::Image> image_Icon_Full;
+  engine::Ref<engine::RectTransform> rect_transform_Icon_Full;
+  engine::Ref<engine::Image> image_Element_Full;
 
   static inline int32_t recent_number = 0;
 
@@ -122,8 +145,8 @@ class Monster {
  private:
   int32_t id_ = 0;
   int32_t level_ = 0;
-  // Until the UI kit's card template is instantiated here, the card is its contents.
-  std::optional<FullStatusContent> full_status_;
+
+  void BuildFullStatus();
 };
 
 }  // namespace jewelkin

@@ -116,6 +116,7 @@ void UserStatus::Initialize() {
   br_ = 0;
   dc_ = 1;
 
+  for (const auto& old : GameStatus::monsters()) old->DestroyFullStatus();
   GameStatus::MonsterList roster;
   roster.reserve(rows);
   GameStatus::set_monsters(std::move(roster));

@@ -150,15 +150,18 @@ class GameStateFixture : public ::testing::Test {
   }
 
   void WriteSharedResources() const {
-    const std::pair<const char*, int> templates[5] = {{"Panel_MonsterFullData", 0},
-                                                      {"Panel_MonsterBattleData", 1},
-                                                      {"Image_Character", 2},
-                                                      {"Panel_MonsterBattleEntity", 3},
-                                                      {"Text_Damage", 4}};
-    for (const auto& [name, k] : templates)
-      assets.Write(std::string("Templates/") + name + ".json",
-                   std::string("{\"name\":\"") + name + "\",\"rect\":{\"size\":[" +
-                       (k == 0 ? "320.7,480.9" : "340,-12.5") + "]}}");
+    std::filesystem::create_directories(assets.path / "Templates");
+    std::filesystem::create_directories(assets.path / "Sprites/UI");
+    // The game's own UI templates and the UI kit pictures they use.
+    namespace fs = std::filesystem;
+    const fs::path packaged(JEWELKIN_SOURCE_ASSETS);
+    for (const char* name : {"Panel_MonsterFullData", "Panel_MonsterBattleData", "Image_Character",
+                             "Panel_MonsterBattleEntity", "Text_Damage"})
+      fs::copy_file(packaged / "Templates" / (std::string(name) + ".json"),
+                    assets.path / "Templates" / (std::string(name) + ".json"),
+                    fs::copy_options::overwrite_existing);
+    fs::copy(packaged / "Sprites/UI", assets.path / "Sprites/UI",
+             fs::copy_options::overwrite_existing | fs::copy_options::recursive);
     for (const auto& p : SpritePaths()) assets.Write(p + ".png", Png());
     assets.Write("Sprites/Monster/Secret.png", Png());
     assets.Write("Sprites/Monster/monster_0.png", Png());

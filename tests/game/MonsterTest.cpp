@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "tests/game/GameStateFixture.h"
 
 namespace jewelkin {
@@ -142,45 +146,81 @@ TEST_F(MonsterTest, ElementAndCampTextsAndColours) {
 
 TEST_F(MonsterTest, StatusCardShowsASilhouetteUntilCollected) {
   Catalogue({Row(0, "水", 5, 3, 3, 2, 2, "敵", "速")});
+  EXPECT_FALSE(Logged("Panel_MonsterFullData has no")) << Joined();  // every part is there
   auto& own = *GameStatus::monsters()[0];
-  ASSERT_TRUE(own.full_status());
-  FullStatusContent c = *own.full_status();
-  EXPECT_EQ(c.e_name, "???");
-  EXPECT_EQ(c.j_name, "???");
-  EXPECT_EQ(c.rarity, "★★\n★★★");
-  EXPECT_EQ(c.element, "Water");
-  EXPECT_EQ(c.attribute, "A\nA\nB\nB");
-  EXPECT_EQ(c.level, "-");
-  EXPECT_EQ(c.level_max, "");
-  EXPECT_EQ(c.e_ability_name, "???");
-  EXPECT_EQ(c.icon, "Secret");
-  EXPECT_EQ(c.icon_color, Monster::color_water);
-  EXPECT_FALSE(c.card_color);
-  EXPECT_FALSE(c.button_enabled);
+  ASSERT_TRUE(own.game_object_FullStatus);
+  ASSERT_TRUE(own.text_EName_Full && own.text_JName_Full && own.text_Rarity_Full &&
+              own.text_EElement_Full && own.text_Attribute_Full && own.text_Level_Full &&
+              own.text_LevelMax_Full && own.text_EAbilityName_Full && own.text_JAbilityName_Full &&
+              own.emojiText_EAbilityDetail_Full && own.emojiText_JAbilityDetail_Full &&
+              own.image_Icon_Full && own.rect_transform_Icon_Full && own.image_Element_Full &&
+              own.image_FullStatus && own.button_FullStatus && own.rect_transform_FullStatus);
+  const engine::Color card_colour = own.image_FullStatus->color;
+  EXPECT_EQ(own.text_EName_Full->text(), "???");
+  EXPECT_EQ(own.text_JName_Full->text(), "???");
+  EXPECT_EQ(own.text_Rarity_Full->text(), "★★\n★★★");
+  EXPECT_EQ(own.text_EElement_Full->text(), "Water");
+  EXPECT_EQ(own.text_Attribute_Full->text(), "A\nA\nB\nB");
+  EXPECT_EQ(own.text_Level_Full->text(), "-");
+  EXPECT_EQ(own.text_LevelMax_Full->text(), "");
+  EXPECT_EQ(own.text_EAbilityName_Full->text(), "???");
+  EXPECT_EQ(own.emojiText_JAbilityDetail_Full->text(), "???");
+  EXPECT_EQ(own.image_Icon_Full->sprite->path, "Sprites/Monster/Secret");
+  EXPECT_EQ(own.image_Icon_Full->color, Monster::color_water);
+  EXPECT_EQ(own.image_Element_Full->sprite, ResourceManager::sprite_Element[4]);
+  EXPECT_FALSE(own.button_FullStatus->interactable);
   own.UpdateFullStatus();  // leaves the silhouette as it is
-  EXPECT_EQ(own.full_status()->attribute, "A\nA\nB\nB");
+  EXPECT_EQ(own.text_Attribute_Full->text(), "A\nA\nB\nB");
 
   GameStatus::SetMonsterLevel(0, 7);
   GameStatus::user_status->rank()[static_cast<int>(Element::Water)] = 10;
   own.UpdateFullStatus();  // refreshes values but not names or pictures
-  EXPECT_EQ(own.full_status()->level, "7");
-  EXPECT_EQ(own.full_status()->level_max, "<b>/</b> 10");
-  EXPECT_EQ(own.full_status()->attribute, "21\n21\n14\n42");
-  EXPECT_EQ(own.full_status()->e_name, "???");
+  EXPECT_EQ(own.text_Level_Full->text(), "7");
+  EXPECT_EQ(own.text_LevelMax_Full->text(), "<b>/</b> 10");
+  EXPECT_EQ(own.text_Attribute_Full->text(), "21\n21\n14\n42");
+  EXPECT_EQ(own.text_EName_Full->text(), "???");
+  EXPECT_FALSE(own.button_FullStatus->interactable);
   own.InitializeFullStatus();
-  c = *own.full_status();
-  EXPECT_EQ(c.e_name, "Beast 0, the Title 0");
-  EXPECT_EQ(c.j_name, "モンスター0、称号0");
-  EXPECT_EQ(c.e_ability_name, "Skill 0");
-  EXPECT_EQ(c.j_ability_name, "能力0");
-  EXPECT_EQ(c.icon, "monster_0");
-  EXPECT_EQ(c.card_color, Monster::color_self);
-  EXPECT_TRUE(c.button_enabled);
+  EXPECT_EQ(own.text_EName_Full->text(), "Beast 0, the Title 0");
+  EXPECT_EQ(own.text_JName_Full->text(), "モンスター0、称号0");
+  EXPECT_EQ(own.text_EAbilityName_Full->text(), "Skill 0");
+  EXPECT_EQ(own.text_JAbilityName_Full->text(), "能力0");
+  EXPECT_EQ(own.image_Icon_Full->sprite->path, "Sprites/Monster/monster_0");
+  EXPECT_EQ(own.image_FullStatus->color, Monster::color_self);
+  EXPECT_NE(card_colour, Monster::color_self);  // the silhouette kept the template's colour
+  EXPECT_TRUE(own.button_FullStatus->interactable);
 
   Monster enemy(0, 3, Camp::Enemy);  // other camps have no card
   enemy.InitializeFullStatus();
   enemy.UpdateFullStatus();
-  EXPECT_FALSE(enemy.full_status());
+  EXPECT_FALSE(enemy.game_object_FullStatus);
+  EXPECT_FALSE(Monster(0, 3, Camp::Ally).game_object_FullStatus);
+}
+
+TEST_F(MonsterTest, CardContentsByCollection) {
+  Catalogue({Row(0, "火", 3, 2, 2, 2, 2)});
+  Monster own(0, 0, Camp::Self);
+  FullStatusContent c = own.full_status_content();
+  EXPECT_FALSE(c.card_color);
+  EXPECT_EQ(c.icon, "Secret");
+  EXPECT_EQ(c.icon_color, Monster::color_fire);
+  own.set_level(4);
+  c = own.full_status_content();
+  EXPECT_EQ(c.card_color, Monster::color_self);
+  EXPECT_EQ(c.level_max, "<b>/</b> 5");
+  EXPECT_EQ(c.attribute, "8\n8\n8\n24");
+  EXPECT_TRUE(c.button_enabled);
+}
+
+TEST_F(MonsterTest, ANewRosterDropsTheOldCards) {
+  Catalogue({});
+  const engine::Ref<engine::GameObject> old_card =
+      GameStatus::monsters()[3]->game_object_FullStatus;
+  ASSERT_TRUE(old_card);
+  GameStatus::user_status->Initialize();
+  GameStatus::CreateMonsters();
+  EXPECT_FALSE(old_card);
+  EXPECT_TRUE(GameStatus::monsters()[3]->game_object_FullStatus);
 }
 
 }  // namespace

@@ -161,8 +161,8 @@ TEST_F(ResourceManagerTest, ReadResourcesFillsEveryTemplateSpriteAndText) {
   ASSERT_FALSE(engine::App::quitRequested()) << Joined();
   EXPECT_EQ(RM::template_PanelMonsterFullData.name, "Panel_MonsterFullData");
   EXPECT_EQ(RM::template_TextDamage.name, "Text_Damage");
-  EXPECT_EQ(RM::full_status, (Size{480, 320}));  // height first, cut toward zero
-  EXPECT_EQ(RM::battle_status, (Size{-12, 340}));
+  EXPECT_EQ(RM::full_status, (Size{760, 500}));  // height first
+  EXPECT_EQ(RM::battle_status, (Size{400, 320}));
   EXPECT_EQ(RM::opening, "Long ago...\n昔々…\r\n");  // taken whole
   EXPECT_EQ(RM::ending, "The end.\nおしまい。");
   ASSERT_EQ(RM::boss_e_names.size(), 12u);
@@ -183,6 +183,8 @@ TEST_F(ResourceManagerTest, ResourceFailuresLogTheMessageAndTheCause) {
       {"Text/Bosses.txt", "Warlock A\t魔導士A\nWarlock B", "line 2 has no tab"},
       {"Text/Bosses.txt", "Warlock A\t魔導士A\n", "line 2 has no tab"},  // no final break allowed
       {"Templates/Text_Damage.json", "{not json", "Templates/Text_Damage"},
+      {"Templates/Image_Character.json", R"({"name":"X","components":{"Imag":{}}})",
+       "Templates/Image_Character"},
       {"Sprites/Icon/Gold.png", "not a picture", "Sprites/Icon/Gold"},
   };
   for (const Case& c : cases) {
@@ -231,8 +233,8 @@ TEST_F(ResourceManagerTest, TemplatesAreCopiedUnderTheirParentKeepingTheirPlacem
   engine::GameObject* b = RM::CreateNewCharacterImage();
   EXPECT_EQ(b->transform().parent(), nullptr);
   EXPECT_NE(a, b);
-  for (auto make : {&RM::CreateNewFullStatus, &RM::CreateNewBattleStatus,
-                    &RM::CreateNewMonsterBattleEntity}) {
+  for (auto make :
+       {&RM::CreateNewFullStatus, &RM::CreateNewBattleStatus, &RM::CreateNewMonsterBattleEntity}) {
     engine::GameObject* copy = make(&parent->transform());
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->transform().parent(), &parent->transform());

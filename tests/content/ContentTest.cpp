@@ -149,8 +149,10 @@ std::optional<T> Lookup(const std::map<std::string, T>& table, const std::string
 // to a default: an unknown element, target or attribute code is an error here, and so is a
 // coefficient outside 1 to 4.
 Catalogue ParseCatalogue(std::string text) {
-  static const std::map<std::string, Element> elements{{"木", Element::Wood}, {"火", Element::Fire},
-                                                       {"土", Element::Earth}, {"金", Element::Metal},
+  static const std::map<std::string, Element> elements{{"木", Element::Wood},
+                                                       {"火", Element::Fire},
+                                                       {"土", Element::Earth},
+                                                       {"金", Element::Metal},
                                                        {"水", Element::Water}};
   static const std::map<std::string, Target> targets{
       {"自", Target::Self}, {"仲", Target::Ally}, {"敵", Target::Enemy}};
@@ -224,9 +226,13 @@ std::optional<PngSize> ReadPngSize(const fs::path& p) {
   return PngSize{be32(16), be32(20)};
 }
 
-fs::path SpritePath(const std::string& assetPath) { return kAssets / (assetPath + ".png"); }
+fs::path SpritePath(const std::string& assetPath) {
+  return kAssets / (assetPath + ".png");
+}
 
-const std::string kGoodRow = "🦊\tヒノコギツネ\tEmberkit\tEmberkit\t水\t1\t2\t1\t2\t1\t仲\t攻\t火花のエール\tSpark Cheer";
+const std::string kGoodRow =
+    "🦊\tヒノコギツネ\tEmberkit\tEmberkit\t水\t1\t2\t1\t2\t1\t仲\t攻\t火花のエール\tSpark "
+    "Cheer";
 
 }  // namespace
 
@@ -248,7 +254,8 @@ TEST(ContentCatalogueRules, ParserAcceptsSoundTextsAndRejectsBrokenRows) {
       {"rarity off by one", ReplaceAll(kGoodRow, "\t1\t2\t1\t2\t1\t", "\t2\t2\t1\t2\t1\t"), false},
       {"coefficient 5", ReplaceAll(kGoodRow, "\t1\t2\t1\t2\t1\t", "\t4\t5\t1\t2\t1\t"), false},
       {"coefficient 0", ReplaceAll(kGoodRow, "\t1\t2\t1\t2\t1\t", "\t1\t0\t2\t2\t2\t"), false},
-      {"number that does not parse", ReplaceAll(kGoodRow, "\t1\t2\t1\t2\t1\t", "\t1\t2x\t1\t2\t1\t"), false},
+      {"number that does not parse",
+       ReplaceAll(kGoodRow, "\t1\t2\t1\t2\t1\t", "\t1\t2x\t1\t2\t1\t"), false},
       {"unknown element", ReplaceAll(kGoodRow, "\t水\t", "\t風\t"), false},
       {"unknown target", ReplaceAll(kGoodRow, "\t仲\t", "\t味\t"), false},
       {"unknown attribute", ReplaceAll(kGoodRow, "\t攻\t", "\t体\t"), false},
@@ -280,7 +287,8 @@ TEST(ContentCatalogue, EveryRowFollowsTheCatalogueRules) {
   const int expected[] = {6, 5, 4, 3, 2};
   for (int e = 0; e < 5; ++e)
     for (int rarity = 1; rarity <= 5; ++rarity)
-      EXPECT_EQ((counts[{Element(e), rarity}]), expected[rarity - 1]) << "element " << e << " rarity " << rarity;
+      EXPECT_EQ((counts[{Element(e), rarity}]), expected[rarity - 1])
+          << "element " << e << " rarity " << rarity;
 
   std::set<std::string> eShort, jShort, icons, glyphs;
   for (size_t i = 0; i < cat.rows.size(); ++i) {
@@ -317,7 +325,8 @@ TEST(ContentCatalogue, EveryRowFollowsTheCatalogueRules) {
     EXPECT_TRUE(icons.insert(r.icon).second) << "duplicate icon " << r.icon;
     EXPECT_TRUE(glyphs.insert(r.picture_glyph).second) << "two species baked from one glyph";
     // Fair stats: a coefficient of 4 only from rarity 3 on.
-    for (int c : r.coefficients) EXPECT_TRUE(c < 4 || r.rarity >= 3) << "coefficient 4 at rarity " << r.rarity;
+    for (int c : r.coefficients)
+      EXPECT_TRUE(c < 4 || r.rarity >= 3) << "coefficient 4 at rarity " << r.rarity;
     auto png = ReadPngSize(SpritePath("Sprites/Monster/" + r.icon));
     ASSERT_TRUE(png) << "missing or broken picture Sprites/Monster/" << r.icon;
     EXPECT_EQ(png->width, 256u);
@@ -405,7 +414,8 @@ TEST(ContentTexts, NarrationIsBilingualAndFitsTheScroll) {
     EXPECT_GE(japanese, 6);
   }
   std::string opening = ReadFile(kAssets / "Text" / "Opening.txt");
-  for (const char* word : {"Master", "Gale", "Flow", "Land", "warlock", "師匠", "ゲイル", "フロウ", "ランド", "魔導士"})
+  for (const char* word : {"Master", "Gale", "Flow", "Land", "warlock", "師匠", "ゲイル", "フロウ",
+                           "ランド", "魔導士"})
     EXPECT_NE(opening.find(word), std::string::npos) << "the opening tells of " << word;
 }
 
@@ -427,7 +437,8 @@ TEST(ContentTexts, TipsHaveEnglishAndJapanese) {
     for (const auto& line : Split(ReplaceAll(tip.substr(0, gap), "\\n", "\n"), '\n'))
       EXPECT_TRUE(IsEnglish(line)) << line;
     for (const auto& line : Split(ReplaceAll(tip.substr(gap + 4), "\\n", "\n"), '\n'))
-      EXPECT_TRUE(IsJapanese(ReplaceAll(line, "XP", ""))) << line;  // "XP" is the game's word in both
+      EXPECT_TRUE(IsJapanese(ReplaceAll(line, "XP", "")))
+          << line;  // "XP" is the game's word in both
   }
 }
 
@@ -438,7 +449,9 @@ TEST(ContentTexts, NamesAndPlainTextsHoldNoEmojiKeys) {
     for (const std::string* s : {&r.e_name, &r.j_name, &r.e_ability, &r.j_ability})
       EXPECT_EQ(s->find('['), std::string::npos) << *s;
   for (const char* name : {"Opening", "Ending"})
-    EXPECT_EQ(ReadFile(kAssets / "Text" / (std::string(name) + ".txt")).find('['), std::string::npos) << name;
+    EXPECT_EQ(ReadFile(kAssets / "Text" / (std::string(name) + ".txt")).find('['),
+              std::string::npos)
+        << name;
 }
 
 TEST(ContentEmoji, KeysAreFourCharactersWithExistingPictures) {
@@ -471,10 +484,11 @@ TEST(ContentSprites, EveryLoadedSpriteExists) {
   std::vector<Expect> expected;
   for (const char* e : {"Wood", "Fire", "Earth", "Metal", "Water"})
     expected.push_back({std::string("Sprites/Icon/Element") + e, 128, 128});
-  for (const char* icon : {"Friend1", "Friend2", "Friend3", "Gem", "Gold", "KeySilver", "KeyGold", "Question",
-                           "SystemMessage", "Treasure", "Battle"})
+  for (const char* icon : {"Friend1", "Friend2", "Friend3", "Gem", "Gold", "KeySilver", "KeyGold",
+                           "Question", "SystemMessage", "Treasure", "Battle"})
     expected.push_back({std::string("Sprites/Icon/") + icon, 128, 128});
-  for (const char* icon : {"Light1", "Light2", "Warlock"}) expected.push_back({std::string("Sprites/Icon/") + icon, 0, 0});
+  for (const char* icon : {"Light1", "Light2", "Warlock"})
+    expected.push_back({std::string("Sprites/Icon/") + icon, 0, 0});
   for (const char* bg : {"world_1", "world_2", "world_3", "world_4", "boss_1", "boss_2"})
     expected.push_back({std::string("Sprites/Background/") + bg, 1080, 1920});
   expected.push_back({"Sprites/Monster/Secret", 256, 256});
@@ -494,7 +508,8 @@ TEST(ContentSprites, SlicingBordersFitTheirPictures) {
   for (const auto& entry : fs::recursive_directory_iterator(kAssets / "Sprites")) {
     const std::string name = entry.path().filename().string();
     const std::string suffix = ".sprite.json";
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (name.size() <= suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
     SCOPED_TRACE(entry.path().string());
     ++sliced;
@@ -507,7 +522,8 @@ TEST(ContentSprites, SlicingBordersFitTheirPictures) {
       b[k] = json["border"][k];
       EXPECT_GE(b[k], 0);
     }
-    fs::path png = entry.path().parent_path() / (name.substr(0, name.size() - suffix.size()) + ".png");
+    fs::path png =
+        entry.path().parent_path() / (name.substr(0, name.size() - suffix.size()) + ".png");
     auto size = ReadPngSize(png);
     ASSERT_TRUE(size) << "no picture beside the slicing file";
     EXPECT_LT(b[0] + b[2], static_cast<int>(size->width)) << "left + right leave no middle";
@@ -521,7 +537,8 @@ TEST(ContentSprites, PackagedAssetsStaySmall) {
   for (const auto& entry : fs::recursive_directory_iterator(kAssets))
     if (entry.is_regular_file()) {
       total += entry.file_size();
-      EXPECT_LT(entry.file_size(), 1'500'000u) << entry.path() << " is too big for a phone download";
+      EXPECT_LT(entry.file_size(), 1'500'000u)
+          << entry.path() << " is too big for a phone download";
     }
   EXPECT_LT(total, 30'000'000u);
 }

@@ -172,9 +172,17 @@ def lake():
     s.add('<circle cx="300" cy="480" r="240" fill="%s"/>' % s.radial([(0, "#fff9ea", 0.9), (1, "#fff9ea", 0)]))
     far = ridge(rng, 700, 130, 4, step=40)
     s.path(fill_below(far), "#8ea7d1")
-    # snow on the peaks
-    snow = " ".join("M%.0f %.0f l-30 50 l60 0 z" % (x, y) for x, y in far if y < 640)
-    s.path(snow, "#ffffff", 'fill-opacity="0.8"')
+    # snow on the peaks: everything of the ridge above a ragged snow line
+    clip = s.gid("clip")
+    s.defs.append('<clipPath id="%s"><path d="%s"/></clipPath>' % (clip, fill_below(far)))
+    line = min(y for _, y in far) + 110
+    d = "M-20 0 L1100 0 L1100 %.0f " % line
+    x = 1100
+    while x > -20:
+        x -= 30
+        d += "L%.0f %.0f " % (x, line + rng.uniform(-18, 18) + (14 if (x // 30) % 2 else -10))
+    d += "Z"
+    s.add('<path d="%s" fill="#f4f8ff" clip-path="url(#%s)"/>' % (d, clip))
     s.path(smooth_below(ridge(rng, 820, 50, 3)), "#6f8fbf")
     s.path(smooth_below(ridge(rng, 880, 25, 3)), "#4f7f8f")
     # the lake

@@ -65,19 +65,21 @@ Rect RectTransform::parentRect() const {
   return parent_->rect();
 }
 
-Rect RectTransform::rect() const {
-  const Rect p = parentRect();
+Rect RectTransform::RectIn(const Rect& p) const {
   const float w = p.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
   const float h = p.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
   return Rect{-pivot_.x * w, -pivot_.y * h, w, h};
 }
 
-Vec3 RectTransform::localPosition() const {
-  const Rect p = parentRect();
+Vec3 RectTransform::LocalPositionIn(const Rect& p) const {
   const float rx = p.x + p.width * Lerp(anchorMin_.x, anchorMax_.x, pivot_.x);
   const float ry = p.y + p.height * Lerp(anchorMin_.y, anchorMax_.y, pivot_.y);
   return {rx + anchoredPosition_.x, ry + anchoredPosition_.y, localZ_};
 }
+
+Rect RectTransform::rect() const { return RectIn(parentRect()); }
+
+Vec3 RectTransform::localPosition() const { return LocalPositionIn(parentRect()); }
 
 void RectTransform::set_localPosition(Vec3 v) {
   const Vec3 current = localPosition();
@@ -100,8 +102,20 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 Mat4 RectTransform::localMatrix() const { return Mat4::TRS(localPosition(), euler_, localScale_); }
 
 Mat4 RectTransform::localToWorld() const {
-  Mat4 m = localMatrix();
-  for (const RectTransform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+  // From the root down, each level's rectangle computed once from its parent's, so the cost
+  // grows with the depth and not with its square.
+  constexpr int kMaxChain = 64;
+  const RectTransform* chain[kMaxChain];
+  int n = 0;
+  for (const RectTransform* t = this; t && n < kMaxChain; t = t->parent_) chain[n++] = t;
+  const RectTransform* top = chain[n - 1];
+  Mat4 m = top->parent_ ? top->parent_->localToWorld() : Mat4::Identity();
+  Rect parentRect = top->parentRect();
+  for (int i = n - 1; i >= 0; --i) {
+    const RectTransform* t = chain[i];
+    m = m * Mat4::TRS(t->LocalPositionIn(parentRect), t->euler_, t->localScale_);
+    parentRect = t->RectIn(parentRect);
+  }
   return m;
 }
 

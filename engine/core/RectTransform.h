@@ -81,6 +81,8 @@ class RectTransform final : public Component {
   friend class World;
   RectTransform() = default;
   Rect parentRect() const;
+  Rect RectIn(const Rect& parentRect) const;
+  Vec3 LocalPositionIn(const Rect& parentRect) const;
   std::vector<RectTransform*>& siblings() const;
 
   Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};

@@ -158,3 +158,26 @@ TEST_F(Placement, SiblingOrderAndLookups) {
   second->transform().SetAsFirstSibling();
   EXPECT_EQ(parent->transform().GetSiblingIndex(), 1);
 }
+
+// The world matrix equals the product of the local matrices down a long chain (deeper than
+// the fast path's fixed chain), with stretched anchors so every level depends on its parent.
+TEST_F(Placement, WorldMatrixOfADeepChain) {
+  GameObject* node = parent;
+  for (int i = 0; i < 70; ++i) {
+    node = GameObject::Create("L" + std::to_string(i), node);
+    RectTransform& t = node->transform();
+    t.set_anchorMin({0.1f, 0});
+    t.set_anchorMax({0.9f, 1});
+    t.set_pivot({0.25f, 0.75f});
+    t.set_sizeDelta({2, -1});
+    t.set_anchoredPosition({1, 0.5f});
+    t.set_localEulerAngles({0, 0, i % 3 == 0 ? 1.f : 0.f});
+  }
+  Mat4 expected = Mat4::Identity();
+  std::vector<const RectTransform*> chain;
+  for (const RectTransform* t = &node->transform(); t; t = t->parent()) chain.push_back(t);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) expected = expected * (*it)->localMatrix();
+  const Mat4 actual = node->transform().localToWorld();
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) EXPECT_NEAR(actual.m[c][r], expected.m[c][r], 1e-3f) << c << r;
+}

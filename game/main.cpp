@@ -24,11 +24,13 @@ int main(int argc, char** argv) {
   std::string error;
   const auto options = engine::Engine::ParseArguments(args, error);
   if (!options) {
-    std::fprintf(stderr, "%s: %s\n", jewelkin::kGameName, error.c_str());
-    std::fprintf(stderr,
-                 "usage: jewelkin [--headless] [--data-dir DIR] [--assets-overlay DIR] "
-                 "[--clock YYYY-MM-DDTHH:MM:SS] [--seed N] [--script FILE] [--frames N]\n");
+    std::fprintf(stderr, "%s: %s\n%s", jewelkin::kGameName, error.c_str(),
+                 engine::Engine::Usage().c_str());
     return 2;
+  }
+  if (options->help) {
+    std::fputs(engine::Engine::Usage().c_str(), stdout);
+    return 0;
   }
   if (!engine::Engine::Init(*options)) return 1;
   engine::Log::Info(std::string(jewelkin::kGameName) + " " + jewelkin::GameVersion() +

@@ -94,6 +94,18 @@ std::optional<EngineOptions> Engine::ParseArguments(const std::vector<std::strin
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;
       o.script = v;
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find('x');
+      int64_t w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
+          w < 1 || h < 1 || w > 16384 || h > 16384) {
+        error = "--size wants WIDTHxHEIGHT in pixels, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.size = Vec2{static_cast<float>(w), static_cast<float>(h)};
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
     } else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
       if (!ParseInt(v, o.frames) || o.frames < 0) {
@@ -106,6 +118,19 @@ std::optional<EngineOptions> Engine::ParseArguments(const std::vector<std::strin
     }
   }
   return o;
+}
+
+std::string Engine::Usage() {
+  return "usage: jewelkin [options]\n"
+         "  --headless              no window; fixed 1/60 s frames as fast as possible\n"
+         "  --data-dir DIR          where prefs.json and log.txt live\n"
+         "  --assets-overlay DIR    files under DIR replace packaged assets of the same path\n"
+         "  --clock YYYY-MM-DDTHH:MM:SS  the local clock starts there, advancing with game time\n"
+         "  --seed N                seed of the shared random generator\n"
+         "  --script FILE           run automation commands from FILE (- for standard input)\n"
+         "  --frames N              quit after N frames\n"
+         "  --size WxH              window and screen size in pixels (default 540x960)\n"
+         "  --help                  this text\n";
 }
 
 bool Engine::Init(const EngineOptions& options) {
@@ -125,6 +150,7 @@ bool Engine::Init(const EngineOptions& options) {
   Log::SetDataDir(dataDir);
   Prefs::Open(dataDir);
   Assets::SetOverlay(options.assetsOverlay);
+  if (options.size) App::SetScreenSize(*options.size);
   if (options.clock) Clock::SetFixed(*options.clock);
   if (options.seed) Random::InitState(*options.seed);
   if (options.headless) {

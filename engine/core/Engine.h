@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/platform/Clock.h"
 
 namespace engine {
@@ -24,6 +25,8 @@ struct EngineOptions {
   std::optional<int32_t> seed;
   std::string script;  // --script FILE ("-" for standard input); run by the automation driver
   int64_t frames = -1;  // --frames N: quit after N frames (headless smoke runs)
+  std::optional<Vec2> size;  // --size WxH: window / screen size in pixels (540 x 960 otherwise)
+  bool help = false;         // --help or -h
 };
 
 // The main loop. One frame, in this order:
@@ -38,10 +41,11 @@ class Engine {
 
   // Parses the command line of the game binary:
   //   [--headless] [--data-dir DIR] [--assets-overlay DIR] [--clock YYYY-MM-DDTHH:MM:SS]
-  //   [--seed N] [--script FILE] [--frames N]
+  //   [--seed N] [--script FILE] [--frames N] [--size WxH] [--help]
   // Returns nullopt and sets `error` for an unknown option or a bad value.
   static std::optional<EngineOptions> ParseArguments(const std::vector<std::string>& args,
                                                      std::string& error);
+  static std::string Usage();  // the option lines for --help
   // Applies the options: data folder (log, prefs), overlay, clock, seed. Returns false, with
   // the reason logged, when no data folder can be used.
   static bool Init(const EngineOptions& options);

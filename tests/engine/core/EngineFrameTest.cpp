@@ -69,7 +69,7 @@ TEST(EngineArguments, ParseTheDriverOptions) {
   std::string error;
   auto o = Engine::ParseArguments({"--headless", "--data-dir", "/tmp/d", "--assets-overlay", "ov",
                                    "--clock", "2026-12-23T10:00:00", "--seed", "-5", "--script",
-                                   "-", "--frames", "10"},
+                                   "-", "--frames", "10", "--size", "1080x1920", "-h"},
                                   error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -79,8 +79,10 @@ TEST(EngineArguments, ParseTheDriverOptions) {
   EXPECT_EQ(o->seed, -5);
   EXPECT_EQ(o->script, "-");
   EXPECT_EQ(o->frames, 10);
+  EXPECT_EQ(o->size, (Vec2{1080, 1920}));
+  EXPECT_TRUE(o->help);
   for (auto bad : {std::vector<std::string>{"--seed", "x"}, {"--seed"}, {"--clock", "2026-02-30T00:00:00"},
-                   {"--frames", "-1"}, {"--bogus"}, {"--seed", "99999999999"}}) {
+                   {"--frames", "-1"}, {"--bogus"}, {"--size", "540"}, {"--size", "0x10"}, {"--seed", "99999999999"}}) {
     error.clear();
     EXPECT_FALSE(Engine::ParseArguments(bad, error)) << bad[0];
     EXPECT_FALSE(error.empty()) << bad[0];

@@ -1,9 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "engine/automation/AutomationHooks.h"
+#include "engine/automation/HelpText.h"
+#include "engine/automation/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/App.h"
@@ -13,6 +17,7 @@
 #include "engine/ui/Gallery.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameVersion.h"
+#include "game/state/CompressionManager.h"
 
 namespace {
 // The scene the game starts from; until it is packaged the engine gallery is shown.
@@ -26,13 +31,17 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr, "%s: %s\n%s", jewelkin::kGameName, error.c_str(),
                  engine::Engine::Usage().c_str());
-    return 2;
+    return engine::ScriptRunner::kExitFailed;
   }
   if (options->help) {
-    std::fputs(engine::Engine::Usage().c_str(), stdout);
+    std::fputs(engine::LaunchHelpText().c_str(), stdout);
     return 0;
   }
   if (!engine::Engine::Init(*options)) return 1;
+  // Scripts read the save record through the game's own reader.
+  engine::AutomationHooks::decodeSave = [](const std::string& stored) {
+    return jewelkin::CompressionManager::DecompressString(stored);
+  };
   engine::Log::Info(std::string(jewelkin::kGameName) + " " + jewelkin::GameVersion() +
                     " starting; data folder " + engine::Engine::options().dataDir.string());
 
@@ -65,7 +74,9 @@ int main(int argc, char** argv) {
       engine::Log::Error(std::string("gallery: ") + e.what());
     }
   }
-  const int status = engine::Engine::Run();
+  const int status = options->script.empty()
+                         ? engine::Engine::Run()
+                         : engine::RunScriptFile(options->script, std::cout, std::cerr);
   engine::UISystem::Uninstall();
   return status;
 }

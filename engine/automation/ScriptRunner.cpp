@@ -1,0 +1,375 @@
+#include "engine/automation/ScriptRunner.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/automation/AutomationHooks.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Time.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+using json = nlohmann::ordered_json;
+
+// Input the script puts in; the engine's input phase hands it to the event system, exactly
+// where a window's mouse and touch events arrive.
+struct ScriptRunner::PendingPointer {
+  enum class Kind { Down, Up, Text } kind;
+  Vec2 screen;
+  std::string text;
+};
+
+namespace {
+
+constexpr int kScriptPointer = 0;  // a finger, as on a phone
+
+long long FramesFor(double seconds) {
+  return static_cast<long long>(std::ceil(seconds / Engine::kFixedStep - 1e-6));
+}
+
+std::string TextOf(GameObject& o) {
+  if (auto* f = o.GetComponent<InputField>()) return f->text();
+  if (auto* t = o.GetComponent<Text>()) return t->text();
+  return {};
+}
+
+bool HasText(GameObject& o) { return o.GetComponent<InputField>() || o.GetComponent<Text>(); }
+
+Component* ClickHandlerOn(GameObject& o) {
+  for (Component* c : o.components())
+    if (dynamic_cast<IPointerClickHandler*>(c)) return c;
+  return nullptr;
+}
+
+json Describe(RectTransform& t) {
+  GameObject& o = *t.gameObject();
+  json node;
+  node["name"] = o.name;
+  node["active"] = o.activeSelf();
+  if (auto* b = o.GetComponent<Button>()) node["interactable"] = b->interactable;
+  if (HasText(o)) node["text"] = TextOf(o);
+  if (t.childCount() > 0) {
+    json children = json::array();
+    for (size_t i = 0; i < t.childCount(); ++i) {
+      RectTransform* c = t.GetChild(i);
+      if (!c->gameObject()->isDestroyed()) children.push_back(Describe(*c));
+    }
+    node["children"] = std::move(children);
+  }
+  return node;
+}
+
+std::vector<std::string> ChunksOf(const std::string& utf8, size_t maxBytes) {
+  // SDL delivers text input in small pieces; split only between characters.
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    size_t end = std::min(utf8.size(), i + maxBytes);
+    while (end < utf8.size() && end > i && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+      --end;
+    if (end == i) end = std::min(utf8.size(), i + maxBytes);
+    out.push_back(utf8.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::ostream& out,
+                           std::ostream& err)
+    : commands_(std::move(commands)), out_(out), err_(err),
+      pending_(new std::vector<PendingPointer>()) {
+  auto* pending = pending_;
+  hook_ = Engine::AddHook(EnginePhase::Input, [pending] {
+    for (const PendingPointer& p : *pending) {
+      switch (p.kind) {
+        case PendingPointer::Kind::Down:
+          EventSystem::PointerDown(kScriptPointer, p.screen);
+          break;
+        case PendingPointer::Kind::Up:
+          EventSystem::PointerUp(kScriptPointer, p.screen);
+          break;
+        case PendingPointer::Kind::Text:
+          EventSystem::TextInput(p.text);
+          break;
+      }
+    }
+    pending->clear();
+  });
+}
+
+ScriptRunner::~ScriptRunner() {
+  Engine::RemoveHook(hook_);
+  delete pending_;
+}
+
+bool ScriptRunner::StepFrames(long long frames) {
+  // In a window the run keeps the display's pace, so a person (or xdotool) can act between
+  // commands; headless it runs as fast as the machine allows. Game time is the fixed step
+  // either way, so both runs are the same run.
+  const RenderBackend* backend = UISystem::backend();
+  const bool paced = backend && backend->mode() == RenderBackend::Mode::Window;
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  uint64_t deadline = SDL_GetPerformanceCounter();
+  for (long long i = 0; i < frames; ++i) {
+    if (App::quitRequested()) break;
+    Engine::Step(Engine::kFixedStep);
+    if (paced) {
+      deadline += static_cast<uint64_t>(frequency * Engine::kFixedStep);
+      const uint64_t now = SDL_GetPerformanceCounter();
+      if (now < deadline) SDL_Delay(static_cast<uint32_t>((deadline - now) * 1000 / frequency));
+      else deadline = now;
+    }
+  }
+  quit_ = App::quitRequested();
+  return !quit_;
+}
+
+bool ScriptRunner::Fail(const ScriptCommand& c, const std::string& why) {
+  err_ << "line " << c.line << ": " << why << std::endl;
+  return false;
+}
+
+std::string ScriptRunner::ClickRefusal(const std::string& name) {
+  GameObject* o = GameObject::Find(name);
+  if (!o) return "no active object named " + name;
+  Component* handler = ClickHandlerOn(*o);
+  if (!handler) return name + " is not a button";
+  if (auto* b = o->GetComponent<Button>(); b && !b->interactable)
+    return name + " is not interactable";
+  if (!handler->isActiveAndEnabled()) return name + " is not enabled";
+  Vec2 center;
+  if (!UISystem::ScreenCenterOf(o->transform(), center)) return name + " is not on a canvas";
+  EventSystem* es = EventSystem::current();
+  if (!es) return "input is switched off (no enabled event system)";
+  if (EventSystem::ClickTargetAt(center) == o) return {};
+  Graphic* top = UISystem::Raycast(center);
+  if (top && top->gameObject() != o) return name + " is covered by " + top->gameObject()->name;
+  return name + " does not take taps at its centre";
+}
+
+bool ScriptRunner::PointerAt(const ScriptCommand& c, bool down, bool up) {
+  GameObject* o = GameObject::Find(c.name);
+  if (!o) return Fail(c, "no active object named " + c.name);
+  Vec2 center;
+  if (!UISystem::ScreenCenterOf(o->transform(), center))
+    return Fail(c, c.name + " is not on a canvas");
+  if (down) pending_->push_back({PendingPointer::Kind::Down, center, {}});
+  if (up) pending_->push_back({PendingPointer::Kind::Up, center, {}});
+  StepFrames(1);
+  return true;
+}
+
+bool ScriptRunner::Execute(const ScriptCommand& c) {
+  switch (c.op) {
+    case ScriptOp::Wait:
+      StepFrames(FramesFor(c.number));
+      return true;
+    case ScriptOp::Frames:
+      StepFrames(static_cast<long long>(c.number));
+      return true;
+    case ScriptOp::WaitFor:
+    case ScriptOp::WaitClickable: {
+      const long long limit = FramesFor(c.number);
+      for (long long f = 0;; ++f) {
+        std::string refusal;
+        if (c.op == ScriptOp::WaitFor) {
+          if (GameObject::Find(c.name)) return true;
+          refusal = "no active object named " + c.name;
+        } else {
+          refusal = ClickRefusal(c.name);
+          if (refusal.empty()) return true;
+        }
+        if (f >= limit) {
+          std::ostringstream s;
+          s << "timed out after " << c.number << " s: " << refusal;
+          return Fail(c, s.str());
+        }
+        if (!StepFrames(1)) return Fail(c, "the game quit while waiting for " + c.name);
+      }
+    }
+    case ScriptOp::Click: {
+      const std::string refusal = ClickRefusal(c.name);
+      if (!refusal.empty()) return Fail(c, "cannot click: " + refusal);
+      GameObject* o = GameObject::Find(c.name);
+      Vec2 center;
+      UISystem::ScreenCenterOf(o->transform(), center);
+      pending_->push_back({PendingPointer::Kind::Down, center, {}});
+      StepFrames(1);
+      pending_->push_back({PendingPointer::Kind::Up, center, {}});
+      StepFrames(1);
+      return true;
+    }
+    case ScriptOp::Tap: {
+      const Vec2 screen =
+          UISystem::ReferenceToScreen(Vec2{static_cast<float>(c.number), static_cast<float>(c.number2)});
+      pending_->push_back({PendingPointer::Kind::Down, screen, {}});
+      StepFrames(1);
+      pending_->push_back({PendingPointer::Kind::Up, screen, {}});
+      StepFrames(1);
+      return true;
+    }
+    case ScriptOp::Press:
+      return PointerAt(c, true, false);
+    case ScriptOp::Release:
+      return PointerAt(c, false, true);
+    case ScriptOp::Type: {
+      GameObject* o = GameObject::Find(c.name);
+      if (!o) return Fail(c, "no active object named " + c.name);
+      auto* field = o->GetComponent<InputField>();
+      if (!field) return Fail(c, c.name + " is not an input field");
+      // Focus it with a tap, as a player would; a covered field or switched-off input refuses.
+      Vec2 center;
+      if (!UISystem::ScreenCenterOf(o->transform(), center))
+        return Fail(c, c.name + " is not on a canvas");
+      if (!EventSystem::current()) return Fail(c, "input is switched off (no enabled event system)");
+      pending_->push_back({PendingPointer::Kind::Down, center, {}});
+      StepFrames(1);
+      pending_->push_back({PendingPointer::Kind::Up, center, {}});
+      StepFrames(1);
+      if (EventSystem::selected() != field) {
+        Graphic* top = UISystem::Raycast(center);
+        return Fail(c, "cannot focus " + c.name +
+                           (top && top->gameObject() != o ? ": covered by " + top->gameObject()->name
+                                                          : std::string(": it took no focus")));
+      }
+      for (const std::string& piece : ChunksOf(c.text, 31))
+        pending_->push_back({PendingPointer::Kind::Text, {}, piece});
+      StepFrames(1);
+      return true;
+    }
+    case ScriptOp::Text:
+    case ScriptOp::ExpectText: {
+      GameObject* o = GameObject::Find(c.name);
+      if (!o) return Fail(c, "no active object named " + c.name);
+      if (!HasText(*o)) return Fail(c, c.name + " has no text");
+      const std::string text = TextOf(*o);
+      if (c.op == ScriptOp::Text) {
+        out_ << json{{"name", c.name}, {"text", text}}.dump() << std::endl;
+        return true;
+      }
+      if (text.find(c.text) == std::string::npos)
+        return Fail(c, "text of " + c.name + " is " + json(text).dump() + ", which lacks " +
+                           json(c.text).dump());
+      return true;
+    }
+    case ScriptOp::Dialog:
+      if (!AutomationHooks::dialogState) return Fail(c, "this game has no dialog queue yet");
+      out_ << AutomationHooks::dialogState().dump() << std::endl;
+      return true;
+    case ScriptOp::Save: {
+      const auto stored = Prefs::GetString(AutomationHooks::saveKey);
+      if (!stored) {
+        out_ << "null" << std::endl;
+        return true;
+      }
+      if (!AutomationHooks::decodeSave) return Fail(c, "this game has no save reader");
+      try {
+        const std::string text = AutomationHooks::decodeSave(*stored);
+        out_ << json::parse(text).dump() << std::endl;
+      } catch (const std::exception& e) {
+        return Fail(c, std::string("the stored save record does not decode: ") + e.what());
+      }
+      return true;
+    }
+    case ScriptOp::State: {
+      json scenes = json::array();
+      for (Scene* s : World::scenes())
+        if (!s->name().empty() && s->isLoaded()) scenes.push_back(s->name());
+      json state;
+      state["scenes"] = std::move(scenes);
+      state["lock_count"] = AutomationHooks::lockCount ? AutomationHooks::lockCount() : 0;
+      state["frame"] = Time::frameCount();
+      state["time"] = std::round(Time::time() * 1000.0) / 1000.0;
+      out_ << state.dump() << std::endl;
+      return true;
+    }
+    case ScriptOp::Tree: {
+      if (!c.name.empty()) {
+        GameObject* o = GameObject::Find(c.name);
+        if (!o) return Fail(c, "no active object named " + c.name);
+        out_ << Describe(o->transform()).dump() << std::endl;
+        return true;
+      }
+      json scenes = json::array();
+      for (Scene* s : World::scenes()) {
+        if (!s->isLoaded() && !s->name().empty()) continue;
+        json roots = json::array();
+        for (RectTransform* r : s->roots())
+          if (!r->gameObject()->isDestroyed()) roots.push_back(Describe(*r));
+        scenes.push_back(json{{"scene", s->name()}, {"roots", std::move(roots)}});
+      }
+      out_ << json{{"scenes", std::move(scenes)}}.dump() << std::endl;
+      return true;
+    }
+    case ScriptOp::Screenshot:
+      if (!UISystem::Screenshot(c.name)) return Fail(c, "could not write screenshot " + c.name);
+      return true;
+    case ScriptOp::Clock:
+      Clock::SetFixed(*LocalDateTime::Parse(c.name));
+      return true;
+    case ScriptOp::Quit:
+      quit_ = true;
+      return true;
+  }
+  return Fail(c, "unknown command");
+}
+
+int ScriptRunner::Run() {
+  for (const ScriptCommand& c : commands_) {
+    if (!Execute(c)) return kExitFailed;
+    if (App::quitRequested()) break;
+    if (quit_) break;
+  }
+  if (App::quitRequested() && App::exitStatus() != 0) {
+    err_ << "the game quit with status " << App::exitStatus() << " (see the log above)"
+         << std::endl;
+    return kExitFatal;
+  }
+  return kExitOk;
+}
+
+int RunScriptFile(const std::string& path, std::ostream& out, std::ostream& err) {
+  std::string source;
+  if (path == "-") {
+    source.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      err << "line 0: cannot read script " << path << std::endl;
+      return ScriptRunner::kExitFailed;
+    }
+    source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ScriptParse parse = ParseScript(source);
+  if (!parse.error.empty()) {
+    err << path << ": " << parse.error << std::endl;
+    return ScriptRunner::kExitFailed;
+  }
+  ScriptRunner runner(std::move(parse.commands), out, err);
+  return runner.Run();
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+# Shared by the end-to-end scripts: run the game binary headless on a fixture and check results.
+# Usage in a test: source "$(dirname "$0")/lib/common.bash" "$1"
+set -euo pipefail
+GAME=$(realpath "$1")
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+TESTS_DIR=$(dirname "$E2E_DIR")
+FIXTURE="$TESTS_DIR/fixtures/automation"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# run NAME [game options...] <<< script : runs headless with a fresh data folder; sets
+# OUT, ERR and STATUS.
+run() {
+  local name=$1; shift
+  mkdir -p "$WORK/$name"
+  cat > "$WORK/$name/script.jks"
+  set +e
+  "$GAME" --headless --data-dir "$WORK/$name/data" --clock 2026-12-23T09:00:00 --seed 7 \
+    --script "$WORK/$name/script.jks" "$@" > "$WORK/$name/out" 2> "$WORK/$name/err"
+  STATUS=$?
+  set -e
+  OUT=$(cat "$WORK/$name/out")
+  ERR=$(cat "$WORK/$name/err")
+}
+
+expect_status() {
+  [ "$STATUS" -eq "$1" ] || fail "$2: exit status $STATUS, wanted $1; stderr: $ERR"
+}
+expect_err() {
+  grep -qF -- "$1" <<< "$ERR" || fail "$2: stderr lacks \"$1\"; stderr: $ERR"
+}
+expect_out() {
+  grep -qF -- "$1" <<< "$OUT" || fail "$2: stdout lacks \"$1\"; stdout: $OUT"
+}
+
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "all checks passed"
+}

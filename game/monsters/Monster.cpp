@@ -35,6 +35,57 @@ std::string CompareLine(int32_t current, int32_t stat) {
 
 }  // namespace
 
+namespace {
+
+Frame ScaleTo(engine::Vec3 v) {
+  Frame f;
+  f.set_scale(v);
+  return f;
+}
+Frame Move(engine::Vec3 v) {
+  Frame f;
+  f.set_position(v);
+  return f;
+}
+Frame ScaleToAndMove(engine::Vec3 scale, engine::Vec3 offset) {
+  Frame f = ScaleTo(scale);
+  f.set_position(offset);
+  return f;
+}
+
+}  // namespace
+
+const FrameTable Monster::frames_BlinkWood =
+    MakeFrameTable({ScaleTo({1, 1, 1}), ScaleTo({1, 1, 1}), ScaleTo({0.8f, 1.2f, 1})});
+const FrameTable Monster::frames_BlinkFire =
+    MakeFrameTable({Move({5, -20, 0}), Move({-10, -20, 0}), Move({10, -20, 0}), Move({-5, -20, 0}),
+                    Move({0, -20, 0}), Move({0, 50, 0}), Move({0, 0, 0}), Move({0, 50, 0})});
+const FrameTable Monster::frames_BlinkEarth = MakeFrameTable(
+    {ScaleToAndMove({1, 1, 1}, {0, 32, 0}), ScaleToAndMove({1, 0.75f, 1}, {0, -32, 0})});
+const FrameTable Monster::frames_BlinkMetal = MakeFrameTable(
+    {Move({0, 5, 0}), Move({0, -5, 0}), Move({0, 5, 0}), Move({0, -5, 0}), Move({0, 0, 0}),
+     Move({0, 0, 0}), Move({0, 15, 0}), Move({0, 15, 0}), Move({0, 20, 0}), Move({0, -50, 0})});
+const FrameTable Monster::frames_BlinkWater =
+    MakeFrameTable({Move({10, 5, 0}), Move({-10, -5, 0}), Move({-20, 0, 0}), Move({-10, 5, 0}),
+                    Move({10, -5, 0}), Move({20, 0, 0})});
+
+FrameTable Monster::frames_Blink() const {
+  switch (element()) {
+    case Element::Wood:
+      return frames_BlinkWood;
+    case Element::Fire:
+      return frames_BlinkFire;
+    case Element::Earth:
+      return frames_BlinkEarth;
+    case Element::Metal:
+      return frames_BlinkMetal;
+    case Element::Water:
+      return frames_BlinkWater;
+    default:
+      return nullptr;
+  }
+}
+
 Monster::Monster(int32_t id, int32_t level, Camp camp_) : camp(camp_), id_(id), level_(level) {
   if (id < 0 || static_cast<size_t>(id) >= ResourceManager::base_monsters.size())
     throw std::out_of_range("Monster: no catalogue row " + std::to_string(id));

@@ -11,6 +11,8 @@
 #include "game/monsters/Camp.h"
 #include "game/monsters/Element.h"
 #include "game/monsters/ResourceManager.h"
+#include "game/presentation/AnimationManager.h"
+#include "game/presentation/Frame.h"
 
 namespace engine {
 class Button;
@@ -92,6 +94,8 @@ class Monster {
   std::string battle_attribute_string() const;
 
   static char CoefficientLetter(int32_t coefficient);
+  // The idle motion of the monster's element (none for other elements), one pass a second.
+  FrameTable frames_Blink() const;
 
   static std::string ElementName(Element element);
   // The card's contents from the monster's current values (own monsters only carry a card).
@@ -130,6 +134,10 @@ class Monster {
   engine::Ref<engine::Image> image_Element_Full;
 
   static inline int32_t recent_number = 0;
+  // Runs the monsters' own movements.
+  static inline AnimationManager animation_manager;
+  static const FrameTable frames_BlinkWood, frames_BlinkFire, frames_BlinkEarth, frames_BlinkMetal,
+      frames_BlinkWater;
 
   static constexpr engine::Color color_wood{0, 1, 0.5f, 1};
   static constexpr engine::Color color_fire{1, 0.5f, 0, 1};

@@ -13,6 +13,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/render/SpriteStore.h"
+#include "engine/ui/Text.h"
+#include "game/presentation/AnimationManager.h"
+#include "game/presentation/AnimationPattern.h"
 
 namespace jewelkin {
 
@@ -108,7 +111,9 @@ void Fail(const char* message, const std::string& details) {
   engine::App::Quit(ResourceManager::kQuitStatus);
 }
 
-engine::SpriteRef LoadSprite(const std::string& asset) { return engine::SpriteStore::Get(asset); }
+engine::SpriteRef LoadSprite(const std::string& asset) {
+  return engine::SpriteStore::Get(asset);
+}
 
 // Builds one copy to prove the template loads (and to read its size), then drops it; the engine
 // keeps the parsed file for the copies the game makes.
@@ -116,7 +121,8 @@ TemplateRef LoadTemplate(const std::string& name, Size* size = nullptr) {
   engine::GameObject* copy = engine::Templates::Instantiate(name);
   if (size) {
     const engine::Rect r = copy->transform().rect();
-    *size = Size{static_cast<int32_t>(std::trunc(r.height)), static_cast<int32_t>(std::trunc(r.width))};
+    *size =
+        Size{static_cast<int32_t>(std::trunc(r.height)), static_cast<int32_t>(std::trunc(r.width))};
   }
   engine::GameObject::Destroy(copy);
   return TemplateRef{name};
@@ -295,7 +301,8 @@ engine::GameObject* ResourceManager::CreateNewFullStatus(engine::RectTransform* 
   return Instantiate(template_PanelMonsterFullData, transform_parent);
 }
 
-engine::GameObject* ResourceManager::CreateNewBattleStatus(engine::RectTransform* transform_parent) {
+engine::GameObject* ResourceManager::CreateNewBattleStatus(
+    engine::RectTransform* transform_parent) {
   return Instantiate(template_PanelMonsterBattleData, transform_parent);
 }
 
@@ -307,6 +314,25 @@ engine::GameObject* ResourceManager::CreateNewCharacterImage(
 engine::GameObject* ResourceManager::CreateNewMonsterBattleEntity(
     engine::RectTransform* transform_parent) {
   return Instantiate(template_PanelMonsterBattleEntity, transform_parent);
+}
+
+engine::GameObject* ResourceManager::CreateNewTextDamage(engine::RectTransform* transform_parent,
+                                                         float x, float y, float seconds,
+                                                         const std::string& damage,
+                                                         std::function<void()> action_PostProcess) {
+  static AnimationManager own_manager;
+  AnimationManager& manager =
+      text_damage_animation_manager ? *text_damage_animation_manager : own_manager;
+  engine::GameObject* text = Instantiate(template_TextDamage, transform_parent);
+  text->transform().set_localPosition({x, y, 0});
+  if (auto* t = text->GetComponent<engine::Text>()) t->set_text(damage);
+  const engine::Ref<engine::GameObject> handle(text);
+  manager.Animation(&text->transform(), AnimationPattern::frames_DamageText, seconds, 1,
+                    [handle, action = std::move(action_PostProcess)] {
+                      if (action) action();
+                      if (handle) engine::GameObject::Destroy(handle.get());
+                    });
+  return text;
 }
 
 void ResourceManager::ResetForTests() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ class RectTransform;
 }  // namespace engine
 
 namespace jewelkin {
+
+class AnimationManager;
 
 // A packaged UI template by name, built once when the resources are read to prove it loads.
 struct TemplateRef {
@@ -55,9 +58,9 @@ class ResourceManager {
 
   static inline std::array<engine::SpriteRef, 5> sprite_Element;
   static inline std::array<engine::SpriteRef, 3> sprite_Friend;
-  static inline engine::SpriteRef sprite_Gem, sprite_Gold, sprite_SilverKey, sprite_GoldKey, sprite_Light1,
-      sprite_Light2, sprite_Question, sprite_Information, sprite_Treasure, sprite_Battle,
-      sprite_Warlock;
+  static inline engine::SpriteRef sprite_Gem, sprite_Gold, sprite_SilverKey, sprite_GoldKey,
+      sprite_Light1, sprite_Light2, sprite_Question, sprite_Information, sprite_Treasure,
+      sprite_Battle, sprite_Warlock;
   static inline engine::SpriteRef sprite_Background_World1, sprite_Background_World2,
       sprite_Background_World3, sprite_Background_World4, sprite_Background_Boss1,
       sprite_Background_Boss2;
@@ -75,11 +78,22 @@ class ResourceManager {
   // New copies of the templates: under transform_parent keeping their local placement, or at
   // the top level when it is null. The caller owns the copy.
   static engine::GameObject* CreateNewFullStatus(engine::RectTransform* transform_parent = nullptr);
-  static engine::GameObject* CreateNewBattleStatus(engine::RectTransform* transform_parent = nullptr);
+  static engine::GameObject* CreateNewBattleStatus(
+      engine::RectTransform* transform_parent = nullptr);
   static engine::GameObject* CreateNewCharacterImage(
       engine::RectTransform* transform_parent = nullptr);
   static engine::GameObject* CreateNewMonsterBattleEntity(
       engine::RectTransform* transform_parent = nullptr);
+
+  // A floating text (damage numbers, panel effects, screen text effects) under transform_parent at
+  // (x, y, 0) showing `damage`: it rises once over `seconds`, then action_PostProcess runs (when
+  // given) and the text is destroyed. Runs on text_damage_animation_manager.
+  static engine::GameObject* CreateNewTextDamage(
+      engine::RectTransform* transform_parent, float x, float y, float seconds,
+      const std::string& damage, std::function<void()> action_PostProcess = nullptr);
+  // The runner of floating texts: scene control points it at its own; until then a runner of
+  // this class is used.
+  static inline AnimationManager* text_damage_animation_manager = nullptr;
 
   // Reads the tips on first use; a random one of them, the advertisement tip included.
   static std::string TipsAtRandom();

@@ -144,6 +144,41 @@ TEST_F(MonsterTest, ElementAndCampTextsAndColours) {
   EXPECT_EQ(Monster(0, 1, Camp::Enemy).sprite()->path, "Sprites/Monster/monster_0");
 }
 
+TEST_F(MonsterTest, BlinkTableByElement) {
+  Catalogue({Row(0, "木", 1, 2, 1, 2, 1), Row(1, "火", 1, 2, 1, 2, 1), Row(2, "土", 1, 2, 1, 2, 1),
+             Row(3, "金", 1, 2, 1, 2, 1), Row(4, "水", 1, 2, 1, 2, 1)});
+  const FrameTable tables[5] = {Monster::frames_BlinkWood, Monster::frames_BlinkFire,
+                                Monster::frames_BlinkEarth, Monster::frames_BlinkMetal,
+                                Monster::frames_BlinkWater};
+  const size_t sizes[5] = {3, 8, 2, 10, 6};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Monster(i, 1, Camp::Enemy).frames_Blink(), tables[i]);
+    EXPECT_EQ(tables[i]->size(), sizes[i]);
+  }
+  const Frame& wood = (*Monster::frames_BlinkWood)[2];
+  EXPECT_EQ(wood.scale(), (engine::Vec3{0.8f, 1.2f, 1}));
+  EXPECT_EQ(wood.scale_style, AnimationStyle::Absolute);
+  EXPECT_EQ(wood.position_style, AnimationStyle::None);
+  const Frame& earth = (*Monster::frames_BlinkEarth)[1];
+  EXPECT_EQ(earth.scale(), (engine::Vec3{1, 0.75f, 1}));
+  EXPECT_EQ(earth.scale_style, AnimationStyle::Absolute);
+  EXPECT_EQ(earth.position(), (engine::Vec3{0, -32, 0}));
+  EXPECT_EQ(earth.position_style, AnimationStyle::Relative);
+  for (const FrameTable& t :
+       {Monster::frames_BlinkFire, Monster::frames_BlinkMetal, Monster::frames_BlinkWater}) {
+    engine::Vec3 sum;
+    for (const Frame& f : *t) {
+      EXPECT_EQ(f.position_style, AnimationStyle::Relative);
+      EXPECT_EQ(f.scale_style, AnimationStyle::None);
+      sum += f.position();
+    }
+    EXPECT_EQ(sum.x, 0);  // the idle motions never drift sideways
+  }
+  EXPECT_EQ((*Monster::frames_BlinkFire)[5].position(), (engine::Vec3{0, 50, 0}));
+  EXPECT_EQ((*Monster::frames_BlinkMetal)[9].position(), (engine::Vec3{0, -50, 0}));
+  EXPECT_EQ((*Monster::frames_BlinkWater)[2].position(), (engine::Vec3{-20, 0, 0}));
+}
+
 TEST_F(MonsterTest, StatusCardShowsASilhouetteUntilCollected) {
   Catalogue({Row(0, "水", 5, 3, 3, 2, 2, "敵", "速")});
   EXPECT_FALSE(Logged("Panel_MonsterFullData has no")) << Joined();  // every part is there

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Random.h"
+#include "engine/ui/Text.h"
 #include "tests/game/GameStateFixture.h"
 
 namespace jewelkin {
@@ -240,6 +241,32 @@ TEST_F(ResourceManagerTest, TemplatesAreCopiedUnderTheirParentKeepingTheirPlacem
     EXPECT_EQ(copy->transform().parent(), &parent->transform());
   }
   EXPECT_EQ(parent->transform().childCount(), 4u);
+}
+
+TEST_F(ResourceManagerTest, FloatingTextRisesOnceThenRunsItsActionAndGoes) {
+  RM::ReadResources();
+  ASSERT_FALSE(engine::App::quitRequested()) << Joined();
+  engine::GameObject* parent = engine::GameObject::Create("Panel");
+  int done = 0;
+  engine::GameObject* t =
+      RM::CreateNewTextDamage(&parent->transform(), 10, -50, 0.5f, "1234", [&] { ++done; });
+  const engine::Ref<engine::GameObject> text(t);
+  EXPECT_EQ(t->transform().parent(), &parent->transform());
+  EXPECT_EQ(t->GetComponent<engine::Text>()->text(), "1234");
+  EXPECT_EQ(t->transform().localPosition(), (engine::Vec3{10, -50, 0}));
+  Step(15);  // a quarter of a second: halfway up
+  EXPECT_NEAR(t->transform().localPosition().y, -50 + 50, 4);
+  EXPECT_EQ(done, 0);
+  Step(20);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(text);
+  // Without a completion action, and when the parent goes first.
+  engine::GameObject* u = RM::CreateNewTextDamage(&parent->transform(), 0, 0, 1, "9");
+  const engine::Ref<engine::GameObject> second(u);
+  engine::GameObject::Destroy(parent);
+  Step(3);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(done, 1);
 }
 
 TEST_F(ResourceManagerTest, MonsterSpritesAreLookedUpByName) {

@@ -285,9 +285,15 @@ def hell_mountain():
             d += " q%.0f %.0f %.0f %.0f" % (dx * 0.5, dy * 1.8, dx, dy)
         s.add('<path d="%s" stroke="#ff5a1a" stroke-opacity="0.55" stroke-width="12" fill="none" stroke-linecap="round" filter="%s"/>' % (d, s.blur(6)))
         s.add('<path d="%s" stroke="#ffb347" stroke-opacity="0.9" stroke-width="3" fill="none" stroke-linecap="round"/>' % d)
-    for x, y, w, h in ((60, 1500, 260, 320), (860, 1420, 240, 360), (300, 1880, 360, 260), (1000, 1900, 300, 300)):  # crags
-        s.path("M%.0f %.0f L%.0f %.0f L%.0f %.0f L%.0f %.0f Z" % (x - w / 2, y, x - w / 5, y - h, x + w / 6, y - h * 0.8, x + w / 2, y), "#140609")
-        s.path("M%.0f %.0f L%.0f %.0f L%.0f %.0f Z" % (x - w / 5, y - h, x + w / 6, y - h * 0.8, x, y), "#3a1517", 'fill-opacity="0.7"')
+    # jagged crags, rim-lit by the lava glow from the left
+    for x, y, w, h in ((60, 1520, 300, 330), (880, 1440, 260, 380), (330, 1930, 380, 280), (1010, 1930, 320, 330)):
+        n = 7
+        top = [(x - w / 2 + w * k / (n - 1), y - h * (0.35 + 0.65 * math.sin(math.pi * k / (n - 1))) * rng.uniform(0.75, 1.0)) for k in range(n)]
+        d = "M%.0f %.0f " % (x - w / 2, y) + " ".join("L%.0f %.0f" % p for p in top) + " L%.0f %.0f Z" % (x + w / 2, y)
+        s.path(d, s.linear([(0, "#2a0e12", 1), (1, "#120508", 1)]))
+        rim = "M%.0f %.0f " % top[0] + " ".join("L%.0f %.0f" % p for p in top[1:n // 2 + 1])
+        s.add('<path d="%s" fill="none" stroke="#ff7a2a" stroke-opacity="0.55" stroke-width="6" stroke-linejoin="round"/>' % rim)
+        s.add('<path d="M%.0f %.0f L%.0f %.0f" stroke="#000000" stroke-opacity="0.35" stroke-width="5"/>' % (top[n // 2] + (x + w * 0.1, y)))
     for i in range(90):  # embers
         x, y = rng.uniform(0, W), rng.uniform(300, H)
         s.add('<circle cx="%.0f" cy="%.0f" r="%.1f" fill="%s" fill-opacity="%.2f"/>'

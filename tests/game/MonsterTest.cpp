@@ -232,6 +232,23 @@ TEST_F(MonsterTest, StatusCardShowsASilhouetteUntilCollected) {
   EXPECT_FALSE(Monster(0, 3, Camp::Ally).game_object_FullStatus);
 }
 
+TEST_F(MonsterTest, ACardTemplateWithoutSomePartsIsLoggedAndTheRestFilled) {
+  assets.Write(
+      "Templates/Panel_MonsterFullData.json",
+      R"({"name":"Card","components":{"Image":{},"Button":{}},"children":[)"
+      R"({"name":"Panel_Name","children":[{"name":"Text_EName","components":{"Text":{}}}]}]})");
+  Catalogue({});
+  Monster& m = *GameStatus::monsters()[0];
+  EXPECT_TRUE(Logged("Templates/Panel_MonsterFullData has no Panel_Name/Text_JName")) << Joined();
+  EXPECT_TRUE(Logged("Panel_Ability/EmojiText_JAbilityDetail"));
+  GameStatus::SetMonsterLevel(0, 2);
+  m.InitializeFullStatus();
+  m.UpdateFullStatus();
+  EXPECT_EQ(m.text_EName_Full->text(), "Beast 0, the Title 0");
+  EXPECT_FALSE(m.text_Level_Full);
+  EXPECT_TRUE(m.button_FullStatus->interactable);
+}
+
 TEST_F(MonsterTest, CardContentsByCollection) {
   Catalogue({Row(0, "火", 3, 2, 2, 2, 2)});
   Monster own(0, 0, Camp::Self);

@@ -190,7 +190,10 @@ void DrawList::Finish() {
       for (int k = 0; k < e.vertexCount; ++k) {
         const StageVertex& s = stage_[e.firstVertex + k];
         const Vec2 uv = s.uv.x < 0 ? white : s.uv;
-        vertices_.push_back(SDL_Vertex{{s.pos.x, s.pos.y}, s.color, {uv.x * iw, uv.y * ih}});
+        // Whole pixels: edges shared by neighbouring quads (the nine slices of a panel) then
+        // meet exactly, and the software renderer leaves no seam between them.
+        vertices_.push_back(SDL_Vertex{{std::round(s.pos.x), std::round(s.pos.y)}, s.color,
+                                       {uv.x * iw, uv.y * ih}});
       }
       for (int k = 0; k < e.indexCount; ++k) indices_.push_back(offset + stageIndices_[e.firstIndex + k]);
     }

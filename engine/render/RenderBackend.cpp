@@ -36,6 +36,8 @@ void RenderBackend::Open(Mode mode, int width, int height, const std::string& ti
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(std::string("renderer: ") + SDL_GetError());
     slot_ = 0;
+    // Text input (and the IME) opens only while an input field has the focus.
+    SDL_StopTextInput();
   } else {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) throw std::runtime_error(std::string("surface: ") + SDL_GetError());

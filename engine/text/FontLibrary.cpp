@@ -20,7 +20,7 @@ std::optional<std::filesystem::path> DefaultResolve(std::string_view path, std::
 
 struct State {
   Resolver resolve = DefaultResolve;
-  std::unordered_map<int, TTF_Font*> fonts;  // key: bold << 16 | size
+  std::unordered_map<int, TTF_Font*> fonts;  // key: italic << 17 | bold << 16 | size
   long faceIndex[2] = {-1, -1};
 };
 
@@ -64,9 +64,9 @@ long FontLibrary::FaceIndex(bool bold) {
   throw FontError("font " + file + " has no face \"" + kFamily + "\"");
 }
 
-TTF_Font* FontLibrary::Get(bool bold, int pixelSize) {
+TTF_Font* FontLibrary::Get(bool bold, int pixelSize, bool italic) {
   if (pixelSize < 1) pixelSize = 1;
-  const int key = (bold ? 1 << 16 : 0) | pixelSize;
+  const int key = (bold ? 1 << 16 : 0) | (italic ? 1 << 17 : 0) | pixelSize;
   auto& fonts = S().fonts;
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   EnsureInit();
@@ -74,6 +74,7 @@ TTF_Font* FontLibrary::Get(bool bold, int pixelSize) {
   TTF_Font* f = TTF_OpenFontIndex(FontFile(bold).string().c_str(), pixelSize, index);
   if (!f) throw FontError(std::string("font: ") + TTF_GetError());
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  if (italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
   fonts.emplace(key, f);
   return f;
 }

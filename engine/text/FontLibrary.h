@@ -22,7 +22,8 @@ class FontLibrary {
  public:
   static constexpr const char* kFamily = "Noto Sans CJK JP";
   // Opens the face at a pixel size on first use; throws FontError when the file is missing.
-  static TTF_Font* Get(bool bold, int pixelSize);
+  // Italic is the upright face slanted as it is rasterised (the faces have no italic).
+  static TTF_Font* Get(bool bold, int pixelSize, bool italic = false);
   static std::filesystem::path FontFile(bool bold);
   static long FaceIndex(bool bold);
   // How asset paths become files (the default is Assets::Resolve).

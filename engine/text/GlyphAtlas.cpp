@@ -32,20 +32,20 @@ void ReportMissing(char32_t c) {
 
 }  // namespace
 
-GlyphAtlas& GlyphAtlas::For(bool bold, int pixelSize) {
+GlyphAtlas& GlyphAtlas::For(bool bold, int pixelSize, bool italic) {
   pixelSize = std::clamp(pixelSize, 1, 512);
-  const int key = (bold ? 1 << 16 : 0) | pixelSize;
+  const int key = (bold ? 1 << 16 : 0) | (italic ? 1 << 17 : 0) | pixelSize;
   auto& atlases = Atlases();
   if (auto it = atlases.find(key); it != atlases.end()) return *it->second;
-  auto* atlas = new GlyphAtlas(bold, pixelSize);
+  auto* atlas = new GlyphAtlas(bold, italic, pixelSize);
   atlases.emplace(key, std::unique_ptr<GlyphAtlas>(atlas));
   return *atlas;
 }
 
 void GlyphAtlas::ClearAll() { Atlases().clear(); }
 
-GlyphAtlas::GlyphAtlas(bool bold, int size) : bold_(bold), size_(size) {
-  TTF_Font* f = FontLibrary::Get(bold, size);
+GlyphAtlas::GlyphAtlas(bool bold, bool italic, int size) : bold_(bold), italic_(italic), size_(size) {
+  TTF_Font* f = FontLibrary::Get(bold, size, italic);
   ascent_ = TTF_FontAscent(f);
   descent_ = TTF_FontDescent(f);
   lineHeight_ = TTF_FontLineSkip(f);
@@ -58,7 +58,7 @@ bool GlyphAtlas::IsProvided(char32_t c) {
 const Glyph& GlyphAtlas::Render(char32_t c) {
   Glyph g;
   if (IsControl(c)) return glyphs_.emplace(c, g).first->second;
-  TTF_Font* f = FontLibrary::Get(bold_, size_);
+  TTF_Font* f = FontLibrary::Get(bold_, size_, italic_);
   if (!TTF_GlyphIsProvided32(f, c)) ReportMissing(c);
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) != 0) {

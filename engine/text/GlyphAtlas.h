@@ -19,11 +19,12 @@ struct Glyph {
   int advance = 0;
 };
 
-// Glyphs of one face (regular or bold) at one pixel size, rendered on first use into shared
-// pages. Characters missing from the font are logged once per character for the whole run.
+// Glyphs of one face (regular or bold) in one style (upright or italic) at one pixel size,
+// rendered on first use into shared pages. Characters missing from the font are logged once
+// per character for the whole run.
 class GlyphAtlas {
  public:
-  static GlyphAtlas& For(bool bold, int pixelSize);
+  static GlyphAtlas& For(bool bold, int pixelSize, bool italic = false);
   static void ClearAll();
   static constexpr int kPageSize = 1024;
   static constexpr int kFirstPageSize = 256;
@@ -37,18 +38,20 @@ class GlyphAtlas {
   int lineHeight() const { return lineHeight_; }
   int pixelSize() const { return size_; }
   bool bold() const { return bold_; }
+  bool italic() const { return italic_; }
   size_t pageCount() const { return pages_.size(); }
   const Texture* page(size_t i) const { return pages_[i].texture.get(); }
   static bool IsProvided(char32_t c);  // the regular face has a glyph for c
 
  private:
-  GlyphAtlas(bool bold, int size);
+  GlyphAtlas(bool bold, bool italic, int size);
   const Glyph& Render(char32_t c);
   struct Page {
     std::unique_ptr<Texture> texture;
     ShelfPacker packer{kPageSize, kPageSize};
   };
   bool bold_;
+  bool italic_;
   int size_;
   int ascent_ = 0, descent_ = 0, lineHeight_ = 0;
   std::vector<Page> pages_;

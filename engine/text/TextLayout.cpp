@@ -9,16 +9,14 @@ namespace engine {
 
 namespace {
 
-constexpr float kItalicShear = 0.21f;  // about 12 degrees
-
 // Remembers the last atlas asked for: runs of one style and size are the rule.
 struct AtlasCache {
   int key = -1;
   GlyphAtlas* atlas = nullptr;
-  GlyphAtlas& Get(bool bold, int size) {
-    const int k = (bold ? 1 << 16 : 0) | size;
+  GlyphAtlas& Get(bool bold, int size, bool italic = false) {
+    const int k = (bold ? 1 << 16 : 0) | (italic ? 1 << 17 : 0) | size;
     if (k != key) {
-      atlas = &GlyphAtlas::For(bold, size);
+      atlas = &GlyphAtlas::For(bold, size, italic);
       key = k;
     }
     return *atlas;
@@ -206,21 +204,17 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
       if (rc.kind != RichChar::kChar) continue;
       if (shown) {
         const int size = CharSize(rc, s);
-        const bool bold = s.bold || rc.bold;
-        const Glyph& g = scaled ? raster.Get(bold, std::max(1, static_cast<int>(std::lround(size * s.rasterScale)))).Get(rc.cp)
-                                : metrics.Get(bold, size).Get(rc.cp);
+        const bool bold = s.bold || rc.bold, italic = s.italic || rc.italic;
+        // Italic glyphs come slanted from their own atlas.
+        const int rasterSize = scaled ? std::max(1, static_cast<int>(std::lround(size * s.rasterScale))) : size;
+        const Glyph& g = (scaled || italic ? raster.Get(bold, rasterSize, italic) : metrics.Get(bold, size)).Get(rc.cp);
         if (g.texture) {
           const float l = pen + g.left * inv, t = baseline + g.top * inv;
           const float r = l + g.width * inv, b = t - g.height * inv;
-          float shearTop = 0, shearBottom = 0;
-          if (s.italic || rc.italic) {
-            shearTop = (t - baseline) * kItalicShear;
-            shearBottom = (b - baseline) * kItalicShear;
-          }
-          q.v[0] = {l + shearTop, t};
-          q.v[1] = {r + shearTop, t};
-          q.v[2] = {r + shearBottom, b};
-          q.v[3] = {l + shearBottom, b};
+          q.v[0] = {l, t};
+          q.v[1] = {r, t};
+          q.v[2] = {r, b};
+          q.v[3] = {l, b};
           q.texture = g.texture;
           q.uvMin = {static_cast<float>(g.x), static_cast<float>(g.y)};
           q.uvMax = {static_cast<float>(g.x + g.width), static_cast<float>(g.y + g.height)};

@@ -34,8 +34,9 @@ void Text::EnsureLayout(float rasterScale) {
   s.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
   s.truncate = verticalOverflow == VerticalWrapMode::Truncate;
   s.rect = transform().rect();
-  // Raster sizes in steps of 1/8 so that small scale changes reuse the atlases.
-  s.rasterScale = std::max(0.125f, std::round(rasterScale * 8.f) / 8.f);
+  // Glyphs drawn at the canvas scale exactly: one bitmap pixel per screen pixel. The canvas
+  // scale changes only with the screen size, so atlases of other sizes are rare.
+  s.rasterScale = std::max(0.05f, rasterScale);
   if (!dirty_ && laidOut_ && SameSettings(s, last_)) return;
   layout_.Layout(text_, s);
   last_ = s;

@@ -140,9 +140,11 @@ TEST(TextLayout, BoldItalicSizeAndColour) {
   ASSERT_TRUE(plain.texture && bold.texture && italic.texture && big.texture && red.texture);
   // Bold comes from the bold face, whose atlas is another texture.
   EXPECT_NE(plain.texture, bold.texture);
-  // Italic leans right: the top edge is shifted against the bottom edge.
-  EXPECT_GT(italic.v[0].x - italic.v[3].x, 2.f);
-  EXPECT_FLOAT_EQ(plain.v[0].x - plain.v[3].x, 0.f);
+  // Italic glyphs are slanted as they are rasterised: another atlas, a wider bitmap, the
+  // same advance.
+  EXPECT_NE(italic.texture, plain.texture);
+  EXPECT_GT(italic.uvMax.x - italic.uvMin.x, plain.uvMax.x - plain.uvMin.x);
+  EXPECT_FLOAT_EQ(italic.advance, plain.advance);
   EXPECT_GT(big.v[0].y - big.v[3].y, 1.7f * (plain.v[0].y - plain.v[3].y));
   EXPECT_EQ(red.color, engine::Color(1, 0, 0, 0.5f));
   EXPECT_EQ(plain.color, s.color);

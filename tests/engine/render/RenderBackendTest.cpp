@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
@@ -64,7 +67,9 @@ TEST(RenderBackend, OffscreenDrawsColouredTexturedAndClippedGeometry) {
   c = Pixel(s, 380, 380);  // cut away by the clip
   EXPECT_EQ(c.b, 26);
 
-  const auto file = std::filesystem::temp_directory_path() / "jewelkin_render_test.png";
+  // Unique per process: other builds' tests may run at the same time.
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("jewelkin_render_test_" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(r.SaveScreenshot(file));
   SDL_Surface* back = IMG_Load(file.string().c_str());
   ASSERT_NE(back, nullptr);
@@ -77,7 +82,7 @@ TEST(RenderBackend, OffscreenDrawsColouredTexturedAndClippedGeometry) {
 
 TEST(SpriteStore, LoadsPacksSlicesAndNamesBadPaths) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "jewelkin_sprites";
+  const fs::path dir = fs::temp_directory_path() / ("jewelkin_sprites_" + std::to_string(getpid()));
   fs::create_directories(dir / "Sprites");
   auto write = [&](const char* name, int w, int h, Uint8 r) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

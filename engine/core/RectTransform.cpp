@@ -177,6 +177,8 @@ bool RectTransform::IsChildOf(const RectTransform* ancestor) const {
 }
 
 void RectTransform::SetParent(RectTransform* parent, bool keepWorld) {
+  // A destroyed element stays in the tree that frees it at the end of the frame.
+  if (isDestroyed()) return;
   if (parent == parent_) {
     SetAsLastSibling();
     return;

@@ -62,7 +62,8 @@ class RectTransform final : public Component {
   RectTransform* parent() const { return parent_; }
   // Moves this element under `parent` (null: a root of its current scene), as the last child.
   // keepWorld = false keeps every local value; true recomputes position, rotation and scale so
-  // that the element stays where it is drawn (assuming no shear). Refuses cycles.
+  // that the element stays where it is drawn (assuming no shear). Refuses cycles, destroyed
+  // parents and destroyed elements.
   void SetParent(RectTransform* parent, bool keepWorld = false);
   size_t childCount() const { return children_.size(); }
   RectTransform* GetChild(size_t index) const;  // null when out of range

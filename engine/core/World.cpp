@@ -98,6 +98,12 @@ void World::EndBatch() {
 void World::Register(Component* c, bool receivesUpdate) {
   WorldState& s = State();
   if (c == &c->gameObject()->transform()) ++s.objects;
+  if (c->gameObject()->isDestroyed()) {
+    // Added to a dying object: it dies with it and never wakes.
+    c->MarkDestroyed();
+    c->destroyNotified_ = true;
+    return;
+  }
   c->receivesUpdate_ = receivesUpdate;
   if (receivesUpdate) s.updatables.push_back(c);
   s.pendingStart.push_back(c);

@@ -117,6 +117,22 @@ TEST_F(Lifecycle, DestructionSeenThroughHandles) {
   EXPECT_EQ(GameObject::Find("Orphan"), orphan);
 }
 
+// What is done to a dying object between its Destroy and the end of the frame goes with it.
+TEST_F(Lifecycle, ADyingObjectTakesLateAdditionsWithIt) {
+  GameObject* keeper = GameObject::Create("Keeper");
+  GameObject* doomed = GameObject::Create("Doomed");
+  GameObject* child = GameObject::Create("Child", doomed);
+  const size_t before = World::objectCount();
+  GameObject::Destroy(doomed);
+  Ref<Probe> late(doomed->AddComponent<Probe>());
+  child->transform().SetParent(&keeper->transform());  // refused: the child is dying too
+  EXPECT_FALSE(late);
+  EXPECT_EQ(keeper->transform().childCount(), 0u);
+  Frames(2);
+  EXPECT_EQ(g_events, "");  // the late component never woke, started or updated
+  EXPECT_EQ(World::objectCount(), before - 2);
+}
+
 TEST_F(Lifecycle, OnDestroyMayDestroyMore) {
   struct Chain : Component {
     Ref<GameObject> next;

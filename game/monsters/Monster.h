@@ -107,6 +107,12 @@ class Monster {
   // Drops the card with the monster when a roster is replaced.
   void DestroyFullStatus();
 
+  // One jewel of this monster: a new monster starts at half its maximum level, an owned one grows
+  // halfway to the maximum, and one at the maximum gives M x M skill XP of its element instead.
+  // Returns the new level (not yet written to the record: callers follow with SetMonsterLevel)
+  // and the bilingual message of the change.
+  int32_t LevelUp(std::string& message);
+
   // Takes the next recent mark; the save record keeps the ten most recently marked.
   void SetRecent();
   void ResetBattleData();

@@ -46,6 +46,11 @@ class GameStatus {
   // A new record in user_status, loaded from the preference store.
   static void LoadUserStatus();
   static void UpdateUserStatus();
+
+  // Rewards, each shown in a dialog whose opening plays a light. The jewel of catalogue id `id`
+  // summons the monster (saved at once) or levels it up; a key adds one to the record's keys.
+  static void GetSilverKey();
+  static void GetGoldKey();
   static void ShowMessage(const std::string& message);
   static void AddMessage(const std::string& message);
 

@@ -1,0 +1,230 @@
+#include "game/presentation/SceneController.h"
+
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/platform/App.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/presentation/Actor.h"
+#include "game/presentation/AnimationPattern.h"
+#include "game/presentation/DialogManager.h"
+#include "game/presentation/WaitFor.h"
+#include "game/state/GameStatus.h"
+
+namespace jewelkin {
+
+namespace {
+
+bool ScreenIsPortrait() {
+  const engine::Vec2 s = engine::UISystem::screenSize();
+  return s.x < s.y;
+}
+
+AdViewRef FindAdView(engine::GameObject& dispatcher, const char* name) {
+  engine::RectTransform* child = dispatcher.transform().Find(name);
+  if (!child) return nullptr;
+  for (engine::Component* c : child->gameObject()->components())
+    if (dynamic_cast<engine::AdView*>(c)) return AdViewRef(c);
+  return nullptr;
+}
+
+}  // namespace
+
+void SceneController::Initialize(engine::GameObject* game_object_CanvasFader,
+                                 engine::GameObject* game_object_CanvasEffect,
+                                 engine::GameObject* game_object_ImageLight,
+                                 engine::Text* text_Tips_, const std::string& starting_scene_name,
+                                 const std::string& dialog_scene_name) {
+  animation_manager = std::make_unique<AnimationManager>();
+  engine::GameObject* dispatcher = engine::GameObject::Find(kInputDispatcherName);
+  event_system = dispatcher ? dispatcher->GetComponent<engine::EventSystem>() : nullptr;
+  image_Fader = game_object_CanvasFader ? game_object_CanvasFader->GetComponent<engine::Image>()
+                                        : nullptr;
+  rect_transform_CanvasEffect =
+      game_object_CanvasEffect ? &game_object_CanvasEffect->transform() : nullptr;
+  rect_transform_Light = game_object_ImageLight ? &game_object_ImageLight->transform() : nullptr;
+  image_Light =
+      game_object_ImageLight ? game_object_ImageLight->GetComponent<engine::Image>() : nullptr;
+  text_Tips = text_Tips_;
+
+  LoadSceneBackground(dialog_scene_name);
+
+  engine::GameObject* host = engine::GameObject::Create("");
+  orientation_host_ = host->AddComponent<Actor>();
+  orientation_host_->StartRoutine(_UpdateAspectRatio());
+
+  LoadScene(starting_scene_name);
+
+  if (dispatcher) {
+    ad_icon = FindAdView(*dispatcher, kAdIconName);
+    ad_banner = FindAdView(*dispatcher, kAdBannerName);
+  }
+  if (ad_icon) ad_icon->onClick += [] { Advertisement(); };
+  if (ad_banner) ad_banner->onClick += [] { Advertisement(); };
+}
+
+void SceneController::LoadSceneBackground(const std::string& scene_name) {
+  const auto it = scenes_exist.find(scene_name);
+  if (it != scenes_exist.end() && it->second) return;
+  scenes_exist[scene_name] = true;
+  engine::SceneManager::LoadSceneAsync(scene_name, [scene_name] {
+    UpdateAspectRatio(engine::SceneManager::GetScene(scene_name));
+  });
+}
+
+void SceneController::LoadScene(const std::string& scene_name) {
+  FadeOut([scene_name] {
+    LoadSceneBackground(scene_name);
+    FadeIn();
+  });
+}
+
+void SceneController::ChangeScene(const std::string& new_scene_name,
+                                  const std::string& old_scene_name) {
+  FadeOut([new_scene_name, old_scene_name] {
+    UnloadScene(old_scene_name);
+    LoadSceneBackground(new_scene_name);
+    FadeIn();
+  });
+}
+
+void SceneController::UnloadScene(const std::string& scene_name) {
+  const auto it = scenes_exist.find(scene_name);
+  if (it == scenes_exist.end() || !it->second) return;
+  it->second = false;
+  engine::SceneManager::UnloadScene(scene_name);
+}
+
+void SceneController::FadeOut(Action action_PostProcess) {
+  LockInput();
+  Light(engine::Color{1, 1, 1, 1}, 1.f, nullptr);
+  TipsAtRandom();
+  if (text_Tips) animation_manager->AlphaAnimation(text_Tips.get(), 1.f, TIPS_FADING_SECONDS);
+  if (image_Fader)
+    animation_manager->AlphaAnimation(image_Fader.get(), 1.f, FADING_SECONDS,
+                                      std::move(action_PostProcess));
+  else if (action_PostProcess)
+    action_PostProcess();
+}
+
+void SceneController::FadeIn() {
+  // The old scene's objects are freed at the end of this frame: one pass now for what is already
+  // unreferenced, a second one once that destruction has run, while the fader still covers all.
+  engine::App::ReclaimMemory();
+  if (orientation_host_) orientation_host_->StartRoutine(SecondReclaimPass());
+  if (text_Tips) animation_manager->AlphaAnimation(text_Tips.get(), 0.f, TIPS_FADING_SECONDS);
+  if (image_Fader)
+    animation_manager->AlphaAnimation(image_Fader.get(), 0.f, FADING_SECONDS, [] { UnlockInput(); });
+  else
+    UnlockInput();
+}
+
+engine::Routine SceneController::SecondReclaimPass() {
+  co_await engine::NextFrame{};
+  engine::App::ReclaimMemory();
+}
+
+void SceneController::LockInput() {
+  lock_count += 1;
+  if (lock_count == 1 && event_system) event_system->enabled = false;
+}
+
+void SceneController::UnlockInput() {
+  lock_count -= 1;
+  if (lock_count == 0 && event_system) event_system->enabled = true;
+}
+
+void SceneController::UpdateAspectRatio(const engine::Scene*) {
+  is_portrait = ScreenIsPortrait();
+  std::vector<engine::Canvas*> canvases;
+  for (engine::Scene* scene : engine::World::scenes()) {
+    if (!scene->isLoaded() && scene != &engine::World::runtimeScene()) continue;
+    for (engine::RectTransform* root : scene->roots())
+      if (!root->isDestroyed()) root->gameObject()->GetComponentsInChildren(canvases, true);
+  }
+  for (engine::Canvas* canvas : canvases) {
+    engine::CanvasScaler* scaler = canvas->gameObject()->GetComponent<engine::CanvasScaler>();
+    if (!scaler) scaler = canvas->gameObject()->AddComponent<engine::CanvasScaler>();
+    canvas_scaler = scaler;
+    scaler->referenceResolution = is_portrait ? resolution_portrait : resolution_landscape;
+  }
+}
+
+engine::Routine SceneController::_UpdateAspectRatio() {
+  for (;;) {
+    co_await WaitFor::a_second;
+    if (is_portrait != ScreenIsPortrait()) UpdateAspectRatio(nullptr);
+  }
+}
+
+void SceneController::TipsAtRandom() {
+  if (text_Tips) text_Tips->set_text(ResourceManager::TipsAtRandom());
+}
+
+void SceneController::Light(engine::Color color_Light, float seconds, Action action_PostProcess) {
+  if (!image_Light || !rect_transform_Light) {
+    if (action_PostProcess) action_PostProcess();
+    return;
+  }
+  image_Light->color = color_Light;
+  animation_manager->Animation(rect_transform_Light.get(), AnimationPattern::frames_BigBang, seconds,
+                               1, std::move(action_PostProcess));
+}
+
+void SceneController::Light() { Light(engine::Color{1, 1, 1, 0.5f}, 1.f, nullptr); }
+
+void SceneController::ShowAdIcon() {
+  icon_visible = true;
+  if (!banner_visible && ad_icon) ad_icon->Show();
+}
+
+void SceneController::HideAdIcon() {
+  icon_visible = false;
+  if (ad_icon) ad_icon->Hide();
+}
+
+void SceneController::ShowAdBanner() {
+  banner_visible = true;
+  if (ad_icon) ad_icon->Hide();
+  if (ad_banner) ad_banner->Show();
+}
+
+void SceneController::HideAdBanner() {
+  banner_visible = false;
+  if (ad_banner) ad_banner->Hide();
+  if (icon_visible && ad_icon) ad_icon->Show();
+}
+
+void SceneController::Advertisement() {
+  DialogManager::OpenDialog(ResourceManager::sprite_Information, "from Creator\n制作者より",
+                            "Thank you for viewing advertisement!\n広告閲覧ありがとうございます！",
+                            nullptr, nullptr);
+  GameStatus::GetGoldKey();
+}
+
+void SceneController::ResetForTests() {
+  if (animation_manager) animation_manager->StopAllAnimations();
+  animation_manager.reset();
+  event_system = nullptr;
+  rect_transform_CanvasEffect = nullptr;
+  image_Fader = nullptr;
+  rect_transform_Light = nullptr;
+  image_Light = nullptr;
+  text_Tips = nullptr;
+  scenes_exist.clear();
+  ad_icon = nullptr;
+  ad_banner = nullptr;
+  canvas_scaler = nullptr;
+  is_portrait = false;
+  lock_count = 0;
+  icon_visible = false;
+  banner_visible = false;
+  if (orientation_host_) engine::GameObject::Destroy(orientation_host_->gameObject());
+  orientation_host_ = nullptr;
+}
+
+}  // namespace jewelkin

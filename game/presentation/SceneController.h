@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ads/AdView.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/presentation/AnimationManager.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace jewelkin {
+
+// Every screen change goes through here: scenes are loaded additively over the first scene and
+// unloaded again, each change covered by a fade to an opaque layer showing a random tip while
+// input is locked. Also keeps every canvas scaled for the orientation, plays the light burst and
+// the floating texts, and decides when the icon and banner ads show.
+// An ad view drawn by a component of the first scene: usable while that component lives.
+class AdViewRef {
+ public:
+  AdViewRef() = default;
+  AdViewRef(std::nullptr_t) {}
+  explicit AdViewRef(engine::Component* component)
+      : owner_(component), view_(dynamic_cast<engine::AdView*>(component)) {}
+  explicit operator bool() const { return view_ && static_cast<bool>(owner_); }
+  engine::AdView* operator->() const { return *this ? view_ : nullptr; }
+  engine::AdView* get() const { return *this ? view_ : nullptr; }
+
+ private:
+  engine::Ref<engine::Component> owner_;
+  engine::AdView* view_ = nullptr;
+};
+
+class SceneController {
+ public:
+  static constexpr float FADING_SECONDS = 0.5f;
+  static constexpr float TIPS_FADING_SECONDS = 0.25f;
+
+  static inline std::unique_ptr<AnimationManager> animation_manager;
+  static inline engine::Ref<engine::EventSystem> event_system;
+  static inline engine::Ref<engine::RectTransform> rect_transform_CanvasEffect;
+  static inline engine::Ref<engine::Image> image_Fader;
+  static inline engine::Ref<engine::RectTransform> rect_transform_Light;
+  static inline engine::Ref<engine::Image> image_Light;
+  static inline engine::Ref<engine::Text> text_Tips;
+  static inline std::map<std::string, bool> scenes_exist;
+  static inline AdViewRef ad_icon;
+  static inline AdViewRef ad_banner;
+  static inline engine::Ref<engine::CanvasScaler> canvas_scaler;
+  static inline bool is_portrait = false;
+  static inline engine::Vec2 resolution_portrait{1080, 1920};
+  static inline engine::Vec2 resolution_landscape{1920, 1080};
+  static inline int32_t lock_count = 0;
+  static inline bool icon_visible = false;
+  static inline bool banner_visible = false;
+
+  // The first scene's input dispatcher: the object with the event system, whose children of
+  // these names carry the icon and the banner ad views.
+  static constexpr const char* kInputDispatcherName = "EventSystem";
+  static constexpr const char* kAdIconName = "AdView_Icon";
+  static constexpr const char* kAdBannerName = "AdView_Banner";
+
+  static void Initialize(engine::GameObject* game_object_CanvasFader,
+                         engine::GameObject* game_object_CanvasEffect,
+                         engine::GameObject* game_object_ImageLight, engine::Text* text_Tips,
+                         const std::string& starting_scene_name,
+                         const std::string& dialog_scene_name);
+
+  static void LoadScene(const std::string& scene_name);
+  static void LoadSceneBackground(const std::string& scene_name);
+  static void ChangeScene(const std::string& new_scene_name, const std::string& old_scene_name);
+  static void UnloadScene(const std::string& scene_name);
+
+  static void FadeOut(Action action_PostProcess = nullptr);
+  static void FadeIn();
+
+  // Counted: input is off from the first lock until as many unlocks. The count is not guarded
+  // (an extra unlock makes it negative and input stays on until it is back above zero).
+  static void LockInput();
+  static void UnlockInput();
+
+  // Every canvas of every loaded scene gets the reference resolution of the orientation
+  // (a square screen counts as landscape). The argument is the finished load, unused.
+  static void UpdateAspectRatio(const engine::Scene* async_operation = nullptr);
+  static engine::Routine _UpdateAspectRatio();
+
+  static void TipsAtRandom();
+  static void Light(engine::Color color_Light, float seconds, Action action_PostProcess);
+  static void Light();
+  static void ShowAdIcon();
+  static void HideAdIcon();
+  static void ShowAdBanner();
+  static void HideAdBanner();
+  // The reward for a click on either ad view: a thank-you dialog and one gold key.
+  static void Advertisement();
+
+  // Back to the state before Initialize, for the next test.
+  static void ResetForTests();
+
+ private:
+  static engine::Routine SecondReclaimPass();
+  static inline engine::Ref<engine::Component> orientation_host_;
+};
+
+}  // namespace jewelkin

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Time.h"
+#include "engine/ui/CanvasScaler.h"
+#include "game/presentation/AnimationManager.h"
+#include "game/presentation/DialogManager.h"
+#include "game/presentation/SceneController.h"
+#include "game/state/GameStatus.h"
+#include "tests/game/PresentationFixture.h"
+
+namespace jewelkin::testing {
+namespace {
+
+using engine::SceneManager;
+
+class SceneControllerTest : public PresentationFixture {
+ protected:
+  void StartGame() {
+    StartNewGame();
+    StartPresentation();
+    Frames(2);
+  }
+  bool InputOn() const { return dispatcher->GetComponent<engine::EventSystem>()->enabled; }
+  float FaderAlpha() const { return fader->GetComponent<engine::Image>()->color.a; }
+};
+
+TEST_F(SceneControllerTest, StartLoadsTheDialogAtOnceAndTheStartingSceneBehindTheFirstFade) {
+  StartGame();
+  EXPECT_TRUE(SceneManager::IsLoaded("Dialog"));
+  EXPECT_FALSE(SceneManager::IsLoaded("Start") || SceneManager::IsLoading("Start"));
+  EXPECT_FALSE(InputOn());
+  EXPECT_EQ(SceneController::lock_count, 1);
+  float highest = 0;
+  while (!SceneManager::IsLoaded("Start") && !SceneManager::IsLoading("Start") &&
+         engine::Time::time() < 2) {
+    Frames(1);
+    highest = std::max(highest, FaderAlpha());
+  }
+  // Requested in the frame the fader became opaque; the fade-in starts at once.
+  EXPECT_FLOAT_EQ(highest, 1.f);
+  EXPECT_NEAR(engine::Time::time(), 0.5, 0.05);
+  Seconds(0.6f);
+  EXPECT_TRUE(SceneManager::IsLoaded("Start"));
+  EXPECT_FLOAT_EQ(FaderAlpha(), 0.f);
+  EXPECT_EQ(SceneController::lock_count, 0);
+  EXPECT_TRUE(InputOn());
+  EXPECT_EQ(SceneController::scenes_exist.size(), 2u);
+  EXPECT_FALSE(SceneController::scenes_exist.count(""));
+}
+
+TEST_F(SceneControllerTest, NestedLocksNeedAsManyUnlocksBeforeAButtonReacts) {
+  StartGame();
+  Seconds(1.5f);
+  ASSERT_EQ(SceneController::lock_count, 0);
+  engine::GameObject* canvas = RootCanvas("Canvas_Screen", 0);
+  int clicks = 0;
+  engine::GameObject* button = Button("Button_Test", canvas, {0, 0}, [&] { ++clicks; });
+
+  SceneController::LockInput();
+  SceneController::LockInput();
+  Tap(button);
+  SceneController::UnlockInput();
+  Tap(button);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(InputOn());
+  SceneController::UnlockInput();
+  Tap(button);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(SceneController::lock_count, 0);
+
+  // No guard: an extra unlock goes below zero, and input stays on until the count is back at 1.
+  SceneController::UnlockInput();
+  EXPECT_EQ(SceneController::lock_count, -1);
+  SceneController::LockInput();
+  EXPECT_TRUE(InputOn());
+  SceneController::LockInput();
+  EXPECT_FALSE(InputOn());
+  SceneController::UnlockInput();
+  SceneController::UnlockInput();
+  EXPECT_TRUE(InputOn());
+}
+
+TEST_F(SceneControllerTest, ChangeSceneUnloadsTheOldAndLoadsTheNewBehindAFade) {
+  StartGame();
+  Seconds(1.5f);
+  WriteScene("Next");
+  SceneController::ChangeScene("Next", "Start");
+  Frames(1);
+  EXPECT_TRUE(SceneManager::IsLoaded("Start"));  // nothing changes before the screen is covered
+  Seconds(0.5f);
+  EXPECT_FALSE(SceneManager::IsLoaded("Start"));
+  Frames(1);
+  EXPECT_TRUE(SceneManager::IsLoaded("Next"));
+  EXPECT_GT(FaderAlpha(), 0.9f);  // built while the fader still covers the screen
+  Seconds(0.6f);
+  EXPECT_EQ(SceneController::lock_count, 0);
+  EXPECT_FALSE(SceneController::scenes_exist["Start"]);
+  EXPECT_TRUE(SceneController::scenes_exist["Next"]);
+}
+
+TEST_F(SceneControllerTest, ChangeSceneToALoadedSceneLeavesItAsItIsAndStillFades) {
+  StartGame();
+  WriteScene("Overlay");
+  SceneController::LoadSceneBackground("Overlay");
+  Seconds(1.5f);
+  engine::Scene* overlay = SceneManager::GetScene("Overlay");
+  ASSERT_NE(overlay, nullptr);
+  engine::GameObject* root = overlay->FindRoot("Root_Overlay");
+
+  SceneController::ChangeScene("Overlay", "Start");
+  float highest = 0;
+  for (int i = 0; i < 70; ++i) {
+    Frames(1);
+    highest = std::max(highest, FaderAlpha());
+  }
+  EXPECT_FLOAT_EQ(highest, 1.f);
+  EXPECT_FALSE(SceneManager::IsLoaded("Start"));
+  EXPECT_EQ(SceneManager::GetScene("Overlay"), overlay);
+  EXPECT_EQ(overlay->FindRoot("Root_Overlay"), root);
+  EXPECT_EQ(SceneController::lock_count, 0);
+
+  // Loading it again fades but builds nothing; unloading what was never loaded does nothing.
+  SceneController::LoadScene("Overlay");
+  SceneController::UnloadScene("Never");
+  Seconds(1.2f);
+  EXPECT_EQ(SceneManager::GetScene("Overlay"), overlay);
+  EXPECT_FALSE(SceneController::scenes_exist.count("Never"));
+  EXPECT_EQ(SceneController::lock_count, 0);
+}
+
+TEST_F(SceneControllerTest, AMissingSceneIsReportedByTheLoaderAndTheGameGoesOn) {
+  StartGame();
+  Seconds(1.5f);
+  log.clear();
+  SceneController::ChangeScene("Nowhere", "Start");
+  Seconds(1.2f);
+  EXPECT_TRUE(Logged("Scenes/Nowhere")) << Joined();
+  EXPECT_FALSE(SceneManager::IsLoaded("Nowhere"));
+  EXPECT_TRUE(SceneManager::IsLoaded("Dialog"));
+  EXPECT_EQ(SceneController::lock_count, 0);
+  EXPECT_TRUE(InputOn());
+}
+
+TEST_F(SceneControllerTest, CanvasesFollowTheOrientationWithinASecondAndASquareIsLandscape) {
+  StartGame();
+  Seconds(1.5f);
+  engine::GameObject* late = RootCanvas("Canvas_Late", 0);  // made after the last load
+  late->GetComponent<engine::CanvasScaler>()->referenceResolution = {1, 1};
+  SceneController::UpdateAspectRatio();
+  const auto reference = [&] { return late->GetComponent<engine::CanvasScaler>()->referenceResolution; };
+  EXPECT_EQ(reference(), (engine::Vec2{1080, 1920}));
+  EXPECT_TRUE(SceneController::is_portrait);
+
+  struct Case {
+    engine::Vec2 screen;
+    engine::Vec2 expected;
+  };
+  for (const Case& c : {Case{{960, 540}, {1920, 1080}}, Case{{540, 960}, {1080, 1920}},
+                        Case{{700, 700}, {1920, 1080}}}) {
+    engine::App::SetScreenSize(c.screen);
+    Seconds(1.0f);
+    EXPECT_EQ(reference(), c.expected) << c.screen.x << " x " << c.screen.y;
+    EXPECT_EQ(fader->GetComponent<engine::CanvasScaler>()->referenceResolution, c.expected);
+  }
+
+  // A canvas without a scaler gets one.
+  engine::GameObject* bare = engine::GameObject::Create("Canvas_Bare");
+  bare->AddComponent<engine::Canvas>();
+  SceneController::UpdateAspectRatio();
+  ASSERT_NE(bare->GetComponent<engine::CanvasScaler>(), nullptr);
+  EXPECT_EQ(bare->GetComponent<engine::CanvasScaler>()->referenceResolution,
+            (engine::Vec2{1920, 1080}));
+}
+
+TEST_F(SceneControllerTest, AdVisibilityFollowsTheWantedFlags) {
+  StartGame();
+  struct Step {
+    void (*op)();
+    bool icon, banner;
+  };
+  const std::vector<Step> steps = {
+      {SceneController::ShowAdIcon, true, false},   {SceneController::ShowAdBanner, false, true},
+      {SceneController::ShowAdIcon, false, true},   {SceneController::HideAdBanner, true, false},
+      {SceneController::HideAdIcon, false, false},  {SceneController::ShowAdBanner, false, true},
+      {SceneController::HideAdBanner, false, false},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i].op();
+    EXPECT_EQ(ad_icon->isShown(), steps[i].icon) << "step " << i;
+    EXPECT_EQ(ad_banner->isShown(), steps[i].banner) << "step " << i;
+  }
+}
+
+TEST_F(SceneControllerTest, AShownIconWaitsBehindAPlainDialogAndComesBackWhenItCloses) {
+  StartGame();
+  Seconds(1.5f);
+  DialogManager::OpenDialog(nullptr, "T", "M");
+  Seconds(0.5f);
+  ASSERT_TRUE(ad_banner->isShown());
+  SceneController::ShowAdIcon();
+  EXPECT_TRUE(SceneController::icon_visible);
+  EXPECT_FALSE(ad_icon->isShown());
+  Tap(button_close);
+  EXPECT_TRUE(ad_icon->isShown());
+  EXPECT_FALSE(ad_banner->isShown());
+}
+
+TEST_F(SceneControllerTest, EveryAdClickQueuesTheThankYouDialogAndAGoldKey) {
+  StartGame();
+  Seconds(1.5f);
+  SceneController::ShowAdIcon();
+  const int32_t keys = GameStatus::user_status->keys()[0];
+  ad_icon->Click();
+  ad_icon->Click();
+  EXPECT_EQ(GameStatus::user_status->keys()[0], keys + 2);
+  ASSERT_EQ(DialogManager::dialogs.size(), 4u);
+  EXPECT_EQ(DialogManager::dialogs[0].title, "from Creator\n制作者より");
+  EXPECT_EQ(DialogManager::dialogs[0].message,
+            "Thank you for viewing advertisement!\n広告閲覧ありがとうございます！");
+  EXPECT_EQ(DialogManager::dialogs[1].title, "Gold Key");
+  EXPECT_EQ(DialogManager::dialogs[2].title, "from Creator\n制作者より");
+  // A hidden view reports no click.
+  SceneController::HideAdIcon();
+  ad_icon->Click();
+  EXPECT_EQ(GameStatus::user_status->keys()[0], keys + 2);
+}
+
+TEST_F(SceneControllerTest, EveryFadeOutShowsATipAndTheLightBurstEndsInvisible) {
+  StartGame();
+  Seconds(1.5f);
+  tips->set_text("");
+  SceneController::FadeOut([] { SceneController::FadeIn(); });
+  EXPECT_FALSE(tips->text().empty());
+  const auto& all = ResourceManager::tips;
+  EXPECT_NE(std::find(all.begin(), all.end(), tips->text()), all.end());
+  Seconds(0.25f);
+  EXPECT_FLOAT_EQ(tips->color.a, 1.f);
+  Seconds(1.0f);
+  EXPECT_FLOAT_EQ(tips->color.a, 0.f);
+  EXPECT_EQ(light->transform().localScale(), (engine::Vec3{0, 0, 0}));
+
+  bool done = false;
+  SceneController::Light(engine::Color{0, 1, 1, 0.5f}, 1.f, [&] { done = true; });
+  EXPECT_EQ(light->GetComponent<engine::Image>()->color, (engine::Color{0, 1, 1, 0.5f}));
+  Seconds(0.5f);
+  EXPECT_GT(light->transform().localScale().x, 0.5f);
+  EXPECT_FALSE(done);
+  Seconds(0.55f);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(light->transform().localScale(), (engine::Vec3{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace jewelkin::testing

@@ -152,7 +152,10 @@ bool Engine::Init(const EngineOptions& options) {
   Assets::SetOverlay(options.assetsOverlay);
   if (options.size) App::SetScreenSize(*options.size);
   if (options.clock) Clock::SetFixed(*options.clock);
-  if (options.seed) Random::InitState(*options.seed);
+  // Without --seed the generator starts from the local clock, so that a run with a fixed
+  // --clock is repeatable too.
+  Random::InitState(options.seed ? *options.seed
+                                 : static_cast<int32_t>(Clock::Now().ToMillis() & 0x7fffffff));
   if (options.headless) {
     // No browser pops up from a headless run; the address is logged instead.
     App::SetUrlOpener([](const std::string& url) {

@@ -5,7 +5,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/Time.h"
+#include "tests/engine/TempDir.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -87,4 +91,28 @@ TEST(EngineArguments, ParseTheDriverOptions) {
     EXPECT_FALSE(Engine::ParseArguments(bad, error)) << bad[0];
     EXPECT_FALSE(error.empty()) << bad[0];
   }
+}
+
+// The same options give the same run: with a fixed clock and no seed, the generator starts the
+// same way each time.
+TEST_F(EngineTest, InitWithAFixedClockIsRepeatable) {
+  TempDir dir;
+  EngineOptions options;
+  options.headless = true;
+  options.dataDir = dir.path;
+  options.clock = LocalDateTime{2026, 12, 23, 9, 0, 0, 0};
+  uint32_t draws[2][3];
+  for (auto& run : draws) {
+    ASSERT_TRUE(Engine::Init(options));
+    for (uint32_t& d : run) d = Random::NextUInt32();
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(draws[0][i], draws[1][i]);
+  options.seed = 77;
+  ASSERT_TRUE(Engine::Init(options));
+  const uint32_t seeded = Random::NextUInt32();
+  Random::InitState(77);
+  EXPECT_EQ(seeded, Random::NextUInt32());
+  EXPECT_EQ(App::screenSize(), (Vec2{540, 960}));
+  Log::SetDataDir({});
+  Prefs::ResetForTests();
 }

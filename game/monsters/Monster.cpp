@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/battle/BattleStatus.h"
 #include "game/state/GameStatus.h"
 
 namespace jewelkin {
@@ -128,6 +129,8 @@ void Monster::BuildFullStatus() {
   image_FullStatus = card->GetComponent<engine::Image>();
   button_FullStatus = card->GetComponent<engine::Button>();
   rect_transform_FullStatus = &card->transform();
+  // A press puts the monster into the party; the roster lookup never touches a dropped monster.
+  if (button_FullStatus) button_FullStatus->onClick.AddListener([this] { BattleStatus::AddAlly(this); });
   if (!image_FullStatus) missing += "Image";
   if (!button_FullStatus) missing += std::string(missing.empty() ? "" : ", ") + "Button";
   text_EName_Full = Part<engine::Text>(*card, "Panel_Name/Text_EName", missing);
@@ -175,8 +178,6 @@ engine::SpriteRef Monster::sprite_element() const {
   const auto e = static_cast<size_t>(element());
   return e < ResourceManager::sprite_Element.size() ? ResourceManager::sprite_Element[e] : nullptr;
 }
-
-void Monster::Dispose() {}
 
 int32_t Monster::max_level() const {
   if (camp != Camp::Self) return level();
@@ -376,6 +377,7 @@ void Monster::ResetBattleData() {
   current_defense = defense();
   current_speed = speed();
   current_vitality = vitality();
+  if (text_Attribute_Battle) UpdateBattleStatus();
 }
 
 }  // namespace jewelkin

@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/monsters/Attribute.h"
 #include "game/monsters/BaseMonster.h"
 #include "game/monsters/Camp.h"
 #include "game/monsters/Element.h"
@@ -115,7 +116,86 @@ class Monster {
 
   // Takes the next recent mark; the save record keeps the ten most recently marked.
   void SetRecent();
+  // Battle values back to the stats; the battle panel is refreshed when it exists.
   void ResetBattleData();
+
+  // ---- Battle: abilities (MonsterAbility.cpp) ----
+  // Twice the maximum level: the skill rank for own monsters, the level for the others.
+  int32_t ability_value() const;
+  std::string ability_value_text() const;
+  std::string e_ability_detail() const;
+  std::string j_ability_detail() const;
+  std::string ability_name_and_detail() const;
+  // Applies the ability once to the battle values of the monsters it affects in the battle
+  // line-ups; with flash, each affected panel plays its raise or lower effect.
+  void ApplyAbility(bool flash);
+
+  // ---- Battle: panel, field entity and attacks (MonsterBattle.cpp) ----
+  // Each property builds its object on first use and again after it was destroyed.
+  engine::GameObject* game_object_BattleStatus();
+  engine::Image* image_BattleStatus();
+  engine::Button* button_BattleStatus();
+  engine::RectTransform* rect_transform_BattleStatus();
+  void set_game_object_BattleStatus(engine::GameObject* v);
+  void set_image_BattleStatus(engine::Image* v);
+  void set_button_BattleStatus(engine::Button* v);
+  void set_rect_transform_BattleStatus(engine::RectTransform* v);
+  // The panel when it exists, without building one.
+  engine::GameObject* existing_game_object_BattleStatus() const;
+  engine::GameObject* game_object_Anchor();
+  engine::RectTransform* rect_transform_Anchor();
+  engine::RectTransform* rect_transform_BattleEntity();
+  engine::Image* image_BattleEntity();
+  engine::RectTransform* rect_transform_Vitality_BattleEntity();
+  void set_game_object_Anchor(engine::GameObject* v);
+  void set_rect_transform_Anchor(engine::RectTransform* v);
+  void set_rect_transform_BattleEntity(engine::RectTransform* v);
+  void set_image_BattleEntity(engine::Image* v);
+  void set_rect_transform_Vitality_BattleEntity(engine::RectTransform* v);
+
+  // The anchor's local position on the field, cut toward zero.
+  int32_t x();
+  int32_t y();
+  virtual void InitializeBattleStatus();
+  virtual void InitializeBattleEntity();
+  void UpdateBattleStatus();
+  virtual void PutToBattleField(engine::RectTransform* transform_battlefield,
+                                engine::Vec3 vector3_position);
+  void ChangeToMonster();
+  void ReturnFromBattleField();
+  void ChangeToJewel();
+  void Forward();
+  void Backward();
+  void ExpandBattlePanel(const std::string& effect);
+  void ShrinkBattlePanel(const std::string& effect);
+  void BattlePanelAnimation(const std::string& effect, FrameTable frames);
+
+  // An attack's own keyframe table: the attacker's lunge, doubled in place for the knock-back.
+  using AttackFrames = std::shared_ptr<std::vector<Frame>>;
+  virtual void AttackTo(Monster* monster_target);
+  virtual void HitTo(Monster* monster_target, AttackFrames frames_attack);
+  virtual void TakeDamage(int32_t damage, AttackFrames frames_attack);
+  virtual void ShowDamage(int32_t damage);
+  void FlashBattlePanel(int32_t repeat);
+
+  // The status card's button (the card itself is the roster's).
+  void SetFullStatusInteractable(bool interactable);
+
+  // The damage of one hit: what attack exceeds defense by, plus a random 0 to max_level.
+  static int32_t RollDamage(int32_t attack, int32_t defense, int32_t max_level);
+  // The knock-back offset v of an anchor at p, cut so that the anchor stays in the square
+  // from -300 to 300.
+  static engine::Vec3 ClampKnockBack(engine::Vec3 p, engine::Vec3 v);
+  // The second damage number grows with the share of the full vitality a hit takes, up to twice.
+  static int32_t DamageFontSize(int32_t damage, int32_t vitality, int32_t font_size);
+
+  engine::Ref<engine::Text> text_EName_Battle, text_JName_Battle, text_Rarity_Battle,
+      text_Level_Battle, text_Attribute_Battle, text_Vitality_Battle;
+  engine::Ref<engine::RectTransform> rect_transform_Icon_Battle;
+  engine::Ref<engine::Image> image_Icon_Battle;
+  engine::Ref<engine::Image> image_Element_Battle;
+  engine::Ref<engine::Slider> slider_Vitality_Battle;
+  engine::Ref<engine::Slider> slider_Vitality_BattleEntity;
 
   Camp camp = Camp::Self;
   std::shared_ptr<const BaseMonster> base_monster;
@@ -156,11 +236,31 @@ class Monster {
   static constexpr engine::Color color_ally{0.2f, 0.8f, 0.2f, 1};
   static constexpr int32_t forward_pixels = 30;
 
+  static const FrameTable frames_FallGem_Self, frames_FallGem_Enemy, frames_FallGem_Ally;
+  static const FrameTable frames_ReturnGem_Self, frames_ReturnGem_Enemy, frames_ReturnGem_Ally;
+  static const FrameTable frames_Forward, frames_Backward;
+
  private:
   int32_t id_ = 0;
   int32_t level_ = 0;
 
   void BuildFullStatus();
+
+  // Completion actions of animations hold this weakly: a monster dropped while its animation
+  // runs is no longer touched.
+  Action IfAlive(std::function<void(Monster&)> step);
+  void Step(const FrameTable& frames, bool forward);
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+
+  engine::Ref<engine::GameObject> _game_object_BattleStatus;
+  engine::Ref<engine::Image> _image_BattleStatus;
+  engine::Ref<engine::Button> _button_BattleStatus;
+  engine::Ref<engine::RectTransform> _rect_transform_BattleStatus;
+  engine::Ref<engine::GameObject> _game_object_Anchor;
+  engine::Ref<engine::RectTransform> _rect_transform_Anchor;
+  engine::Ref<engine::RectTransform> _rect_transform_BattleEntity;
+  engine::Ref<engine::Image> _image_BattleEntity;
+  engine::Ref<engine::RectTransform> _rect_transform_Vitality_BattleEntity;
 };
 
 }  // namespace jewelkin

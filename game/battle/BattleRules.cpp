@@ -1,0 +1,72 @@
+#include "game/battle/BattleRules.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "game/monsters/Monster.h"
+#include "game/state/GameStatus.h"
+#include "game/state/UserStatus.h"
+
+namespace jewelkin {
+
+
+BattleRules::Gains BattleRules::ScaleSpeeds(int32_t ally, int32_t enemy) {
+  if (ally <= 0 || enemy <= 0) {
+    const int32_t m = std::min(ally, enemy);
+    const int32_t lift = static_cast<int32_t>(std::llabs(int64_t{m}) + 1);
+    ally += lift;
+    enemy += lift;
+  }
+  // Single precision on purpose: a larger speed of 97 gives the faster fighter 199, not 200.
+  const float f = 200.0f / static_cast<float>(std::max(ally, enemy));
+  Gains g{static_cast<int32_t>(static_cast<float>(ally) * f),
+          static_cast<int32_t>(static_cast<float>(enemy) * f)};
+  if (g.ally <= 65) g.ally = 66;
+  if (g.enemy <= 65) g.enemy = 66;
+  return g;
+}
+
+std::string BattleRules::FormatNumber(uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<size_t>(at), ",");
+  return digits;
+}
+
+std::string BattleRules::EarnExperience(UserStatus& user_status, const BattleStatus::MonsterList& allies,
+                                   const BattleStatus::MonsterList& enemies) {
+  uint64_t total = 0;
+  for (const auto& e : enemies)
+    total += static_cast<uint64_t>(std::pow(static_cast<double>(e->level()), 3.0));
+  std::array<uint64_t, kElementCount> share{};
+  for (const auto& m : allies) {
+    const auto e = static_cast<size_t>(m->element());
+    if (m->camp == Camp::Self && e < share.size()) share[e] += total / 5;
+  }
+  std::vector<uint64_t>& xp = user_status.experience_point();
+  if (xp.size() < kElementCount + 1) xp.resize(kElementCount + 1, 0);
+  std::string message = "Earned XP / 獲得XP\n";
+  for (size_t e = 0; e < share.size(); ++e) {
+    if (share[e] == 0) continue;
+    total -= share[e];
+    xp[e] += share[e];
+    message += GameStatus::ElementToEmoji(static_cast<Element>(e)) + " " + FormatNumber(share[e]) +
+               " XP\n";
+  }
+  xp[kElementCount] += total;
+  message += FormatNumber(total) +
+             " XP\n\nAlso you collect enemy's jewels...\nさらに敵のジュエルを回収します...";
+  return message;
+}
+
+int32_t BattleRules::RaisedFriendLevel(int32_t chapter_number, int32_t old_level) {
+  int32_t level = static_cast<int32_t>((int64_t{chapter_number} + old_level) / 2);
+  if (level < old_level + 1) level = old_level + 1;
+  if (level > 9999) level = 9999;
+  return level;
+}
+
+}  // namespace jewelkin

@@ -1,0 +1,152 @@
+#include "game/battle/BattleStatus.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "game/battle/CollectionScreen.h"
+#include "game/monsters/Monster.h"
+#include "game/state/GameStatus.h"
+
+namespace jewelkin {
+namespace {
+
+constexpr const char* kPartyFull =
+    "Can't add battle member any more.\nこれ以上戦闘メンバーを追加できません。";
+constexpr const char* kFriendStays =
+    "Friends' monsters can't be removed from your battle members!\n"
+    "フレンドのモンスターは戦闘メンバーから外せない！";
+
+std::string AboutMonster(const Monster& m, const char* english, const char* japanese) {
+  return m.emoji_element() + "<i>" + m.e_name_short() + english + m.emoji_element() + "<i>" +
+         m.j_name_short() + japanese;
+}
+
+// Until the collection screen has started there is no member list to refresh.
+void RefreshMemberList() {
+  if (BattleStatus::collection) BattleStatus::collection->UpdateMemberList();
+}
+
+}  // namespace
+
+void BattleStatus::SetCollectionScript(CollectionScreen* collection_script) {
+  collection = collection_script;
+}
+
+void BattleStatus::ShowCollectionWindow() {
+  if (!collection) return;
+  collection->Fade(true);
+  collection->UpdateCollection();
+}
+
+bool BattleStatus::IsMember(const Monster* monster) {
+  return std::any_of(allies.begin(), allies.end(),
+                     [monster](const auto& m) { return m.get() == monster; });
+}
+
+void BattleStatus::AddAlly(Monster* monster) {
+  for (const auto& m : GameStatus::monsters())
+    if (m.get() == monster) return AddAlly(m);
+}
+
+void BattleStatus::AddAlly(const std::shared_ptr<Monster>& monster) {
+  if (allies.size() >= MEMBER_LIMIT) {
+    GameStatus::ShowMessage(kPartyFull);
+    return;
+  }
+  if (!monster || monster->level() == 0 || IsMember(monster.get())) return;
+  GameStatus::ShowMessage(AboutMonster(*monster, "</i> was added to your battle member.\n",
+                                       "</i> を戦闘メンバーに追加しました"));
+  AddAllyNoMessage(monster);
+}
+
+void BattleStatus::AddAllyNoMessage(const std::shared_ptr<Monster>& monster) {
+  if (allies.size() >= MEMBER_LIMIT || !monster || monster->level() == 0 ||
+      IsMember(monster.get()))
+    return;
+  monster->SetFullStatusInteractable(false);
+  monster->button_BattleStatus()->interactable = true;
+  allies.push_back(monster);
+  // The collection screen is the only caller in play; without it there is nothing to refresh.
+  if (collection) {
+    collection->UpdateMemberList();
+    collection->UpdateCollection();
+  }
+}
+
+void BattleStatus::RemoveAlly(const std::shared_ptr<Monster>& monster) {
+  if (!monster) return;
+  if (monster->camp != Camp::Self) {
+    GameStatus::ShowMessage(kFriendStays);
+    return;
+  }
+  GameStatus::ShowMessage(AboutMonster(*monster, "</i> was removed from your battle member.\n",
+                                       "</i> を戦闘メンバーから外しました"));
+  RemoveAllyNoMessage(monster);
+}
+
+void BattleStatus::RemoveAllyNoMessage(const std::shared_ptr<Monster>& monster) {
+  if (!monster) return;
+  // Keep the monster alive while it leaves the list it may only be held by.
+  const std::shared_ptr<Monster> keep = monster;
+  // A panel that is gone (disposed, or left with its scene) is not built again just to hide it.
+  if (engine::GameObject* panel = keep->existing_game_object_BattleStatus()) panel->SetActive(false);
+  if (keep->camp == Camp::Self) {
+    keep->SetFullStatusInteractable(true);
+    keep->button_BattleStatus()->interactable = false;
+  }
+  const auto at = std::find(allies.begin(), allies.end(), keep);
+  if (at != allies.end()) allies.erase(at);
+  RefreshMemberList();
+}
+
+void BattleStatus::RemoveAllAlly() {
+  while (!allies.empty()) {
+    const std::shared_ptr<Monster> first = allies.front();
+    RemoveAllyNoMessage(first);
+  }
+}
+
+void BattleStatus::SetRecentMonsters() {
+  GameStatus::MonsterList order = GameStatus::monsters();
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a->recent > b->recent; });
+  if (order.size() > MEMBER_LIMIT) order.resize(MEMBER_LIMIT);
+  std::reverse(order.begin(), order.end());
+  for (const auto& m : order) AddAllyNoMessage(m);
+}
+
+void BattleStatus::ResetAllMonstersBattleData() {
+  for (const auto& m : allies) m->ResetBattleData();
+  for (const auto& m : enemies) m->ResetBattleData();
+}
+
+void BattleStatus::UpdateAllMonstersBattleStatus() {
+  for (const auto& m : allies) m->UpdateBattleStatus();
+  for (const auto& m : enemies) m->UpdateBattleStatus();
+}
+
+void BattleStatus::DisposeAllEnemiesAndFriends() {
+  // From the last slot down, so that the slots still to be visited keep their indices.
+  for (size_t i = MEMBER_LIMIT; i-- > 0;) {
+    if (i >= allies.size()) continue;
+    const std::shared_ptr<Monster> m = allies[i];
+    if (m->camp == Camp::Self) continue;
+    m->Dispose();
+    RemoveAllyNoMessage(m);
+  }
+  for (const auto& m : enemies) m->Dispose();
+  enemies.clear();
+  RefreshMemberList();
+}
+
+void BattleStatus::UpdateMemberList() { RefreshMemberList(); }
+
+void BattleStatus::ResetForTests() {
+  animation_manager.StopAllAnimations();
+  collection = nullptr;
+  allies.clear();
+  enemies.clear();
+}
+
+}  // namespace jewelkin

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/presentation/AnimationManager.h"
+
+namespace jewelkin {
+
+class CollectionScreen;
+class Monster;
+
+// The two line-ups of the next or current battle: the player's members (slot order, at most three
+// when filled through AddAlly) and their opponents (three while a battle is pending). The party
+// outlives scenes; the animation runner is shared by the battle screens so that the end of a
+// battle can stop all of their animations at once.
+class BattleStatus {
+ public:
+  using MonsterList = std::vector<std::shared_ptr<Monster>>;
+  static constexpr size_t MEMBER_LIMIT = 3;
+
+  static inline AnimationManager animation_manager;
+  // The collection screen's script; none until that screen has started.
+  static inline CollectionScreen* collection = nullptr;
+  static inline MonsterList allies;
+  static inline MonsterList enemies;
+
+  static void SetCollectionScript(CollectionScreen* collection_script);
+  static void ShowCollectionWindow();
+
+  // The press on an own monster's status card (the pointer form finds the roster's monster).
+  static void AddAlly(const std::shared_ptr<Monster>& monster);
+  static void AddAlly(Monster* monster);
+  static void AddAllyNoMessage(const std::shared_ptr<Monster>& monster);
+  static void RemoveAlly(const std::shared_ptr<Monster>& monster);
+  static void RemoveAllyNoMessage(const std::shared_ptr<Monster>& monster);
+  static void RemoveAllAlly();
+  // The three most recently used monsters of the roster, the most recent in the last slot.
+  static void SetRecentMonsters();
+  static void ResetAllMonstersBattleData();
+  static void UpdateAllMonstersBattleStatus();
+  // Friends' monsters and opponents lose their panels and leave; own members stay in order.
+  static void DisposeAllEnemiesAndFriends();
+  static void UpdateMemberList();
+
+  static bool IsMember(const Monster* monster);
+
+  // Empty line-ups, no collection screen, no animations.
+  static void ResetForTests();
+};
+
+}  // namespace jewelkin

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/platform/Random.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Gradient.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "tests/game/battle/BattleFixture.h"
+
+namespace jewelkin {
+namespace {
+
+using engine::Vec3;
+using testing::BattleFixture;
+
+class BattleFieldTest : public BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    // 0 Wood, 1 Fire, with vitality coefficient 2: 6 per level.
+    Catalogue({Row(0, "木", 1, 3, 1, 2, 2), Row(1, "火", 1, 3, 1, 2, 2)});
+    field = &engine::GameObject::Create("Panel_BattleField")->transform();
+    row = &engine::GameObject::Create("Panel_BattleStatus")->transform();
+  }
+  // Runs frames until the monster is idle; returns how many it took.
+  static int UntilIdle(Monster& m, int limit = 600) {
+    int n = 0;
+    while (m.action > 0 && n < limit) {
+      Frames(1);
+      ++n;
+    }
+    return n;
+  }
+  std::shared_ptr<Monster> OnField(int32_t id, int32_t level, Camp camp, Vec3 at) {
+    auto m = New(id, level, camp);
+    m->rect_transform_BattleStatus()->SetParent(row);
+    m->PutToBattleField(field, at);
+    UntilIdle(*m);
+    return m;
+  }
+  static std::vector<std::string> Texts(engine::RectTransform* under) {
+    std::vector<engine::Text*> texts;
+    under->gameObject()->GetComponentsInChildren<engine::Text>(texts, true);
+    std::vector<std::string> out;
+    for (auto* t : texts) out.push_back(t->text());
+    return out;
+  }
+  static bool Has(const std::vector<std::string>& texts, const std::string& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+  }
+  engine::RectTransform* field = nullptr;
+  engine::RectTransform* row = nullptr;
+};
+
+TEST_F(BattleFieldTest, AJewelFallsInAndBecomesTheMonster) {
+  const auto m = New(0, 5, Camp::Self);
+  m->PutToBattleField(field, {40, -60, 0});
+  EXPECT_EQ(m->action, 1);
+  EXPECT_EQ(m->rect_transform_Anchor()->parent(), field);
+  EXPECT_EQ(m->x(), 40);
+  EXPECT_EQ(m->y(), -60);
+  EXPECT_EQ(m->image_BattleEntity()->sprite, ResourceManager::sprite_Gem);
+  EXPECT_EQ(m->rect_transform_BattleEntity()->localPosition(), (Vec3{-1000, 500, 0}));
+  EXPECT_EQ(m->rect_transform_Vitality_BattleEntity()->localScale(), (Vec3{0, 0, 0}));
+  // The second bounce point is passed on the way down.
+  bool bounced = false;
+  int frames = 0;
+  while (m->image_BattleEntity()->sprite == ResourceManager::sprite_Gem && frames < 100) {
+    Frames(1);
+    ++frames;
+    const Vec3 p = m->rect_transform_BattleEntity()->localPosition();
+    bounced |= std::abs(p.x + 200) < 1 && std::abs(p.y - 200) < 1;
+  }
+  EXPECT_TRUE(bounced);
+  EXPECT_NEAR(frames, 30, 1);  // 0.5 s of fall, then the light
+  EXPECT_EQ(m->image_BattleEntity()->sprite, ResourceManager::sprite_Light2);
+  EXPECT_EQ(m->rect_transform_BattleEntity()->localPosition(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(m->rect_transform_Vitality_BattleEntity()->localScale(), (Vec3{1, 1, 1}));
+  const int flash = UntilIdle(*m);
+  EXPECT_NEAR(frames + flash, 42, 2);  // about 0.7 s busy in all
+  EXPECT_EQ(m->action, 0);
+  EXPECT_EQ(m->image_BattleEntity()->sprite, m->sprite());
+  EXPECT_EQ(m->rect_transform_BattleEntity()->localScale(), (Vec3{1, 1, 1}));
+}
+
+TEST_F(BattleFieldTest, EveryCampFallsFromItsOwnSide) {
+  const std::pair<Camp, Vec3> cases[] = {{Camp::Enemy, {1000, 500, 0}}, {Camp::Ally, {436, -200, 0}}};
+  for (const auto& [camp, start] : cases) {
+    const auto m = New(1, 2, camp);
+    m->PutToBattleField(field, {0, 0, 0});
+    EXPECT_EQ(m->rect_transform_BattleEntity()->localPosition(), start);
+    UntilIdle(*m);
+    EXPECT_EQ(m->action, 0);
+    m->ReturnFromBattleField();
+    EXPECT_EQ(m->action, 1);
+    UntilIdle(*m);
+    EXPECT_FALSE(m->game_object_Anchor()->activeSelf());
+    EXPECT_EQ(m->image_BattleEntity()->sprite, ResourceManager::sprite_Gem);
+  }
+}
+
+TEST_F(BattleFieldTest, PanelStepsEndExactly) {
+  const auto enemy = New(0, 1, Camp::Enemy), member = New(0, 1, Camp::Self);
+  enemy->rect_transform_BattleStatus()->set_localPosition({700, 900, 0});
+  member->rect_transform_BattleStatus()->set_localPosition({120, 60, 0});
+  enemy->Forward();
+  member->Forward();
+  Frames(20);
+  EXPECT_EQ(enemy->rect_transform_BattleStatus()->localPosition(), (Vec3{700, 870, 0}));
+  EXPECT_EQ(member->rect_transform_BattleStatus()->localPosition(), (Vec3{120, 90, 0}));
+  // A step forward that starts while a step back runs ends 30 from where the panel was then.
+  member->Backward();
+  Frames(6);
+  const float y = member->rect_transform_BattleStatus()->localPosition().y;
+  member->Forward();
+  Frames(30);
+  EXPECT_FLOAT_EQ(member->rect_transform_BattleStatus()->localPosition().y, y + 30);
+}
+
+TEST_F(BattleFieldTest, PanelShowsTheBattleValuesAndIsRebuiltWhenGone) {
+  const auto m = New(1, 4, Camp::Enemy);  // attack 12, defense 4, speed 8, vitality 24
+  m->ResetBattleData();
+  EXPECT_EQ(m->existing_game_object_BattleStatus(), nullptr);  // a reset builds no panel
+  EXPECT_EQ(m->text_Level_Battle.get(), nullptr);
+  m->current_attack = 20;
+  m->UpdateBattleStatus();  // builds it: the button is reached through its property
+  ASSERT_TRUE(m->text_Attribute_Battle);
+  EXPECT_EQ(m->text_EName_Battle->text(), "Beast 1");
+  EXPECT_EQ(m->text_JName_Battle->text(), "モンスター1");
+  EXPECT_EQ(m->text_Rarity_Battle->text(), "★");
+  EXPECT_EQ(m->text_Attribute_Battle->text(), "<color=#88ff88><b>20</b></color>\n4\n8");
+  EXPECT_EQ(m->text_Vitality_Battle->text(), "24");
+  EXPECT_EQ(m->image_BattleStatus()->color, Monster::color_enemy);
+  EXPECT_EQ(m->image_Icon_Battle->color, Monster::color_fire);
+  EXPECT_FLOAT_EQ(m->slider_Vitality_Battle->maxValue(), 24);
+  for (const auto& [vitality, pressable] : {std::pair{0, false}, std::pair{1, true}}) {
+    m->current_vitality = vitality;
+    m->UpdateBattleStatus();
+    EXPECT_EQ(m->button_BattleStatus()->interactable, pressable);
+    EXPECT_EQ(m->text_Vitality_Battle->text(), std::to_string(vitality));
+  }
+  engine::Ref<engine::GameObject> old = m->game_object_BattleStatus();
+  engine::GameObject::Destroy(old.get());  // its scene went away
+  Frames(1);
+  m->ResetBattleData();
+  EXPECT_NE(m->game_object_BattleStatus(), old.get());
+  EXPECT_EQ(m->text_Vitality_Battle->text(), "24");
+  engine::GameObject* anchor = m->game_object_Anchor();
+  engine::GameObject::Destroy(anchor);
+  Frames(1);
+  EXPECT_NE(m->game_object_Anchor(), nullptr);
+  EXPECT_NE(m->rect_transform_Anchor(), nullptr);
+  m->Dispose();
+  Frames(1);
+  EXPECT_EQ(m->existing_game_object_BattleStatus(), nullptr);
+}
+
+TEST_F(BattleFieldTest, AnAttackPushesTheTargetBackAndShowsTheDamageTwice) {
+  engine::Random::InitState(3);
+  const auto a = OnField(1, 10, Camp::Self, {150, -230, 0});  // attack 30
+  const auto t = OnField(0, 10, Camp::Enemy, {250, -280, 0});  // defense 10, vitality 60
+  BattleStatus::allies = {a};
+  a->AttackTo(t.get());
+  EXPECT_EQ(a->action, 1);
+  EXPECT_EQ(a->image_BattleEntity()->color, engine::Color::White());  // white while lunging
+  const int lunge = UntilIdle(*a);
+  EXPECT_NEAR(lunge, 6, 1);
+  EXPECT_EQ(a->image_BattleEntity()->color, a->color_element());
+  EXPECT_EQ(t->action, 1);  // knocked back
+  const int damage = 60 - t->current_vitality;
+  EXPECT_GE(damage, 20);
+  EXPECT_LE(damage, 20 + a->max_level());
+  EXPECT_TRUE(Has(Texts(t->rect_transform_BattleStatus()), std::to_string(damage)));
+  const int push = UntilIdle(*t);
+  EXPECT_NEAR(push, 12, 1);
+  // Pushed by 1.6 of (100, -50), kept inside the square: it ends at the corner.
+  EXPECT_NEAR(t->rect_transform_Anchor()->localPosition().x, 300, 10);
+  EXPECT_NEAR(t->rect_transform_Anchor()->localPosition().y, -300, 5);
+  // The second number rides on the anchor, coloured by the camp, 1 + damage / 60 times as large.
+  std::vector<engine::Text*> numbers;
+  t->game_object_Anchor()->GetComponentsInChildren<engine::Text>(numbers, true);
+  ASSERT_EQ(numbers.size(), 1u);
+  EXPECT_EQ(numbers[0]->text(), std::to_string(damage));
+  EXPECT_EQ(numbers[0]->fontSize, Monster::DamageFontSize(damage, 60, 40));
+  EXPECT_EQ(numbers[0]->gameObject()->GetComponent<engine::Gradient>()->bottomColor,
+            Monster::color_enemy);
+  Frames(70);  // the numbers rise and go
+  numbers.clear();
+  t->game_object_Anchor()->GetComponentsInChildren<engine::Text>(numbers, true);
+  EXPECT_TRUE(numbers.empty());
+  EXPECT_EQ(t->image_BattleStatus()->color, Monster::color_enemy);  // the flash is over
+  EXPECT_EQ(t->image_BattleEntity()->color, t->color_element());
+}
+
+TEST_F(BattleFieldTest, ABeatenTargetTurnsIntoAJewelAndLeaves) {
+  const auto a = OnField(1, 30, Camp::Enemy, {0, 0, 0});  // attack 90
+  const auto t = OnField(0, 2, Camp::Self, {0, 100, 0});  // vitality 12
+  a->AttackTo(t.get());
+  UntilIdle(*a);
+  EXPECT_EQ(t->current_vitality, 0);
+  EXPECT_TRUE(t->is_dead());
+  EXPECT_FALSE(t->button_BattleStatus()->interactable);
+  // Twice on the way out (after the knock-back and after the flash): each chain ends its own.
+  int n = 0;
+  int most = 0;
+  while ((t->action > 0 || n < 5) && n < 300) {
+    Frames(1);
+    most = std::max(most, t->action);
+    ++n;
+  }
+  EXPECT_EQ(most, 2);
+  EXPECT_EQ(t->action, 0);
+  EXPECT_FALSE(t->game_object_Anchor()->activeSelf());
+}
+
+TEST_F(BattleFieldTest, ZeroDamageStillShowsAndFlashes) {
+  engine::Random::InitState(11);
+  const auto a = OnField(0, 1, Camp::Ally, {0, 0, 0});  // attack 3, max level 1
+  const auto t = OnField(1, 20, Camp::Enemy, {0, 50, 0});  // defense 20
+  // Find a seed whose draw is 0, so the hit does no damage at all.
+  int32_t seed = 0;
+  for (;; ++seed) {
+    engine::Random::InitState(seed);
+    if (engine::Random::Range(0, 2) == 0) break;
+  }
+  engine::Random::InitState(seed);
+  a->AttackTo(t.get());
+  UntilIdle(*a);
+  EXPECT_EQ(t->current_vitality, t->vitality());
+  EXPECT_TRUE(Has(Texts(t->rect_transform_BattleStatus()), "0"));
+  UntilIdle(*t);
+  EXPECT_TRUE(Has(Texts(t->rect_transform_Anchor()), "0"));
+  Frames(2);
+  EXPECT_NE(t->image_BattleEntity()->color, t->color_element());  // flashing
+}
+
+}  // namespace
+}  // namespace jewelkin

@@ -1,0 +1,129 @@
+#include "game/battle/BattleRules.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/Random.h"
+#include "tests/game/battle/BattleFixture.h"
+
+namespace jewelkin {
+namespace {
+
+using testing::BattleFixture;
+
+TEST(BattleRules, SpeedsScaleInSinglePrecision) {
+  struct Case {
+    int32_t ally, enemy, gain_ally, gain_enemy;
+  };
+  const Case cases[] = {
+      {50, 100, 100, 200},  // plain halving
+      {10, 100, 66, 200},   // 20 is lifted to the floor of 66
+      {-5, 20, 66, 200},    // both lifted by 6 to 1 and 26: 7 becomes 66
+      {50, 97, 103, 199},   // the float product falls just short of 200
+      {99, 1, 199, 66},     {171, 171, 199, 199}, {179, 3, 199, 66},
+      {0, 0, 200, 200},     // both lifted to 1
+      {100, 100, 200, 200}, {-10, -20, 200, 66},  // lifted by 21 to 11 and 1
+  };
+  for (const Case& c : cases) {
+    const BattleRules::Gains g = BattleRules::ScaleSpeeds(c.ally, c.enemy);
+    EXPECT_EQ(g.ally, c.gain_ally) << c.ally << " v " << c.enemy;
+    EXPECT_EQ(g.enemy, c.gain_enemy) << c.ally << " v " << c.enemy;
+  }
+}
+
+TEST(BattleRules, FriendLevelRisesAtLeastByOneAndStopsAt9999) {
+  const int32_t cases[][3] = {{40, 10, 25}, {5, 10, 11}, {1, 9999, 9999}, {30000, 9000, 9999},
+                              {11, 10, 11}, {1, 0, 1}};
+  for (const auto& c : cases) EXPECT_EQ(BattleRules::RaisedFriendLevel(c[0], c[1]), c[2]) << c[0];
+}
+
+TEST(BattleRules, NumbersAreGroupedInThrees) {
+  const std::pair<uint64_t, const char*> cases[] = {
+      {0, "0"},         {999, "999"},         {1000, "1,000"},
+      {2440, "2,440"},  {1234567, "1,234,567"}, {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+  for (const auto& [v, s] : cases) EXPECT_EQ(BattleRules::FormatNumber(v), s);
+}
+
+class BattleOutcomeRules : public BattleFixture {};
+
+TEST_F(BattleOutcomeRules, ExperienceIsSplitByTheMembersElements) {
+  Catalogue({Row(0, "火", 1, 2, 1, 2, 1), Row(1, "水", 1, 2, 1, 2, 1), Row(2, "木", 1, 2, 1, 2, 1)});
+  const BattleStatus::MonsterList allies = {New(0, 3, Camp::Self), New(0, 4, Camp::Self),
+                                            New(1, 5, Camp::Self)};
+  const BattleStatus::MonsterList enemies = {New(2, 10, Camp::Enemy), New(2, 12, Camp::Enemy),
+                                             New(2, 15, Camp::Enemy)};
+  UserStatus& record = *GameStatus::user_status;
+  record.experience_point() = {7, 0, 0, 0, 1, 100};
+  const std::string message = BattleRules::EarnExperience(record, allies, enemies);
+  EXPECT_EQ(message,
+            "Earned XP / 獲得XP\n㊋ 2,440 XP\n㊌ 1,220 XP\n2,443 XP\n\n"
+            "Also you collect enemy's jewels...\nさらに敵のジュエルを回収します...");
+  EXPECT_EQ(record.experience_point(), (std::vector<uint64_t>{7, 2440, 0, 0, 1221, 2543}));
+}
+
+TEST_F(BattleOutcomeRules, FriendsMonstersEarnNothing) {
+  Catalogue({Row(0, "土", 1, 2, 1, 2, 1)});
+  const BattleStatus::MonsterList allies = {New(0, 3, Camp::Self), New(0, 4, Camp::Ally),
+                                            New(0, 5, Camp::Ally)};
+  const BattleStatus::MonsterList enemies = {New(0, 2, Camp::Enemy), New(0, 3, Camp::Enemy),
+                                             New(0, 4, Camp::Enemy)};
+  UserStatus& record = *GameStatus::user_status;
+  const std::string message = BattleRules::EarnExperience(record, allies, enemies);
+  // 8 + 27 + 64 = 99: a fifth (19) to Earth, the other 80 to the pool.
+  EXPECT_EQ(message.substr(0, message.find("\n\n")), "Earned XP / 獲得XP\n㊏ 19 XP\n80 XP");
+  EXPECT_EQ(record.experience_point()[2], 19u);
+  EXPECT_EQ(record.experience_point()[5], 80u);
+}
+
+TEST_F(BattleOutcomeRules, DamageAddsItsRandomPartEvenBelowDefense) {
+  Catalogue({});
+  engine::Random::InitState(7);
+  bool seen_low = false, seen_high = false;
+  for (int i = 0; i < 400; ++i) {
+    const int32_t d = Monster::RollDamage(10, 25, 4);
+    ASSERT_GE(d, 0);
+    ASSERT_LE(d, 4);
+    seen_low |= d == 0;
+    seen_high |= d == 4;
+  }
+  EXPECT_TRUE(seen_low && seen_high);  // both ends are reachable
+  for (int i = 0; i < 200; ++i) {
+    const int32_t d = Monster::RollDamage(30, 12, 3);
+    ASSERT_GE(d, 18);
+    ASSERT_LE(d, 21);
+  }
+  // The draw is one integer from 0 to max_level, taken from the shared generator.
+  engine::Random::InitState(99);
+  const int32_t expected = 5 + engine::Random::Range(0, 10);
+  engine::Random::InitState(99);
+  EXPECT_EQ(Monster::RollDamage(20, 15, 9), expected);
+}
+
+TEST(BattleRules, KnockBackStaysInsideTheField) {
+  struct Case {
+    engine::Vec3 p, v, clamped;
+  };
+  const Case cases[] = {
+      {{250, -280, 0}, {120, -60, 0}, {50, -20, 0}},
+      {{0, 0, 0}, {120, -60, 0}, {120, -60, 0}},
+      {{-290, 290, 0}, {-40, 40, 0}, {-10, 10, 0}},
+      {{310, 0, 0}, {10, 0, 0}, {-10, 0, 0}},  // already outside: pulled back to the edge
+  };
+  for (const Case& c : cases) {
+    const engine::Vec3 v = Monster::ClampKnockBack(c.p, c.v);
+    EXPECT_FLOAT_EQ(v.x, c.clamped.x);
+    EXPECT_FLOAT_EQ(v.y, c.clamped.y);
+    EXPECT_FLOAT_EQ(v.z, 0);
+  }
+}
+
+TEST(BattleRules, DamageNumberGrowsWithTheShareOfVitality) {
+  const int32_t cases[][4] = {
+      {0, 100, 40, 40},  {50, 100, 40, 60}, {100, 100, 40, 80}, {250, 100, 40, 80},
+      {33, 100, 30, 39},  // 1.33 x 30 = 39.9, cut toward zero
+      {0, 0, 40, 80},     // no full vitality to compare with counts as a full hit
+  };
+  for (const auto& c : cases) EXPECT_EQ(Monster::DamageFontSize(c[0], c[1], c[2]), c[3]) << c[0];
+}
+
+}  // namespace
+}  // namespace jewelkin

@@ -20,6 +20,7 @@ class Button;
 class GameObject;
 class Image;
 class RectTransform;
+class Slider;
 class Text;
 }  // namespace engine
 

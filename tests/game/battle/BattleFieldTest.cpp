@@ -184,7 +184,7 @@ TEST_F(BattleFieldTest, AnAttackPushesTheTargetBackAndShowsTheDamageTwice) {
   t->game_object_Anchor()->GetComponentsInChildren<engine::Text>(numbers, true);
   ASSERT_EQ(numbers.size(), 1u);
   EXPECT_EQ(numbers[0]->text(), std::to_string(damage));
-  EXPECT_EQ(numbers[0]->fontSize, Monster::DamageFontSize(damage, 60, 40));
+  EXPECT_EQ(numbers[0]->fontSize, Monster::DamageFontSize(damage, 60, DamageTextSize()));
   EXPECT_EQ(numbers[0]->gameObject()->GetComponent<engine::Gradient>()->bottomColor,
             Monster::color_enemy);
   Frames(70);  // the numbers rise and go

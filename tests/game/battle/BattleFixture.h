@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,41 +45,22 @@ class BattleFixture : public GameStateFixture {
     GameStatus::LoadUserStatus();
   }
 
-  // Small stand-ins for the packaged battle templates, with every part the game looks up.
+  // The packaged battle templates, so that the parts the game looks up are the real ones.
   void WriteBattleTemplates() const {
-    auto text = [](const char* name, int x, int y) {
-      return std::string("{\"name\":\"") + name + "\",\"rect\":{\"pos\":[" +
-             std::to_string(x) + "," + std::to_string(y) +
-             "],\"size\":[150,40]},\"components\":{\"Text\":{\"fontSize\":24}}}";
-    };
-    auto slider = [](int y, int w) {
-      return "{\"name\":\"Slider_Vitality\",\"rect\":{\"pos\":[0," + std::to_string(y) +
-             "],\"size\":[" + std::to_string(w) +
-             ",16]},\"components\":{\"Slider\":{\"interactable\":false,\"fill\":\"Fill\"}},"
-             "\"children\":[{\"name\":\"Fill\",\"rect\":{\"anchorMin\":[0,0],"
-             "\"anchorMax\":[1,1],\"size\":[0,0]},\"components\":{\"Image\":{}}}]}";
-    };
-    assets.Write("Templates/Panel_MonsterBattleData.json",
-                 "{\"name\":\"Panel_MonsterBattleData\",\"rect\":{\"size\":[330,300]},"
-                 "\"components\":{\"Image\":{},\"Button\":{}},\"children\":["
-                 "{\"name\":\"Panel_Name\",\"rect\":{\"pos\":[0,120],\"size\":[300,60]},"
-                 "\"children\":[" +
-                     text("Text_EName", 0, 12) + "," + text("Text_JName", 0, -12) + "]}," +
-                     text("Text_Rarity", -100, 60) + "," + text("Text_Level", 100, 60) + "," +
-                     text("Text_Attribute", 60, -20) + "," + text("Text_Vitality", 60, -100) +
-                     ",{\"name\":\"Image_Element\",\"rect\":{\"pos\":[-130,60],\"size\":[40,40]},"
-                     "\"components\":{\"Image\":{}}},"
-                     "{\"name\":\"Image_Icon\",\"rect\":{\"pos\":[-80,-30],\"size\":[120,120]},"
-                     "\"components\":{\"Image\":{}}}," +
-                     slider(-130, 300) + "]}");
-    assets.Write("Templates/Panel_MonsterBattleEntity.json",
-                 "{\"name\":\"Panel_MonsterBattleEntity\",\"rect\":{\"size\":[0,0]},"
-                 "\"children\":[{\"name\":\"Image_Monster\",\"rect\":{\"size\":[200,200]},"
-                 "\"components\":{\"Image\":{}}}," +
-                     slider(-120, 160) + "]}");
-    assets.Write("Templates/Text_Damage.json",
-                 "{\"name\":\"Text_Damage\",\"rect\":{\"size\":[300,80]},\"components\":"
-                 "{\"Text\":{\"fontSize\":40},\"Gradient\":{}}}");
+    for (const char* name : {"Panel_MonsterBattleData", "Panel_MonsterBattleEntity", "Text_Damage",
+                             "Image_Character"}) {
+      const std::string path = std::string("Templates/") + name + ".json";
+      std::ifstream in(std::string(JEWELKIN_TEST_DIR) + "/../assets/" + path, std::ios::binary);
+      ASSERT_TRUE(in) << path;
+      std::ostringstream text;
+      text << in.rdbuf();
+      assets.Write(path, text.str());
+    }
+  }
+  // The font size the damage-number template starts with.
+  static int32_t DamageTextSize() {
+    std::ifstream in(std::string(JEWELKIN_TEST_DIR) + "/../assets/Templates/Text_Damage.json");
+    return nlohmann::json::parse(in)["components"]["Text"]["fontSize"].get<int32_t>();
   }
 
   static std::shared_ptr<Monster> New(int32_t id, int32_t level, Camp camp) {

@@ -9,7 +9,7 @@ INK = "#1b2233"
 
 # wood top, wood bottom, band light, band mid, band dark
 METALS = {
-    "BoxBronze": ("#c9773a", "#7a3d17", "#ffd2a6", "#cd7f32", "#7a4312"),
+    "BoxBronze": ("#8a5a3a", "#4a2a14", "#ffe0bf", "#e0904a", "#8a4a18"),
     "BoxSilver": ("#6f7fa8", "#3a4466", "#ffffff", "#c8d0dc", "#7d8799"),
     "BoxGold": ("#b8322c", "#6e1412", "#fff3a6", "#f2c230", "#b07d0c"),
 }

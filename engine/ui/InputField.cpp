@@ -103,6 +103,7 @@ void InputField::OnDisable() {
   Selectable::OnDisable();
   DeactivateInputField();
   if (caret_) caret_->SetActive(false);
+  if (underline_) underline_->SetActive(false);
 }
 
 void InputField::OnTextInput(std::string_view utf8) {
@@ -173,6 +174,25 @@ void InputField::Update() {
   const Vec2 c = r.center();
   ct.set_anchoredPosition({x - c.x + 2, y - c.y});
   if (auto* img = caret_->GetComponent<Image>()) img->color = t->color;
+
+  // The composition not yet committed is underlined.
+  if (!underline_) {
+    GameObject* u = GameObject::Create("Composition", t->gameObject());
+    u->AddComponent<Image>()->raycastTarget = false;
+    u->transform().set_pivot({0, 0});
+    underline_ = u;
+  }
+  const size_t start = Utf::CountUtf16(text_);
+  underline_->SetActive(!composition_.empty() && start < qs.size());
+  if (composition_.empty() || start >= qs.size()) return;
+  const TextQuad& first = qs[start];
+  const TextQuad& last = qs.back();
+  RectTransform& ut = underline_->transform();
+  ut.set_anchorMin({0.5f, 0.5f});
+  ut.set_anchorMax({0.5f, 0.5f});
+  ut.set_sizeDelta({last.pen.x + last.advance - first.pen.x, std::max(2.f, fs / 16.f)});
+  ut.set_anchoredPosition({first.pen.x - c.x, first.pen.y - fs * 0.15f - c.y});
+  if (auto* img = underline_->GetComponent<Image>()) img->color = t->color;
 }
 
 }  // namespace engine

@@ -46,6 +46,7 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
   std::string composition_;
   bool focused_ = false;
   Ref<GameObject> caret_;
+  Ref<GameObject> underline_;  // under the IME composition
 };
 
 }  // namespace engine

@@ -106,6 +106,12 @@ TEST_F(Controls, InputFieldTakesTextCompositionBackspaceAndLimit) {
   EventSystem::TextEditing("じゅえ", 3);
   EXPECT_EQ(shown->text(), "じゅえ");
   EXPECT_FALSE(hint->enabled);
+  Frames(1);
+  // The composition is underlined under its three characters.
+  RectTransform* underline = shown->transform().Find("Composition");
+  ASSERT_NE(underline, nullptr);
+  EXPECT_TRUE(underline->gameObject()->activeSelf());
+  EXPECT_NEAR(underline->sizeDelta().x, 3 * shown->fontSize, 2);
   EventSystem::TextInput("ジュエル");
   EXPECT_EQ(field->text(), "ジュエル");
   EXPECT_EQ(field->composition(), "");

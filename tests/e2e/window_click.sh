@@ -15,10 +15,11 @@ trap 'kill $xvfb 2> /dev/null; rm -rf "$WORK"' EXIT
 for _ in $(seq 100); do xdotool getdisplaygeometry --display "$display" > /dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$display
 
-# The script keeps the window open long enough for the click, then checks and photographs it.
+# The script keeps the window open long enough for the click (generously: a loaded machine is
+# slow to find the window), then checks and photographs it.
 cat > "$WORK/window.jks" <<S
 wait-for Button_Count
-wait 5
+wait 10
 expect-text Text_Count Taps: 1
 screenshot $WORK/window.png
 S

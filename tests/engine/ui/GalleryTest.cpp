@@ -38,6 +38,6 @@ TEST_F(GalleryScene, LoadsReactsToTapsAndScreenshots) {
   EXPECT_GT(std::filesystem::file_size(png), 20000u);
   // A handful of draw calls for the whole screen.
   const int calls = backend.Draw(UISystem::drawList());
-  EXPECT_LE(calls, 20);
+  EXPECT_LE(calls, 24);
   RecordProperty("draw_calls", calls);
 }

@@ -34,7 +34,7 @@ expect_err "line 1: cannot click: no active object named Button_Nowhere" "click 
 
 # The same fixture with its event system switched off: clicks fail, taps reach nothing.
 mkdir -p "$WORK/off/Scenes"
-python3 - "$FIXTURE/Scenes/Fader.json" "$WORK/off/Scenes/Fader.json" <<'PY'
+python3 - "$FIXTURE/Scenes/$FIRST_SCENE.json" "$WORK/off/Scenes/$FIRST_SCENE.json" <<'PY'
 import json, sys
 scene = json.load(open(sys.argv[1]))
 for root in scene["roots"]:

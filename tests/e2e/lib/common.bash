@@ -4,9 +4,14 @@ set -euo pipefail
 GAME=$(realpath "$1")
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TESTS_DIR=$(dirname "$E2E_DIR")
-FIXTURE="$TESTS_DIR/fixtures/automation"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# The fixture stands in for the game's first scene: an asset overlay puts it under that name.
+FIRST_SCENE=$(sed -n 's/.*kFirstScene = "\([A-Za-z]*\)".*/\1/p' "$TESTS_DIR/../game/main.cpp")
+[ -n "$FIRST_SCENE" ] || { echo "cannot find the first scene's name in game/main.cpp" >&2; exit 1; }
+FIXTURE="$WORK/overlay"
+mkdir -p "$FIXTURE/Scenes"
+cp "$TESTS_DIR/fixtures/automation/Fixture.json" "$FIXTURE/Scenes/$FIRST_SCENE.json"
 failures=0
 
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }

@@ -20,8 +20,9 @@
 #include "game/state/CompressionManager.h"
 
 namespace {
-// The scene the game starts from; until it is packaged the engine gallery is shown.
-constexpr const char* kFirstScene = "Fader";
+// The first scene (script Fader), which stays loaded for the whole run; without it the engine
+// gallery is shown.
+constexpr const char* kFirstScene = "Title";
 }  // namespace
 
 int main(int argc, char** argv) {

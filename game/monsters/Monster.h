@@ -114,6 +114,9 @@ class Monster {
   // Returns the new level (not yet written to the record: callers follow with SetMonsterLevel)
   // and the bilingual message of the change.
   int32_t LevelUp(std::string& message);
+  // The jump of the picture on the status card when its jewel dialog opens: up to twice its size,
+  // the element's blink, then back to its place and size.
+  void WarCry();
 
   // Takes the next recent mark; the save record keeps the ten most recently marked.
   void SetRecent();

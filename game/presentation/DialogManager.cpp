@@ -85,7 +85,12 @@ void DialogManager::_OpenDialog(DialogObject dialog_object) {
   if (image_DialogBackground) image_DialogBackground->enabled = true;
   if (dialog_object.action_Open) dialog_object.action_Open();
 
-  if (image_DialogTitle) image_DialogTitle->sprite = dialog_object.sprite_title;
+  open_title_ = dialog_object.title;
+  open_message_ = dialog_object.message;
+  if (image_DialogTitle) {
+    image_DialogTitle->sprite = dialog_object.sprite_title;
+    image_DialogTitle->enabled = dialog_object.sprite_title != nullptr;  // no white square
+  }
   if (text_DialogTitle) text_DialogTitle->set_text(dialog_object.title);
 
   engine::RectTransform* item = dialog_object.rect_transform_DialogItem.get();
@@ -145,6 +150,15 @@ void DialogManager::CloseDialog(bool is_ok) {
                                  CLOSE_SECONDS, 1, std::move(finish));
   else
     finish();
+}
+
+nlohmann::ordered_json DialogManager::State() {
+  nlohmann::ordered_json j;
+  j["open"] = dialog_waiting;
+  j["title"] = dialog_waiting ? open_title_ : "";
+  j["message"] = dialog_waiting ? open_message_ : "";
+  j["queued"] = dialogs.size();
+  return j;
 }
 
 void DialogManager::ResetForTests() {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
@@ -67,6 +69,9 @@ class DialogManager {
   static void PlaceItem(engine::RectTransform& item, engine::Vec2 box);
 
   static bool closing() { return closing_; }
+  // What the script driver reads: {"open", "title", "message", "queued"}, the title and message
+  // of the dialog now open as they were requested.
+  static nlohmann::ordered_json State();
   static void ResetForTests();
 
  private:
@@ -74,6 +79,7 @@ class DialogManager {
   static void _OpenDialog(DialogObject dialog_object);
 
   static inline bool closing_ = false;
+  static inline std::string open_title_, open_message_;
   static inline engine::Ref<engine::Component> queue_host_;
 };
 

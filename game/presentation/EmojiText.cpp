@@ -1,6 +1,10 @@
 #include "game/presentation/EmojiText.h"
 
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LoadContext.h"
+#include "engine/core/LoadError.h"
 #include "engine/core/RectTransform.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
@@ -42,6 +46,60 @@ std::string ToUtf8(const std::u16string& s) {
   }
   return out;
 }
+
+}  // namespace
+
+namespace {
+
+// Scene and template files name emoji texts "EmojiText", with the fields of a plain text.
+engine::TextAnchor ReadAlignment(engine::FieldReader& f) {
+  static const char* names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                "LowerLeft",  "LowerCenter",  "LowerRight"};
+  const std::string a = f.Choice("alignment",
+                                 {names[0], names[1], names[2], names[3], names[4], names[5],
+                                  names[6], names[7], names[8]},
+                                 "UpperLeft");
+  for (int i = 0; i < 9; ++i)
+    if (a == names[i]) return static_cast<engine::TextAnchor>(i);
+  return engine::TextAnchor::UpperLeft;
+}
+
+engine::Component* MakeEmojiText(engine::GameObject& o, const nlohmann::ordered_json& fields,
+                                 engine::LoadContext&) {
+  engine::FieldReader f(fields);
+  const std::string text = f.String("text");
+  auto* c = o.AddComponent<EmojiText>();
+  c->fontSize = f.Int("fontSize", 14);
+  if (c->fontSize < 1 || c->fontSize > 500) throw engine::LoadError("\"fontSize\" must be 1..500");
+  c->color = f.Colour("color", engine::Color::White());
+  c->alignment = ReadAlignment(f);
+  const std::string style =
+      f.Choice("fontStyle", {"normal", "bold", "italic", "boldAndItalic"}, "normal");
+  c->fontStyle = style == "bold"            ? engine::Text::FontStyle::Bold
+                 : style == "italic"        ? engine::Text::FontStyle::Italic
+                 : style == "boldAndItalic" ? engine::Text::FontStyle::BoldAndItalic
+                                            : engine::Text::FontStyle::Normal;
+  c->lineSpacing = f.Float("lineSpacing", 1);
+  c->supportRichText = f.Bool("richText", true);
+  c->horizontalOverflow = f.Choice("horizontalOverflow", {"wrap", "overflow"}, "wrap") == "wrap"
+                              ? engine::Text::HorizontalWrapMode::Wrap
+                              : engine::Text::HorizontalWrapMode::Overflow;
+  c->verticalOverflow =
+      f.Choice("verticalOverflow", {"truncate", "overflow"}, "truncate") == "truncate"
+          ? engine::Text::VerticalWrapMode::Truncate
+          : engine::Text::VerticalWrapMode::Overflow;
+  c->raycastTarget = f.Bool("raycastTarget", false);
+  f.Finish();
+  // A text given in the file is parsed like any assigned one, once the element exists.
+  if (!text.empty()) c->set_text(text);
+  return c;
+}
+
+const bool kRegistered = [] {
+  engine::ComponentRegistry::Register("EmojiText", MakeEmojiText);
+  return true;
+}();
 
 }  // namespace
 

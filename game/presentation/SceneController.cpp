@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/automation/AutomationHooks.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -40,6 +41,9 @@ void SceneController::Initialize(engine::GameObject* game_object_CanvasFader,
                                  engine::Text* text_Tips_, const std::string& starting_scene_name,
                                  const std::string& dialog_scene_name) {
   animation_manager = std::make_unique<AnimationManager>();
+  ResourceManager::text_damage_animation_manager = animation_manager.get();
+  engine::AutomationHooks::dialogState = [] { return DialogManager::State(); };
+  engine::AutomationHooks::lockCount = [] { return static_cast<int>(lock_count); };
   engine::GameObject* dispatcher = engine::GameObject::Find(kInputDispatcherName);
   event_system = dispatcher ? dispatcher->GetComponent<engine::EventSystem>() : nullptr;
   image_Fader = game_object_CanvasFader ? game_object_CanvasFader->GetComponent<engine::Image>()
@@ -177,6 +181,20 @@ void SceneController::Light(engine::Color color_Light, float seconds, Action act
 
 void SceneController::Light() { Light(engine::Color{1, 1, 1, 0.5f}, 1.f, nullptr); }
 
+engine::Text* SceneController::TextEffect(float seconds, const std::string& text,
+                                          engine::Color color_text, int32_t font_size,
+                                          Action action_PostProcess) {
+  if (!rect_transform_CanvasEffect) return nullptr;
+  engine::GameObject* o = ResourceManager::CreateNewTextDamage(
+      rect_transform_CanvasEffect.get(), 0, 0, seconds, text, std::move(action_PostProcess));
+  engine::Text* t = o ? o->GetComponentInChildren<engine::Text>(true) : nullptr;
+  if (t) {
+    t->color = color_text;
+    t->fontSize = font_size;
+  }
+  return t;
+}
+
 void SceneController::ShowAdIcon() {
   icon_visible = true;
   if (!banner_visible && ad_icon) ad_icon->Show();
@@ -208,6 +226,8 @@ void SceneController::Advertisement() {
 
 void SceneController::ResetForTests() {
   if (animation_manager) animation_manager->StopAllAnimations();
+  if (ResourceManager::text_damage_animation_manager == animation_manager.get())
+    ResourceManager::text_damage_animation_manager = nullptr;
   animation_manager.reset();
   event_system = nullptr;
   rect_transform_CanvasEffect = nullptr;

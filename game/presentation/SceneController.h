@@ -99,6 +99,10 @@ class SceneController {
   static void TipsAtRandom();
   static void Light(engine::Color color_Light, float seconds, Action action_PostProcess);
   static void Light();
+  // A floating text in the middle of the effect canvas; returns it (null before Initialize).
+  static engine::Text* TextEffect(float seconds, const std::string& text, engine::Color color_text,
+                                  int32_t font_size, Action action_PostProcess);
+
   static void ShowAdIcon();
   static void HideAdIcon();
   static void ShowAdBanner();

@@ -49,6 +49,7 @@ class GameStatus {
 
   // Rewards, each shown in a dialog whose opening plays a light. The jewel of catalogue id `id`
   // summons the monster (saved at once) or levels it up; a key adds one to the record's keys.
+  static void GetJewel(int32_t id);
   static void GetSilverKey();
   static void GetGoldKey();
   static void ShowMessage(const std::string& message);

@@ -1,4 +1,9 @@
 // The jewel and key rewards of GameStatus (kept apart from the shared state in GameStatus.cpp).
+#include <memory>
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
@@ -6,6 +11,31 @@
 #include "game/state/UserStatus.h"
 
 namespace jewelkin {
+
+void GameStatus::GetJewel(int32_t id) {
+  const std::shared_ptr<Monster> monster = monsters().at(static_cast<size_t>(id));
+  const int32_t old_level = monster->level();
+  std::string message;
+  const int32_t new_level = monster->LevelUp(message);
+  SetMonsterLevel(monster->id(), new_level);
+  if (old_level == 0) user_status->Save();
+  const engine::Color color = monster->color_element();
+  if (monster->button_FullStatus) monster->button_FullStatus->interactable = true;
+  const float rarity = static_cast<float>(monster->rarity());
+  DialogManager::OpenDialog(
+      ResourceManager::sprite_Gem, old_level > 0 ? "↑ UP!" : "NEW!",
+      monster->rect_transform_FullStatus.get(), message, [] { UpdateUserStatus(); },
+      [monster, old_level, color, rarity] {
+        monster->WarCry();
+        if (old_level > 0) {
+          SceneController::Light(engine::Color{color.r, color.g, color.b, 0.5f}, 1.f, nullptr);
+        } else {
+          SceneController::LockInput();
+          SceneController::Light(engine::Color{color.r, color.g, color.b, 0.8f},
+                                 rarity * 0.5f + 0.5f, [] { SceneController::UnlockInput(); });
+        }
+      });
+}
 
 void GameStatus::GetSilverKey() {
   user_status->keys()[1] += 1;

@@ -1,8 +1,10 @@
-// The jewel rule of the player's monsters (kept apart from the roster and stats in Monster.cpp).
+// The jewel rule of the player's monsters and the war cry of their jewel dialog (kept apart from
+// the roster and stats in Monster.cpp).
 #include <cmath>
 #include <string>
 
 #include "game/monsters/Monster.h"
+#include "game/presentation/AnimationPattern.h"
 #include "game/state/GameStatus.h"
 #include "game/state/UserStatus.h"
 
@@ -27,6 +29,16 @@ std::string Growth(int32_t before, int32_t after) {
 }
 
 int32_t HalfUp(double value) { return static_cast<int32_t>(std::ceil(value * 0.5)); }
+
+// The jump of the card's picture: to twice its size in one keyframe.
+const FrameTable& WarCryJump() {
+  static const FrameTable table = [] {
+    Frame f;
+    f.set_scale({2, 2, 2});
+    return MakeFrameTable({f});
+  }();
+  return table;
+}
 
 }  // namespace
 
@@ -61,6 +73,20 @@ int32_t Monster::LevelUp(std::string& message) {
               Grouped(X) + "ポイント獲得！";
   }
   return level();
+}
+
+void Monster::WarCry() {
+  const engine::Ref<engine::RectTransform> icon = rect_transform_Icon_Full;
+  if (!icon) return;
+  const FrameTable blink = frames_Blink();
+  animation_manager.Animation(icon.get(), WarCryJump(), 0.5f, 1, [icon, blink] {
+    if (!icon) return;
+    animation_manager.Animation(icon.get(), blink, 1.f, 1, [icon] {
+      if (!icon) return;
+      icon->set_anchoredPosition({-41, 51});
+      animation_manager.Animation(icon.get(), AnimationPattern::frames_Revert, 0.5f, 1);
+    });
+  });
 }
 
 }  // namespace jewelkin

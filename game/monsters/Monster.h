@@ -115,7 +115,7 @@ class Monster {
   // and the bilingual message of the change.
   int32_t LevelUp(std::string& message);
   // The jump of the picture on the status card when its jewel dialog opens: up to twice its size,
-  // the element's blink, then back to its place and size.
+  // the element's blink, then back to its place on the card and its size.
   void WarCry();
 
   // Takes the next recent mark; the save record keeps the ten most recently marked.
@@ -245,6 +245,9 @@ class Monster {
   static const FrameTable frames_Forward, frames_Backward;
 
  private:
+  // Where the card's layout put the picture that WarCry moves, read at its first cry.
+  engine::Ref<engine::RectTransform> war_cry_icon_;
+  engine::Vec2 war_cry_home_;
   int32_t id_ = 0;
   int32_t level_ = 0;
 

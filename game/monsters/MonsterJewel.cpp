@@ -78,12 +78,19 @@ int32_t Monster::LevelUp(std::string& message) {
 void Monster::WarCry() {
   const engine::Ref<engine::RectTransform> icon = rect_transform_Icon_Full;
   if (!icon) return;
+  // The picture goes back to where the card's layout put it: its place is read the first time
+  // the card cries, at rest, and kept, so a cry that starts during another one still ends there.
+  if (war_cry_icon_.get() != icon.get()) {
+    war_cry_icon_ = icon;
+    war_cry_home_ = icon->anchoredPosition();
+  }
+  const engine::Vec2 home = war_cry_home_;
   const FrameTable blink = frames_Blink();
-  animation_manager.Animation(icon.get(), WarCryJump(), 0.5f, 1, [icon, blink] {
+  animation_manager.Animation(icon.get(), WarCryJump(), 0.5f, 1, [icon, blink, home] {
     if (!icon) return;
-    animation_manager.Animation(icon.get(), blink, 1.f, 1, [icon] {
+    animation_manager.Animation(icon.get(), blink, 1.f, 1, [icon, home] {
       if (!icon) return;
-      icon->set_anchoredPosition({-41, 51});
+      icon->set_anchoredPosition(home);
       animation_manager.Animation(icon.get(), AnimationPattern::frames_Revert, 0.5f, 1);
     });
   });

@@ -20,9 +20,8 @@
 #include "game/state/CompressionManager.h"
 
 namespace {
-// The first scene (script Fader), which stays loaded for the whole run; without it the engine
-// gallery is shown.
-constexpr const char* kFirstScene = "Title";
+// The scene the game starts from; until it is packaged the engine gallery is shown.
+constexpr const char* kFirstScene = "Fader";
 }  // namespace
 
 int main(int argc, char** argv) {

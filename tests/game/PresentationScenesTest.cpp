@@ -95,9 +95,9 @@ class PresentationScenesTest : public ::testing::Test {
 
   // The game as the binary starts it: the first scene, whose script sets everything up.
   void StartGame() {
-    engine::SceneManager::LoadSceneAsync("Title");
+    engine::SceneManager::LoadSceneAsync("Fader");
     Seconds(2.0f);
-    ASSERT_TRUE(engine::SceneManager::IsLoaded("Title"));
+    ASSERT_TRUE(engine::SceneManager::IsLoaded("Fader"));
     ASSERT_TRUE(engine::SceneManager::IsLoaded("Dialog"));
     ASSERT_TRUE(GameStatus::user_status);
     ASSERT_EQ(SceneController::lock_count, 0);
@@ -146,7 +146,7 @@ class PresentationScenesTest : public ::testing::Test {
 };
 
 TEST_F(PresentationScenesTest, TheFirstSceneStartsTheGameAndItsTipIsReadableOverTheFader) {
-  engine::SceneManager::LoadSceneAsync("Title");
+  engine::SceneManager::LoadSceneAsync("Fader");
   Seconds(0.45f);
   engine::Text* tips = SceneController::text_Tips.get();
   ASSERT_NE(tips, nullptr);

@@ -159,9 +159,15 @@ SpriteRef SpriteStore::Add(std::string name, SDL_Surface* rgba, const float* bor
 void SpriteStore::Reclaim() {
   auto& map = Map();
   auto& pages = Pages();
+  // A page is freed only when none of its sprites is held; until then its unheld sprites stay
+  // loaded (dropping them would free no memory and pack them again on their next use).
+  std::vector<bool> pageHeld(pages.size(), false);
+  for (const auto& [path, entry] : map)
+    if (entry.page >= 0 && entry.sprite.use_count() > 1) pageHeld[entry.page] = true;
   for (auto it = map.begin(); it != map.end();) {
-    if (it->second.sprite.use_count() == 1) {
-      if (it->second.page >= 0) --pages[it->second.page].sprites;
+    const Entry& e = it->second;
+    if (e.sprite.use_count() == 1 && (e.page < 0 || !pageHeld[e.page])) {
+      if (e.page >= 0) --pages[e.page].sprites;
       it = map.erase(it);
     } else {
       ++it;

@@ -30,7 +30,8 @@ class SpriteStore {
   static bool Exists(std::string_view path);
   // A sprite over a picture made in code (the in-house ad art, test fixtures).
   static SpriteRef FromSurface(std::string name, struct SDL_Surface* rgba, float border[4] = nullptr);
-  // Drops sprites nothing else holds, and atlas pages left empty (an App reclaim hook).
+  // Drops what nothing else holds: pictures with a texture of their own, and atlas pages none
+  // of whose sprites is held (an App reclaim hook).
   static void Reclaim();
   static void Clear();
   // How asset paths become files; the default is Assets::Resolve (overlay, committed, build).

@@ -132,12 +132,16 @@ TEST(SpriteStore, LoadsPacksSlicesAndNamesBadPaths) {
       EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
     }
   }
-  // Reclaiming keeps what is held and drops the rest.
+  // Reclaiming drops an unheld picture with its own texture; an unheld sprite on a page that
+  // still serves a held one stays (nothing would be freed), until the whole page can go.
+  const engine::Sprite* bWas = b.get();
   b.reset();
   huge.reset();
+  sliced.reset();
   const size_t before = engine::SpriteStore::loadedCount();
   engine::SpriteStore::Reclaim();
-  EXPECT_EQ(engine::SpriteStore::loadedCount(), before - 2);
+  EXPECT_EQ(engine::SpriteStore::loadedCount(), before - 1);
+  EXPECT_EQ(engine::SpriteStore::Get("Sprites/B").get(), bWas);
   EXPECT_EQ(a, engine::SpriteStore::Get("Sprites/A"));
 
   engine::SpriteStore::SetResolver(nullptr);

@@ -346,11 +346,9 @@ void Monster::InitializeFullStatus() {
   SetText(text_LevelMax_Full, c.level_max);
   SetText(text_EAbilityName_Full, c.e_ability_name);
   SetText(text_JAbilityName_Full, c.j_ability_name);
-  // The ability descriptions come with the abilities; a silhouette hides them.
-  if (!exists()) {
-    SetText(emojiText_EAbilityDetail_Full, "???");
-    SetText(emojiText_JAbilityDetail_Full, "???");
-  }
+  // A silhouette hides the ability; a collected monster's follows its current strength.
+  SetText(emojiText_EAbilityDetail_Full, exists() ? e_ability_detail() : "???");
+  SetText(emojiText_JAbilityDetail_Full, exists() ? j_ability_detail() : "???");
   if (image_Element_Full) image_Element_Full->sprite = sprite_element();
   if (image_Icon_Full) {
     image_Icon_Full->sprite = exists() ? sprite() : ResourceManager::GetMonsterSprite(c.icon);
@@ -365,6 +363,8 @@ void Monster::UpdateFullStatus() {
   SetText(text_Attribute_Full, c.attribute);
   SetText(text_Level_Full, c.level);
   SetText(text_LevelMax_Full, c.level_max);
+  SetText(emojiText_EAbilityDetail_Full, e_ability_detail());
+  SetText(emojiText_JAbilityDetail_Full, j_ability_detail());
 }
 
 void Monster::SetRecent() {

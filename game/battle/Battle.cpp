@@ -1,0 +1,365 @@
+#include "game/battle/Battle.h"
+
+#include "game/battle/BattleRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/ScriptRegistry.h"
+#include "engine/core/Templates.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/monsters/Monster.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/presentation/DialogManager.h"
+#include "game/presentation/SceneController.h"
+#include "game/presentation/WaitFor.h"
+#include "game/screens/QuestData.h"
+#include "game/state/DateTimeManager.h"
+#include "game/state/GameStatus.h"
+#include "game/state/UserStatus.h"
+
+namespace jewelkin {
+namespace {
+
+const engine::ScriptClass<Battle> kBattleScript("Battle");
+
+Frame AbsolutePosition(engine::Vec3 v) {
+  Frame f;
+  f.set_position(v);
+  f.position_style = AnimationStyle::Absolute;
+  return f;
+}
+
+template <typename T>
+T* Named(const char* name) {
+  engine::GameObject* o = engine::GameObject::Find(name);
+  if (!o) throw std::runtime_error(std::string("Battle: no object \"") + name + "\" in the scene");
+  if constexpr (std::is_same_v<T, engine::GameObject>) {
+    return o;
+  } else if constexpr (std::is_same_v<T, engine::RectTransform>) {
+    return &o->transform();
+  } else {
+    T* c = o->GetComponent<T>();
+    if (!c) throw std::runtime_error(std::string("Battle: \"") + name + "\" lacks its element");
+    return c;
+  }
+}
+
+engine::Color Scaled(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
+
+}  // namespace
+
+const FrameTable Battle::frames_AbilityPanelIn = MakeFrameTable({AbsolutePosition({0, 0, 0})});
+const FrameTable Battle::frames_AbilityPanelOut =
+    MakeFrameTable({AbsolutePosition({-2000, 0, 0})});
+
+bool Battle::CheckAnnihilation() {
+  return std::all_of(BattleStatus::allies.begin(), BattleStatus::allies.end(),
+                     [](const auto& m) { return m->is_dead(); });
+}
+
+// ---- The scene ----
+
+void Battle::Start() {
+  // The battle screen is only reached from a running game, with its record loaded.
+  if (!GameStatus::user_status) {
+    engine::Log::Error("Battle: no game is running; the battle screen stays empty");
+    return;
+  }
+  Named<engine::Image>("Canvas_BattleBackground")->sprite = GameStatus::BattleBackground();
+  game_object_Panel_Tips = Named<engine::GameObject>("Panel_BattleTips");
+  image_Background = Named<engine::Image>("Canvas_BattleBackground");
+  rect_transform_BattleField = Named<engine::RectTransform>("Panel_BattleField");
+  rect_transform_BattleStatus = Named<engine::RectTransform>("Panel_BattleStatus");
+  rect_transform_AbilityEffect = Named<engine::RectTransform>("Panel_AbilityEffect");
+  image_AbilityEffect = Named<engine::Image>("Panel_AbilityEffect");
+  image_AbilityUser = Named<engine::Image>("Image_AbilityUser");
+  text_AbilityEffect = Named<engine::Text>("Text_AbilityEffect");
+  slider_ActionBar_Ally = Named<engine::Slider>("Slider_Ally");
+  slider_ActionBar_Enemy = Named<engine::Slider>("Slider_Enemy");
+  image_ActionBar_Ally = Named<engine::Image>("Handle_Ally");
+  image_ActionBar_Enemy = Named<engine::Image>("Handle_Enemy");
+  game_object_Panel_Tips->SetActive(false);
+  SetActionBars();
+
+  const int32_t w = ResourceManager::battle_status.width;
+  const int32_t h = ResourceManager::battle_status.height;
+  engine::Ref<Battle> self(this);
+  for (size_t i = 0; i < BattleStatus::allies.size(); ++i) {
+    const std::shared_ptr<Monster>& m = BattleStatus::allies[i];
+    engine::RectTransform* panel = m->rect_transform_BattleStatus();
+    panel->SetParent(rect_transform_BattleStatus.get(), false);
+    panel->set_localPosition(
+        {static_cast<float>(static_cast<int32_t>(i) * (w + PADDING) + w / 2),
+         static_cast<float>(h / 2), 0});
+    engine::Button* button = m->button_BattleStatus();
+    button->onClick.RemoveAllListeners();
+    std::weak_ptr<Monster> tapped = m;
+    button->onClick.AddListener([self, tapped] {
+      const std::shared_ptr<Monster> monster = tapped.lock();
+      if (self && monster && monster != self->monster_AllyFighter)
+        self->monster_NextAllyFighter = monster;
+    });
+  }
+  const engine::Vec2 field = rect_transform_BattleField->size();
+  for (size_t j = 0; j < BattleStatus::enemies.size(); ++j) {
+    engine::RectTransform* panel = BattleStatus::enemies[j]->rect_transform_BattleStatus();
+    panel->SetParent(rect_transform_BattleStatus.get(), false);
+    panel->set_localPosition(
+        {field.x - static_cast<float>(w / 2) -
+             static_cast<float>(static_cast<int32_t>(j) * (w + PADDING)),
+         field.y - static_cast<float>(h / 2), 0});
+  }
+  BattleStatus::ResetAllMonstersBattleData();
+  for (const auto& m : BattleStatus::allies) StartRoutine(_ShowAbility(m));
+  for (const auto& m : BattleStatus::enemies) StartRoutine(_ShowAbility(m));
+
+  if (const std::shared_ptr<QuestData>& quest = GameStatus::current_quest) {
+    const auto f = static_cast<size_t>(quest->friend_id);
+    engine::GameObject* image =
+        ResourceManager::CreateNewCharacterImage(rect_transform_BattleField.get());
+    if (auto* picture = image->GetComponent<engine::Image>()) {
+      picture->sprite = ResourceManager::sprite_Friend.at(f);
+      picture->color = QuestData::colors_friend.at(f);
+    }
+    image->transform().set_localPosition({436, -200, 0});
+    BattleStatus::animation_manager.Animation(&image->transform(), QuestData::frames_Jumping, 0.5f,
+                                              -1);
+    friend_image_ = image;
+  }
+  StartRoutine(ProgressBattle());
+}
+
+void Battle::SetActionBars() {
+  if (slider_ActionBar_Ally) slider_ActionBar_Ally->set_value(static_cast<float>(action_point_ally));
+  if (slider_ActionBar_Enemy)
+    slider_ActionBar_Enemy->set_value(static_cast<float>(action_point_enemy));
+}
+
+void Battle::ShowAbility(const std::shared_ptr<Monster>& monster) {
+  StartRoutine(_ShowAbility(monster));
+}
+
+engine::Routine Battle::_ShowAbility(std::shared_ptr<Monster> m) {
+  while (waiting) co_await WaitFor::split_second;
+  waiting = true;
+  m->Forward();
+  text_AbilityEffect->set_text(m->e_ability_name() + "\n" + m->j_ability_name());
+  image_AbilityEffect->color = m->color_camp();
+  image_AbilityUser->sprite = m->sprite();
+  image_AbilityUser->color = Scaled(m->color_element(), 0.7f);
+  m->image_BattleStatus()->color = engine::Color::White();
+  rect_transform_AbilityEffect->set_localPosition({2000, 0, 0});
+  co_await engine::NextFrame{};
+  engine::Ref<Battle> self(this);
+  BattleStatus::animation_manager.Animation(rect_transform_AbilityEffect.get(),
+                                            frames_AbilityPanelIn, 0.1f, 1, [self, m] {
+                                              if (self) self->StartRoutine(self->_WaitAbility(m));
+                                            });
+}
+
+engine::Routine Battle::_WaitAbility(std::shared_ptr<Monster> m) {
+  m->image_BattleStatus()->color = m->color_camp();
+  m->ApplyAbility(true);
+  BattleStatus::UpdateAllMonstersBattleStatus();
+  co_await WaitFor::half_a_second;
+  m->Backward();
+  _HideAbility();
+}
+
+void Battle::_HideAbility() {
+  engine::Ref<Battle> self(this);
+  BattleStatus::animation_manager.Animation(rect_transform_AbilityEffect.get(),
+                                            frames_AbilityPanelOut, 0.1f, 1, [self] {
+                                              if (!self) return;
+                                              self->waiting = false;
+                                              --self->ability_number;
+                                            });
+}
+
+void Battle::AllyChange(const std::shared_ptr<Monster>& monster) {
+  if (monster != monster_AllyFighter) monster_NextAllyFighter = monster;
+}
+
+void Battle::EnemyChange() {
+  std::shared_ptr<Monster> next;
+  for (const auto& m : BattleStatus::enemies)
+    if (!m->is_dead()) {
+      next = m;
+      break;
+    }
+  if (!next) {
+    monster_EnemyFighter = nullptr;
+    return;
+  }
+  if (monster_EnemyFighter) monster_EnemyFighter->Backward();
+  monster_EnemyFighter = next;
+  next->Forward();
+  const int32_t x = engine::Random::Range(-100, 100);
+  const int32_t y = engine::Random::Range(-100, 100);
+  next->PutToBattleField(rect_transform_BattleField.get(),
+                         {static_cast<float>(x), static_cast<float>(y), 0});
+  image_ActionBar_Enemy->sprite = next->sprite();
+  image_ActionBar_Enemy->color = next->color_element();
+}
+
+engine::Routine Battle::ProgressBattle() {
+  while (ability_number > 0) co_await WaitFor::a_second;
+  EnemyChange();
+  for (;;) {
+    if (!monster_EnemyFighter) {
+      StartRoutine(Win());
+      co_return;
+    }
+    if (CheckAnnihilation()) {
+      StartRoutine(Lose());
+      co_return;
+    }
+    co_await engine::NextFrame{};
+    FrameStep();
+  }
+}
+
+void Battle::FrameStep() {
+  if (monster_EnemyFighter && monster_EnemyFighter->is_dead()) {
+    action_point_ally = action_point_enemy = 0;
+    SetActionBars();
+    EnemyChange();
+  }
+  if (monster_AllyFighter && monster_AllyFighter->is_dead()) {
+    action_point_ally = action_point_enemy = 0;
+    SetActionBars();
+    monster_AllyFighter->Backward();
+    monster_AllyFighter = nullptr;
+  }
+  if (monster_AllyFighter) {
+    game_object_Panel_Tips->SetActive(false);
+    if (monster_AllyFighter->action > 0) return;
+  } else {
+    game_object_Panel_Tips->SetActive(true);
+  }
+  if (monster_NextAllyFighter) {
+    if (monster_AllyFighter) {
+      monster_AllyFighter->ReturnFromBattleField();
+      monster_AllyFighter->Backward();
+    }
+    monster_AllyFighter = std::move(monster_NextAllyFighter);
+    monster_NextAllyFighter = nullptr;
+    monster_AllyFighter->Forward();
+    const int32_t x = engine::Random::Range(-100, 100);
+    const int32_t y = engine::Random::Range(-100, 100);
+    monster_AllyFighter->PutToBattleField(rect_transform_BattleField.get(),
+                                          {static_cast<float>(x), static_cast<float>(y), 0});
+    image_ActionBar_Ally->sprite = monster_AllyFighter->sprite();
+    image_ActionBar_Ally->color = monster_AllyFighter->color_element();
+  }
+  if (!monster_AllyFighter || !monster_EnemyFighter) return;
+  if (monster_AllyFighter->action > 0 || monster_EnemyFighter->action > 0) return;
+
+  // The fighter lower on the field is drawn in front; at equal height the opponent is.
+  engine::RectTransform* ally_anchor = monster_AllyFighter->rect_transform_Anchor();
+  engine::RectTransform* enemy_anchor = monster_EnemyFighter->rect_transform_Anchor();
+  if (ally_anchor->localPosition().y < enemy_anchor->localPosition().y)
+    ally_anchor->SetAsLastSibling();
+  else
+    enemy_anchor->SetAsLastSibling();
+
+  const BattleRules::Gains gains =
+      BattleRules::ScaleSpeeds(monster_AllyFighter->current_speed, monster_EnemyFighter->current_speed);
+  speed_ally = gains.ally;
+  speed_enemy = gains.enemy;
+  action_point_ally += speed_ally;
+  action_point_enemy += speed_enemy;
+  SetActionBars();
+  if (action_point_ally >= FULL_ACTION) {
+    action_point_ally -= FULL_ACTION;
+    monster_AllyFighter->AttackTo(monster_EnemyFighter.get());
+  } else if (action_point_enemy >= FULL_ACTION) {
+    action_point_enemy -= FULL_ACTION;
+    monster_EnemyFighter->AttackTo(monster_AllyFighter.get());
+  }
+}
+
+// ---- The outcome ----
+
+engine::Routine Battle::Win() {
+  co_await WaitFor::a_second;
+  SceneController::Light();
+  UserStatus& record = *GameStatus::user_status;
+  if (const std::shared_ptr<QuestData> quest = GameStatus::current_quest) {
+    const auto f = static_cast<size_t>(quest->friend_id);
+    std::vector<int32_t>& levels = record.friend_level();
+    const int32_t old_level = levels.at(f);
+    const int32_t new_level = BattleRules::RaisedFriendLevel(record.chapter_number(), old_level);
+    levels[f] = new_level;
+    record.last_date().at(f) = DateTimeManager::NowHourToInt();
+    record.set_quests_cleared(record.quests_cleared() + 1);
+    quest->cleared = true;
+    SceneController::Light();
+    DialogManager::OpenDialog(
+        ResourceManager::sprite_Friend.at(f), ResourceManager::friend_name.at(f),
+        ResourceManager::friend_gratitude.at(f) + "\n\nRank " + std::to_string(old_level) +
+            " ⇒ " + std::to_string(new_level),
+        nullptr, [] { SceneController::TextEffect(1, "♥", {1, 0.8f, 0.9f, 1}, 128, nullptr); });
+    GameStatus::GetSilverKey();
+  } else {
+    record.set_chapter_number(record.chapter_number() + 1);
+  }
+  const std::string message =
+      BattleRules::EarnExperience(record, BattleStatus::allies, BattleStatus::enemies);
+  DialogManager::OpenDialog(ResourceManager::sprite_Gold, "You Won!", message);
+  record.set_win_count(record.win_count() + 1);
+  // Copied: the rewards may change the line-ups' owners' state, never the list being walked.
+  const BattleStatus::MonsterList beaten = BattleStatus::enemies;
+  for (const auto& m : beaten) GameStatus::GetJewel(m->id());
+  Result();
+}
+
+engine::Routine Battle::Lose() {
+  co_await WaitFor::a_second;
+  UserStatus& record = *GameStatus::user_status;
+  engine::SpriteRef picture = ResourceManager::sprite_Information;
+  if (const std::shared_ptr<QuestData> quest = GameStatus::current_quest) {
+    picture = ResourceManager::sprite_Friend.at(static_cast<size_t>(quest->friend_id));
+  } else {
+    record.set_chapter_number(record.chapter_number() - 1);  // never below 1
+  }
+  record.set_lose_count(record.lose_count() + 1);
+  engine::Ref<Battle> self(this);
+  DialogManager::OpenDialog(picture, "You Lost...", "You managed to escape...\n\nなんとか逃げ切った...",
+                            [self] {
+                              if (self) self->Result();
+                            });
+}
+
+void Battle::Result() {
+  DialogManager::OpenDialog(ResourceManager::sprite_Information, "",
+                            "Your battle members growed up...\n\n戦闘メンバーの成長...");
+  BattleStatus::animation_manager.StopAllAnimations();
+  BattleStatus::DisposeAllEnemiesAndFriends();
+  const BattleStatus::MonsterList members = BattleStatus::allies;
+  for (const auto& m : members) {
+    if (m->camp != Camp::Self) continue;
+    m->SetFullStatusInteractable(true);
+    GameStatus::GetJewel(m->id());
+  }
+  // Replaces whatever was waiting for the queue to empty.
+  if (GameStatus::current_quest) {
+    GameStatus::current_quest = nullptr;
+    DialogManager::action_AllDialogClosed = [] { SceneController::ChangeScene("Quest", "Battle"); };
+  } else {
+    DialogManager::action_AllDialogClosed = [] {
+      SceneController::ChangeScene("Adventure", "Battle");
+    };
+  }
+}
+
+}  // namespace jewelkin

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+#include "game/battle/BattleStatus.h"
+#include "game/presentation/Frame.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class RectTransform;
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace jewelkin {
+
+class Monster;
+class UserStatus;
+
+// The script of the scene "Battle": the player's three members fight three opponents one pair
+// at a time. Each of the six shows its ability in turn; then a loop, once per displayed frame,
+// fills the two fighters' action bars by their speeds and lets a full bar attack. The player
+// picks the member on the field by tapping its panel.
+class Battle : public engine::Component {
+ public:
+  static constexpr int32_t PADDING = 20;
+  static constexpr int32_t FULL_ACTION = 10000;
+
+  engine::Ref<engine::GameObject> game_object_Panel_Tips;
+  engine::Ref<engine::Image> image_Background;
+  engine::Ref<engine::RectTransform> rect_transform_BattleField;
+  engine::Ref<engine::RectTransform> rect_transform_BattleStatus;
+  engine::Ref<engine::RectTransform> rect_transform_AbilityEffect;
+  engine::Ref<engine::Image> image_AbilityEffect;
+  engine::Ref<engine::Image> image_AbilityUser;
+  engine::Ref<engine::Text> text_AbilityEffect;
+  engine::Ref<engine::Slider> slider_ActionBar_Ally, slider_ActionBar_Enemy;
+  engine::Ref<engine::Image> image_ActionBar_Ally, image_ActionBar_Enemy;
+
+  std::shared_ptr<Monster> monster_AllyFighter;
+  std::shared_ptr<Monster> monster_NextAllyFighter;
+  std::shared_ptr<Monster> monster_EnemyFighter;
+  int32_t speed_ally = 0, speed_enemy = 0;
+  int32_t action_point_ally = 0, action_point_enemy = 0;
+  int32_t ability_number = 6;
+  bool waiting = false;
+
+  static const FrameTable frames_AbilityPanelIn;
+  static const FrameTable frames_AbilityPanelOut;
+
+  void Start() override;
+
+  void ShowAbility(const std::shared_ptr<Monster>& monster);
+  engine::Routine ProgressBattle();
+  engine::Routine _ShowAbility(std::shared_ptr<Monster> monster);
+  engine::Routine _WaitAbility(std::shared_ptr<Monster> monster);
+  void _HideAbility();
+  void AllyChange(const std::shared_ptr<Monster>& monster);
+  void EnemyChange();
+  static bool CheckAnnihilation();
+  engine::Routine Win();
+  engine::Routine Lose();
+  void Result();
+
+ private:
+  // One frame of the fight; false when the frame ends early (a busy fighter, none on the field).
+  void FrameStep();
+  void SetActionBars();
+  engine::GameObject* friend_image_ = nullptr;
+};
+
+}  // namespace jewelkin

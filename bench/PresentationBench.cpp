@@ -39,27 +39,31 @@ constexpr float kDt = engine::Engine::kFixedStep;
 Json Panel(int i) {
   const std::string n = std::to_string(i);
   Json text = {{"Text", {{"text", "Entry " + n + "\n項目" + n}, {"fontSize", 36}}}};
-  return Json{{"name", "Panel_" + n},
-              {"rect", {{"pos", {((i % 4) - 1.5) * 250, 800 - (i / 4) * 170}}, {"size", {240, 160}}}},
-              {"components", {{"Image", {{"sprite", "Sprites/UI/Panel"}, {"type", "sliced"}}}}},
-              {"children",
-               {{{"name", "Text_Name"}, {"rect", {{"size", {220, 80}}, {"pos", {0, 30}}}},
-                 {"components", text}},
-                {{"name", "Text_Value"}, {"rect", {{"size", {220, 40}}, {"pos", {0, -20}}}},
-                 {"components", {{"Text", {{"text", std::to_string(i * 1234)}, {"fontSize", 30}}}}}},
-                {{"name", "Button_" + n},
-                 {"rect", {{"size", {200, 40}}, {"pos", {0, -60}}}},
-                 {"components",
-                  {{"Image", {{"sprite", "Sprites/UI/ButtonBlue"}, {"type", "sliced"}}},
-                   {"Button", Json::object()}}}}}}};
+  return Json{
+      {"name", "Panel_" + n},
+      {"rect", {{"pos", {((i % 4) - 1.5) * 250, 800 - (i / 4) * 170}}, {"size", {240, 160}}}},
+      {"components", {{"Image", {{"sprite", "Sprites/UI/Panel"}, {"type", "sliced"}}}}},
+      {"children",
+       {{{"name", "Text_Name"},
+         {"rect", {{"size", {220, 80}}, {"pos", {0, 30}}}},
+         {"components", text}},
+        {{"name", "Text_Value"},
+         {"rect", {{"size", {220, 40}}, {"pos", {0, -20}}}},
+         {"components", {{"Text", {{"text", std::to_string(i * 1234)}, {"fontSize", 30}}}}}},
+        {{"name", "Button_" + n},
+         {"rect", {{"size", {200, 40}}, {"pos", {0, -60}}}},
+         {"components",
+          {{"Image", {{"sprite", "Sprites/UI/ButtonBlue"}, {"type", "sliced"}}},
+           {"Button", Json::object()}}}}}}};
 }
 
 void WriteScreen(const fs::path& dir, const std::string& name) {
   Json children = Json::array();
   for (int i = 0; i < 40; ++i) children.push_back(Panel(i));
-  const Json scene = {{"name", "Canvas_" + name},
-                      {"components", {{"Canvas", {{"sortOrder", 0}}}, {"CanvasScaler", Json::object()}}},
-                      {"children", children}};
+  const Json scene = {
+      {"name", "Canvas_" + name},
+      {"components", {{"Canvas", {{"sortOrder", 0}}}, {"CanvasScaler", Json::object()}}},
+      {"children", children}};
   fs::create_directories(dir / "Scenes");
   std::ofstream(dir / "Scenes" / (name + ".json")) << scene.dump(1);
 }
@@ -137,15 +141,21 @@ void ChangeScene(benchmark::State& state) {
   }
   state.counters["frame_ms"] = benchmark::Counter(total * 1000 / state.iterations());
 }
-BENCHMARK(ChangeScene)->Arg(0)->Arg(1)->ArgName("offscreen")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ChangeScene)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("offscreen")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void DialogFrames(benchmark::State& state) {
   Game game(state.range(0) != 0);
   double worst_overall = 0, first = -1;
   int64_t frames = 0, over = 0;
   for (auto _ : state) {
-    jewelkin::DialogManager::OpenDialog(jewelkin::ResourceManager::sprite_Information, "Notice\nお知らせ",
-                                        "You got [GM] x3 and [KG] x1!\n\n[GM]を3個と[KG]を1個手に入れた！");
+    jewelkin::DialogManager::OpenDialog(
+        jewelkin::ResourceManager::sprite_Information, "Notice\nお知らせ",
+        "You got [GM] x3 and [KG] x1!\n\n[GM]を3個と[KG]を1個手に入れた！");
     double worst = 0;
     const auto frame = [&] {
       const double t = Game::TimedStep();
@@ -156,7 +166,8 @@ void DialogFrames(benchmark::State& state) {
     // Opening: from the queue check that takes it until its animation and lock are over.
     for (int i = 0; i < 60; ++i) {
       frame();
-      if (jewelkin::DialogManager::dialog_waiting && jewelkin::SceneController::lock_count == 0) break;
+      if (jewelkin::DialogManager::dialog_waiting && jewelkin::SceneController::lock_count == 0)
+        break;
     }
     jewelkin::DialogManager::CloseDialog(true);
     for (int i = 0; i < 60 && jewelkin::DialogManager::dialog_waiting; ++i) frame();
@@ -165,15 +176,22 @@ void DialogFrames(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(worst);
-    if (first < 0) first = worst;  // the first dialog also rasterises its glyphs
-    else worst_overall = std::max(worst_overall, worst);
+    if (first < 0)
+      first = worst;  // the first dialog also rasterises its glyphs
+    else
+      worst_overall = std::max(worst_overall, worst);
   }
   state.counters["first_dialog_worst_ms"] = benchmark::Counter(first * 1000);
   state.counters["later_worst_ms"] = benchmark::Counter(worst_overall * 1000);
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames));
   state.counters["frames_over_2ms"] = benchmark::Counter(static_cast<double>(over));
 }
-BENCHMARK(DialogFrames)->Arg(0)->Arg(1)->ArgName("offscreen")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DialogFrames)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("offscreen")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -28,7 +28,9 @@ std::string Growth(int32_t before, int32_t after) {
          std::to_string(after);
 }
 
-int32_t HalfUp(double value) { return static_cast<int32_t>(std::ceil(value * 0.5)); }
+int32_t HalfUp(double value) {
+  return static_cast<int32_t>(std::ceil(value * 0.5));
+}
 
 // The jump of the card's picture: to twice its size in one keyframe.
 const FrameTable& WarCryJump() {
@@ -60,7 +62,8 @@ int32_t Monster::LevelUp(std::string& message) {
     set_level(HalfUp(static_cast<double>(M)));
     InitializeFullStatus();
     message = "You got a new jewel of summoning:\n" + emoji_element() + "<i>" + e_name() +
-              "</i>!\n\n新しい召喚ジュエルを獲得:\n" + emoji_element() + "<i>" + j_name() + "</i>！";
+              "</i>!\n\n新しい召喚ジュエルを獲得:\n" + emoji_element() + "<i>" + j_name() +
+              "</i>！";
   } else {
     set_level(M);
     UpdateFullStatus();

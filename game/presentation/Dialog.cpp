@@ -57,8 +57,12 @@ void Dialog::Start() {
                            Lookup(*this, "Button_Close"));
 }
 
-void Dialog::OK_OnClick() { DialogManager::CloseDialog(true); }
+void Dialog::OK_OnClick() {
+  DialogManager::CloseDialog(true);
+}
 
-void Dialog::Cancel_OnClick() { DialogManager::CloseDialog(false); }
+void Dialog::Cancel_OnClick() {
+  DialogManager::CloseDialog(false);
+}
 
 }  // namespace jewelkin

@@ -58,7 +58,8 @@ class DialogManager {
                                  const std::string& message, Action action_OK = nullptr,
                                  Action action_Cancel = nullptr, Action action_Open = nullptr);
 
-  static void SetDialog(engine::Image* image_DialogBackground, engine::RectTransform* rect_transform_Dialog,
+  static void SetDialog(engine::Image* image_DialogBackground,
+                        engine::RectTransform* rect_transform_Dialog,
                         engine::RectTransform* rect_transform_MessageBox,
                         engine::Image* image_DialogTitle, engine::Text* text_DialogTitle,
                         EmojiText* text_DialogMessage, engine::GameObject* game_object_CloseDialog);

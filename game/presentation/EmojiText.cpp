@@ -56,10 +56,10 @@ engine::TextAnchor ReadAlignment(engine::FieldReader& f) {
   static const char* names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
                                 "MiddleLeft", "MiddleCenter", "MiddleRight",
                                 "LowerLeft",  "LowerCenter",  "LowerRight"};
-  const std::string a = f.Choice("alignment",
-                                 {names[0], names[1], names[2], names[3], names[4], names[5],
-                                  names[6], names[7], names[8]},
-                                 "UpperLeft");
+  const std::string a = f.Choice(
+      "alignment",
+      {names[0], names[1], names[2], names[3], names[4], names[5], names[6], names[7], names[8]},
+      "UpperLeft");
   for (int i = 0; i < 9; ++i)
     if (a == names[i]) return static_cast<engine::TextAnchor>(i);
   return engine::TextAnchor::UpperLeft;
@@ -114,7 +114,8 @@ EmojiData EmojiData::Load(const std::string& path) {
     const std::string where = path + ": datas[" + std::to_string(i) + "]";
     if (!entry.is_object() || !entry.contains("key") || !entry["key"].is_string() ||
         !entry.contains("sprite") || !entry["sprite"].is_string())
-      throw engine::AssetError(where + ": an entry is {\"key\": \"[XX]\", \"sprite\": \"Sprites/...\"}");
+      throw engine::AssetError(where +
+                               ": an entry is {\"key\": \"[XX]\", \"sprite\": \"Sprites/...\"}");
     EmojiSprites e;
     e.key = entry["key"].get<std::string>();
     try {
@@ -241,8 +242,8 @@ void EmojiText::PlacePictures() {
     const size_t q = static_cast<size_t>(e.posIndex);
     if (q < verts.size()) {
       const engine::Vec2 v = verts[q].v[0];
-      slot->set_localPosition({v.x + static_cast<float>(fontSize / 2),
-                               v.y + static_cast<float>(fontSize / 4), 0});
+      slot->set_localPosition(
+          {v.x + static_cast<float>(fontSize / 2), v.y + static_cast<float>(fontSize / 4), 0});
     }
     const auto it = table.find(ToUtf16(e.des));
     image->sprite = it == table.end() ? nullptr : it->second;

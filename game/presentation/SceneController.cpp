@@ -46,8 +46,8 @@ void SceneController::Initialize(engine::GameObject* game_object_CanvasFader,
   engine::AutomationHooks::lockCount = [] { return static_cast<int>(lock_count); };
   engine::GameObject* dispatcher = engine::GameObject::Find(kInputDispatcherName);
   event_system = dispatcher ? dispatcher->GetComponent<engine::EventSystem>() : nullptr;
-  image_Fader = game_object_CanvasFader ? game_object_CanvasFader->GetComponent<engine::Image>()
-                                        : nullptr;
+  image_Fader =
+      game_object_CanvasFader ? game_object_CanvasFader->GetComponent<engine::Image>() : nullptr;
   rect_transform_CanvasEffect =
       game_object_CanvasEffect ? &game_object_CanvasEffect->transform() : nullptr;
   rect_transform_Light = game_object_ImageLight ? &game_object_ImageLight->transform() : nullptr;
@@ -75,9 +75,8 @@ void SceneController::LoadSceneBackground(const std::string& scene_name) {
   const auto it = scenes_exist.find(scene_name);
   if (it != scenes_exist.end() && it->second) return;
   scenes_exist[scene_name] = true;
-  engine::SceneManager::LoadSceneAsync(scene_name, [scene_name] {
-    UpdateAspectRatio(engine::SceneManager::GetScene(scene_name));
-  });
+  engine::SceneManager::LoadSceneAsync(
+      scene_name, [scene_name] { UpdateAspectRatio(engine::SceneManager::GetScene(scene_name)); });
 }
 
 void SceneController::LoadScene(const std::string& scene_name) {
@@ -122,7 +121,8 @@ void SceneController::FadeIn() {
   if (orientation_host_) orientation_host_->StartRoutine(SecondReclaimPass());
   if (text_Tips) animation_manager->AlphaAnimation(text_Tips.get(), 0.f, TIPS_FADING_SECONDS);
   if (image_Fader)
-    animation_manager->AlphaAnimation(image_Fader.get(), 0.f, FADING_SECONDS, [] { UnlockInput(); });
+    animation_manager->AlphaAnimation(image_Fader.get(), 0.f, FADING_SECONDS,
+                                      [] { UnlockInput(); });
   else
     UnlockInput();
 }
@@ -175,11 +175,13 @@ void SceneController::Light(engine::Color color_Light, float seconds, Action act
     return;
   }
   image_Light->color = color_Light;
-  animation_manager->Animation(rect_transform_Light.get(), AnimationPattern::frames_BigBang, seconds,
-                               1, std::move(action_PostProcess));
+  animation_manager->Animation(rect_transform_Light.get(), AnimationPattern::frames_BigBang,
+                               seconds, 1, std::move(action_PostProcess));
 }
 
-void SceneController::Light() { Light(engine::Color{1, 1, 1, 0.5f}, 1.f, nullptr); }
+void SceneController::Light() {
+  Light(engine::Color{1, 1, 1, 0.5f}, 1.f, nullptr);
+}
 
 engine::Text* SceneController::TextEffect(float seconds, const std::string& text,
                                           engine::Color color_text, int32_t font_size,

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/ads/AdView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
-#include "engine/ads/AdView.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"

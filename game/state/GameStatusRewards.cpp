@@ -42,7 +42,9 @@ void GameStatus::GetSilverKey() {
   DialogManager::OpenDialog(
       ResourceManager::sprite_SilverKey, "Silver Key",
       "You got a Silver Key!\n\nシルバーキーを1個手に入れた！", [] { UpdateUserStatus(); },
-      [] { SceneController::Light(engine::Color{0, 1, 1, 0.5f}, 1.f, nullptr); });
+      [] {
+        SceneController::Light(engine::Color{0, 1, 1, 0.5f}, 1.f, nullptr);
+      });
 }
 
 void GameStatus::GetGoldKey() {
@@ -50,7 +52,9 @@ void GameStatus::GetGoldKey() {
   DialogManager::OpenDialog(
       ResourceManager::sprite_GoldKey, "Gold Key",
       "You got a Gold Key!\n\nゴールドキーを1個手に入れた！", [] { UpdateUserStatus(); },
-      [] { SceneController::Light(engine::Color{1, 0.92f, 0.016f, 0.5f}, 2.f, nullptr); });
+      [] {
+        SceneController::Light(engine::Color{1, 0.92f, 0.016f, 0.5f}, 2.f, nullptr);
+      });
 }
 
 }  // namespace jewelkin

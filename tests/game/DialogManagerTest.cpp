@@ -59,7 +59,8 @@ TEST_F(DialogManagerTest, ThreeRequestsOfOneFrameOpenInTurnEachAfterTheCloseActi
 
 TEST_F(DialogManagerTest, CancelOnAQuestionRunsOnlyItsCancelActionAndShowsNoBanner) {
   int ok = 0, cancel = 0;
-  DialogManager::OpenDialogOKCancel(nullptr, "Question", "Sure?", [&] { ++ok; }, [&] { ++cancel; });
+  DialogManager::OpenDialogOKCancel(
+      nullptr, "Question", "Sure?", [&] { ++ok; }, [&] { ++cancel; });
   UntilOpen();
   ASSERT_TRUE(Open());
   EXPECT_FALSE(button_close->activeSelf());
@@ -71,7 +72,8 @@ TEST_F(DialogManagerTest, CancelOnAQuestionRunsOnlyItsCancelActionAndShowsNoBann
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(cancel, 1);
 
-  DialogManager::OpenDialogOKCancel(nullptr, "Question", "Sure?", [&] { ++ok; }, [&] { ++cancel; });
+  DialogManager::OpenDialogOKCancel(
+      nullptr, "Question", "Sure?", [&] { ++ok; }, [&] { ++cancel; });
   UntilOpen();
   Tap(button_ok);
   Seconds(0.3f);

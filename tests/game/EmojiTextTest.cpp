@@ -27,9 +27,7 @@ class EmojiTextTest : public PresentationFixture {
     text = Node("EmojiText", canvas, {0, 0}, {800, 300})->AddComponent<EmojiText>();
     text->fontSize = 30;
   }
-  void WriteTable(const std::string& json) const {
-    assets.Write("EmojiData/EmojiData.json", json);
-  }
+  void WriteTable(const std::string& json) const { assets.Write("EmojiData/EmojiData.json", json); }
   std::vector<engine::GameObject*> Pictures() const {
     std::vector<engine::GameObject*> out;
     for (engine::RectTransform* c : text->transform().children()) out.push_back(c->gameObject());

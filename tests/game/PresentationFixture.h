@@ -78,8 +78,8 @@ class PresentationFixture : public GameStateFixture {
     engine::Engine::ResetForTests();
     GameStateFixture::SetUp();
     // Only the overlay's files exist, and the build's fonts through it.
-    std::filesystem::create_directory_symlink(std::filesystem::path(JEWELKIN_BUILD_ASSETS) / "Fonts",
-                                              assets.path / "Fonts");
+    std::filesystem::create_directory_symlink(
+        std::filesystem::path(JEWELKIN_BUILD_ASSETS) / "Fonts", assets.path / "Fonts");
     ResetPresentation();
     engine::App::SetScreenSize({540, 960});
     backend.Open(engine::RenderBackend::Mode::None, 540, 960);  // screenshots render on their own
@@ -151,16 +151,19 @@ class PresentationFixture : public GameStateFixture {
     engine::GameObject* panel = Node("Panel_Dialog", dialog_canvas, {0, 0}, {960, 1000});
     panel->AddComponent<engine::Image>();
     Node("Image_DialogTitle", panel, {-330, 400}, {160, 160})->AddComponent<engine::Image>();
-    auto* title = Node("Text_DialogTitle", panel, {90, 400}, {640, 160})->AddComponent<engine::Text>();
+    auto* title =
+        Node("Text_DialogTitle", panel, {90, 400}, {640, 160})->AddComponent<engine::Text>();
     title->fontSize = 56;
     engine::GameObject* box = Node("Panel_MessageBox", panel, {0, 20}, {896, 440});
     box->AddComponent<engine::Image>();
-    auto* message = Node("EmojiText_DialogMessage", box, {0, 0}, {856, 400})->AddComponent<EmojiText>();
+    auto* message =
+        Node("EmojiText_DialogMessage", box, {0, 0}, {856, 400})->AddComponent<EmojiText>();
     message->fontSize = 30;
     button_ok = Button("Button_OK", panel, {-200, -380}, [] { DialogManager::CloseDialog(true); });
     button_cancel =
         Button("Button_Cancel", panel, {200, -380}, [] { DialogManager::CloseDialog(false); });
-    button_close = Button("Button_Close", panel, {0, -380}, [] { DialogManager::CloseDialog(true); });
+    button_close =
+        Button("Button_Close", panel, {0, -380}, [] { DialogManager::CloseDialog(true); });
     button_close->transform().set_sizeDelta({760, 160});
     dialog_canvas->AddComponent<Dialog>();
   }

@@ -197,9 +197,10 @@ TEST_F(PresentationScenesTest, APlainDialogWithEmojiAndItsBanner) {
 TEST_F(PresentationScenesTest, AQuestionAnsweredWithCancel) {
   StartGame();
   int ok = 0, cancel = 0;
-  DialogManager::OpenDialogOKCancel(ResourceManager::sprite_Question, "Reset data?\nデータ消去",
-                                    "All progress will be lost.\n\n全ての進行状況が失われます。",
-                                    [&] { ++ok; }, [&] { ++cancel; });
+  DialogManager::OpenDialogOKCancel(
+      ResourceManager::sprite_Question, "Reset data?\nデータ消去",
+      "All progress will be lost.\n\n全ての進行状況が失われます。", [&] { ++ok; },
+      [&] { ++cancel; });
   UntilOpen();
   EXPECT_FALSE(engine::GameObject::Find("Button_Close"));
   EXPECT_FALSE(SceneController::ad_banner->isShown());
@@ -251,7 +252,8 @@ TEST_F(PresentationScenesTest, TheLandscapeLayoutKeepsTheDialogOnScreen) {
     engine::Mat4 m;
     ASSERT_TRUE(engine::UISystem::LocalToScreen(o->transform(), m));
     const engine::Rect r = o->transform().rect();
-    for (engine::Vec2 corner : {engine::Vec2{r.xMin(), r.yMin()}, engine::Vec2{r.xMax(), r.yMax()}}) {
+    for (engine::Vec2 corner :
+         {engine::Vec2{r.xMin(), r.yMin()}, engine::Vec2{r.xMax(), r.yMax()}}) {
       const engine::Vec3 p = m.MultiplyPoint({corner.x, corner.y, 0});
       EXPECT_GE(p.x, 0) << name;
       EXPECT_LE(p.x, 960) << name;

@@ -56,8 +56,10 @@ TEST_F(RewardsTest, TheJewelLadderOfARankFiveWoodMonster) {
        "㊍<i>Beast 0</i> has grown up!\n㊍<i>モンスター0</i> が成長した！\n      Carat: 4 +1 ⇒ 5"
        "\n    Attack: 8 +2 ⇒ 10\nDefense: 4 +1 ⇒ 5\n    Speed: 8 +2 ⇒ 10\n  Vitality: 12 +3 ⇒ 15"},
       {5, "↑ UP!",
-       "㊍<i>Beast 0</i> can't level up any more!\nInstead you've earned 25 XP for ㊍Wood skill!\n\n"
-       "㊍<i>モンスター0</i> はこれ以上レベルアップできない！\n代わりに㊍木行のスキルXPを25ポイント獲得！"},
+       "㊍<i>Beast 0</i> can't level up any more!\nInstead you've earned 25 XP for ㊍Wood "
+       "skill!\n\n"
+       "㊍<i>モンスター0</i> "
+       "はこれ以上レベルアップできない！\n代わりに㊍木行のスキルXPを25ポイント獲得！"},
   };
   for (size_t i = 0; i < ladder.size(); ++i) {
     SCOPED_TRACE(i);
@@ -141,7 +143,8 @@ TEST_F(RewardsTest, TheOpeningOfAJewelDialogPlaysTheWarCryAndTheLight) {
   EXPECT_EQ(icon.localScale(), (engine::Vec3{1, 1, 1}));
   EXPECT_EQ(icon.anchoredPosition(), home);  // back on its place of the card's layout
   const engine::Color wood = Own(18).color_element();
-  EXPECT_EQ(light->GetComponent<engine::Image>()->color, (engine::Color{wood.r, wood.g, wood.b, 0.8f}));
+  EXPECT_EQ(light->GetComponent<engine::Image>()->color,
+            (engine::Color{wood.r, wood.g, wood.b, 0.8f}));
   // A rarity-5 newcomer holds the screen for its 3 s light (three keyframes, each ending on the
   // first frame at or after its second).
   EXPECT_GE(locked, 60 * 3 - 1);
@@ -154,7 +157,8 @@ TEST_F(RewardsTest, TheOpeningOfAJewelDialogPlaysTheWarCryAndTheLight) {
   GameStatus::GetJewel(18);
   GameStatus::GetJewel(18);
   Seconds(0.5f);
-  EXPECT_EQ(light->GetComponent<engine::Image>()->color, (engine::Color{wood.r, wood.g, wood.b, 0.5f}));
+  EXPECT_EQ(light->GetComponent<engine::Image>()->color,
+            (engine::Color{wood.r, wood.g, wood.b, 0.5f}));
   EXPECT_EQ(SceneController::lock_count, 0);
   Tap(button_close);
   Seconds(0.6f);
@@ -176,10 +180,13 @@ TEST_F(RewardsTest, TwoKeysGiveTwoDialogsInTurn) {
   };
   const std::vector<Shown> expected = {
       {"Silver Key", "You got a Silver Key!\n\nシルバーキーを1個手に入れた！", {0, 1, 1, 0.5f}},
-      {"Gold Key", "You got a Gold Key!\n\nゴールドキーを1個手に入れた！", {1, 0.92f, 0.016f, 0.5f}},
+      {"Gold Key",
+       "You got a Gold Key!\n\nゴールドキーを1個手に入れた！",
+       {1, 0.92f, 0.016f, 0.5f}},
   };
   for (size_t i = 0; i < expected.size(); ++i) {
-    for (int f = 0; f < 60 && !(DialogManager::dialog_waiting && SceneController::lock_count == 0); ++f)
+    for (int f = 0; f < 60 && !(DialogManager::dialog_waiting && SceneController::lock_count == 0);
+         ++f)
       Frames(1);
     ASSERT_TRUE(DialogManager::dialog_waiting);
     EXPECT_EQ(DialogManager::State()["title"], expected[i].title);
@@ -207,13 +214,24 @@ TEST_F(RewardsTest, EveryPathLeavesTheLockCountAtZeroOnceItsAnimationsAreOver) {
       {"LoadScene of a loaded scene", [] { SceneController::LoadScene("Start"); }},
       {"FadeOut and FadeIn", [] { SceneController::FadeOut([] { SceneController::FadeIn(); }); }},
       {"Light", [] { SceneController::Light(); }},
-      {"TextEffect", [] { SceneController::TextEffect(0.5f, "Bonus!", {1, 1, 0, 1}, 60, nullptr); }},
+      {"TextEffect",
+       [] {
+         SceneController::TextEffect(0.5f, "Bonus!", {1, 1, 0, 1}, 60, nullptr);
+       }},
       {"plain dialog", [] { DialogManager::OpenDialog(nullptr, "T", "M"); }},
       {"question", [] { DialogManager::OpenDialogOKCancel(nullptr, "Q", "M", nullptr, nullptr); }},
       {"new jewel of rarity 5", [] { GameStatus::GetJewel(19); }},
       {"owned jewel", [] { GameStatus::GetJewel(19); }},
-      {"keys", [] { GameStatus::GetSilverKey(); GameStatus::GetGoldKey(); }},
-      {"ad click", [this] { SceneController::ShowAdIcon(); ad_icon->Click(); }},
+      {"keys",
+       [] {
+         GameStatus::GetSilverKey();
+         GameStatus::GetGoldKey();
+       }},
+      {"ad click",
+       [this] {
+         SceneController::ShowAdIcon();
+         ad_icon->Click();
+       }},
       {"all at once",
        [] {
          SceneController::ChangeScene("Other", "Start");

@@ -153,7 +153,9 @@ TEST_F(SceneControllerTest, CanvasesFollowTheOrientationWithinASecondAndASquareI
   engine::GameObject* late = RootCanvas("Canvas_Late", 0);  // made after the last load
   late->GetComponent<engine::CanvasScaler>()->referenceResolution = {1, 1};
   SceneController::UpdateAspectRatio();
-  const auto reference = [&] { return late->GetComponent<engine::CanvasScaler>()->referenceResolution; };
+  const auto reference = [&] {
+    return late->GetComponent<engine::CanvasScaler>()->referenceResolution;
+  };
   EXPECT_EQ(reference(), (engine::Vec2{1080, 1920}));
   EXPECT_TRUE(SceneController::is_portrait);
 
@@ -185,9 +187,9 @@ TEST_F(SceneControllerTest, AdVisibilityFollowsTheWantedFlags) {
     bool icon, banner;
   };
   const std::vector<Step> steps = {
-      {SceneController::ShowAdIcon, true, false},   {SceneController::ShowAdBanner, false, true},
-      {SceneController::ShowAdIcon, false, true},   {SceneController::HideAdBanner, true, false},
-      {SceneController::HideAdIcon, false, false},  {SceneController::ShowAdBanner, false, true},
+      {SceneController::ShowAdIcon, true, false},    {SceneController::ShowAdBanner, false, true},
+      {SceneController::ShowAdIcon, false, true},    {SceneController::HideAdBanner, true, false},
+      {SceneController::HideAdIcon, false, false},   {SceneController::ShowAdBanner, false, true},
       {SceneController::HideAdBanner, false, false},
   };
   for (size_t i = 0; i < steps.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/SpriteStore.h"
 #include "engine/ui/Image.h"
 #include "game/presentation/EmojiText.h"
@@ -146,6 +147,32 @@ TEST_F(EmojiTextTest, ARepeatedKeyIsLoggedAndItsFirstPictureWins) {
   Frames(2);
   ASSERT_EQ(Pictures().size(), 1u);
   EXPECT_EQ(Pictures()[0]->GetComponent<engine::Image>()->sprite->path, "Sprites/Emoji/A");
+}
+
+TEST_F(EmojiTextTest, SceneFilesMakeEmojiTextsWithTheFieldsOfATextAndRejectOthers) {
+  assets.Write("Scenes/EmojiScene.json", R"({"name": "Canvas", "components": {"Canvas": {}},
+    "children": [{"name": "EmojiText_Note", "rect": {"size": [600, 200]},
+      "components": {"EmojiText": {"text": "[KS] x2", "fontSize": 40, "alignment": "MiddleCenter",
+                                   "color": [0.2, 0.1, 0, 1]}}}]})");
+  engine::SceneManager::LoadSceneAsync("EmojiScene");
+  Frames(3);
+  engine::GameObject* note = engine::GameObject::Find("EmojiText_Note");
+  ASSERT_NE(note, nullptr) << Joined();
+  auto* t = note->GetComponent<EmojiText>();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text(), kIdeographicSpace + " x2");
+  EXPECT_EQ(t->fontSize, 40);
+  EXPECT_EQ(t->alignment, engine::TextAnchor::MiddleCenter);
+  ASSERT_EQ(note->transform().childCount(), 1u);
+  EXPECT_EQ(note->transform().GetChild(0)->sizeDelta(), (engine::Vec2{38, 38}));
+
+  assets.Write("Scenes/BadEmoji.json", R"({"name": "Canvas", "children": [{"name": "E",
+      "components": {"EmojiText": {"fontsize": 40}}}]})");
+  log.clear();
+  engine::SceneManager::LoadSceneAsync("BadEmoji");
+  Frames(2);
+  EXPECT_FALSE(engine::SceneManager::IsLoaded("BadEmoji"));
+  EXPECT_TRUE(Logged("fontsize")) << Joined();
 }
 
 TEST_F(EmojiTextTest, ThePackagedTableHasTheGameKeys) {

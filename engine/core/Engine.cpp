@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <deque>
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
@@ -22,11 +23,12 @@ struct HookEntry {
   int id;
   EnginePhase phase;
   Engine::Hook hook;
+  bool removed = false;  // the function stays alive until no hook can be running
 };
 
 struct EngineState {
   EngineOptions options;
-  std::vector<HookEntry> hooks;
+  std::deque<HookEntry> hooks;  // adding keeps references to the running hook valid
   int nextHookId = 1;
 };
 
@@ -40,7 +42,7 @@ void RunHooks(EnginePhase phase) {
   // A hook may add or remove hooks; walk by index over the hooks present at the start.
   const size_t n = hooks.size();
   for (size_t i = 0; i < n && i < hooks.size(); ++i) {
-    if (hooks[i].phase != phase || !hooks[i].hook) continue;
+    if (hooks[i].phase != phase || hooks[i].removed || !hooks[i].hook) continue;
     const Engine::Hook& hook = hooks[i].hook;
     hook();
   }
@@ -170,6 +172,7 @@ const EngineOptions& Engine::options() { return State().options; }
 bool Engine::headless() { return State().options.headless; }
 
 void Engine::Step(float deltaSeconds) {
+  std::erase_if(State().hooks, [](const HookEntry& h) { return h.removed; });
   Time::BeginFrame(deltaSeconds);
   Clock::Advance(Time::deltaTime());
   RunHooks(EnginePhase::Input);
@@ -212,9 +215,10 @@ int Engine::AddHook(EnginePhase phase, Hook hook) {
 }
 
 void Engine::RemoveHook(int id) {
-  // Cleared rather than erased so that a phase walking the hooks is not disturbed.
+  // Marked rather than erased so that a phase walking the hooks (or the hook itself) is not
+  // disturbed; marked hooks are dropped at the start of the next frame.
   for (HookEntry& h : State().hooks)
-    if (h.id == id) h.hook = nullptr;
+    if (h.id == id) h.removed = true;
 }
 
 void Engine::ResetForTests() {
@@ -225,7 +229,7 @@ void Engine::ResetForTests() {
   Time::ResetForTests();
   Clock::UseSystem();
   App::ResetForTests();
-  std::erase_if(State().hooks, [](const HookEntry& h) { return !h.hook; });
+  std::erase_if(State().hooks, [](const HookEntry& h) { return h.removed; });
 }
 
 }  // namespace engine

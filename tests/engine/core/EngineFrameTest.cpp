@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/App.h"
@@ -67,6 +70,23 @@ TEST_F(EngineTest, RunStopsOnQuitWithItsStatus) {
   EXPECT_EQ(Engine::Run(), 3);
   EXPECT_EQ(frames, 5);
   Engine::RemoveHook(hook);
+}
+
+TEST_F(EngineTest, AHookMayAddHooksAndRemoveItselfWhileRunning) {
+  // The running hook's own function must survive both (the sanitizer build catches a slip).
+  std::string seen;
+  int self = 0;
+  std::vector<int> added;
+  self = Engine::AddHook(EnginePhase::Input, [&] {
+    for (int i = 0; i < 64; ++i)
+      added.push_back(Engine::AddHook(EnginePhase::Layout, [&seen] { seen += "l"; }));
+    Engine::RemoveHook(self);
+    seen += "i";
+  });
+  Engine::Step();
+  Engine::Step();
+  EXPECT_EQ(seen, "i" + std::string(64, 'l') + std::string(64, 'l'));
+  for (int id : added) Engine::RemoveHook(id);
 }
 
 TEST(EngineArguments, ParseTheDriverOptions) {

@@ -61,8 +61,9 @@ TEST(App, QuitKeepsTheFirstStatusAndReclaimRunsHooksInOrder) {
   std::string order;
   static std::string* sink = nullptr;
   sink = &order;
-  App::AddReclaimHook([] { *sink += "a"; });
-  App::AddReclaimHook([] { *sink += "b"; });
+  // Hooks live for the whole run: once this test is over they must do nothing.
+  App::AddReclaimHook([] { if (sink) *sink += "a"; });
+  App::AddReclaimHook([] { if (sink) *sink += "b"; });
   App::ReclaimMemory();
   EXPECT_NE(order.find("ab"), std::string::npos);
   sink = nullptr;

@@ -4,8 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/battle/Battle.h"
+#include "game/screens/QuestData.h"
+#include "game/state/DateTimeManager.h"
 #include "tests/game/battle/BattlePlayFixture.h"
 
 namespace jewelkin {
@@ -123,6 +126,142 @@ TEST_F(BattlePlayTest, ALostBattleKeepsTheChapterAtOne) {
   EXPECT_EQ(record.experience_point(), (std::vector<uint64_t>(6, 0)));
   // A loss still gives every own member its jewel.
   for (int32_t id : {0, 1, 8}) EXPECT_EQ(record.monster_level()[static_cast<size_t>(id)], 3);
+}
+
+TEST_F(BattlePlayTest, TheFightLoopWaitsForIdleFightersAndKeepsSurplusPoints) {
+  Member(0, 5);
+  Member(1, 5);
+  Member(8, 5);
+  Opponents({{2, 12}, {3, 12}, {4, 12}});
+  SceneController::ChangeScene("Battle", "Adventure");
+  Seconds(1.2f);
+  Battle* battle = Script();
+  ASSERT_NE(battle, nullptr);
+  for (int i = 0; i < 600 && !Tips()->activeSelf(); ++i) Frames(1);
+  ASSERT_TRUE(Tips()->activeSelf());
+  const auto& allies = BattleStatus::allies;
+  auto* ally_bar = engine::GameObject::Find("Slider_Ally")->GetComponent<engine::Slider>();
+  auto* enemy_bar = engine::GameObject::Find("Slider_Enemy")->GetComponent<engine::Slider>();
+  auto both_idle = [&] {
+    return battle->monster_AllyFighter && battle->monster_EnemyFighter &&
+           battle->monster_AllyFighter->action <= 0 && battle->monster_EnemyFighter->action <= 0;
+  };
+  auto until_idle = [&] {
+    for (int i = 0; i < 300 && !both_idle(); ++i) Frames(1);
+    ASSERT_TRUE(both_idle());
+  };
+
+  // Nobody gains while the member's jewel falls in.
+  Tap(allies[0]->game_object_BattleStatus());
+  EXPECT_EQ(battle->monster_AllyFighter, allies[0]);
+  Frames(1);
+  EXPECT_FALSE(Tips()->activeSelf());
+  EXPECT_GT(allies[0]->action, 0);
+  EXPECT_EQ(battle->action_point_ally, 0);
+  EXPECT_EQ(battle->action_point_enemy, 0);
+  until_idle();  // the frame in which both became idle already counted
+  EXPECT_EQ(battle->action_point_ally, battle->speed_ally);
+  EXPECT_EQ(battle->action_point_enemy, battle->speed_enemy);
+  Frames(1);
+  EXPECT_EQ(battle->action_point_ally, 2 * battle->speed_ally);
+  EXPECT_FLOAT_EQ(ally_bar->value(), static_cast<float>(battle->action_point_ally));
+  EXPECT_FLOAT_EQ(enemy_bar->value(), static_cast<float>(battle->action_point_enemy));
+
+  // Both bars full in one frame: the member attacks; the opponent keeps its surplus and attacks
+  // at the next frame in which both are idle.
+  until_idle();
+  battle->action_point_ally = battle->action_point_enemy = 9990;
+  Frames(1);
+  EXPECT_EQ(battle->action_point_ally, 9990 + battle->speed_ally - 10000);
+  EXPECT_EQ(battle->action_point_enemy, 9990 + battle->speed_enemy);
+  EXPECT_GT(allies[0]->action, 0);  // lunging
+  const int32_t enemy_points = battle->action_point_enemy;
+  const int32_t ally_points = battle->action_point_ally;
+  // The loop stands still while either fighter is busy; the first idle frame lets the opponent go.
+  int busy_frames = 0;
+  for (; busy_frames < 300 && battle->action_point_enemy == enemy_points; ++busy_frames) Frames(1);
+  EXPECT_GE(busy_frames, 10);  // the lunge and the knock-back, about 0.3 s
+  EXPECT_EQ(battle->action_point_enemy, enemy_points + battle->speed_enemy - 10000);
+  EXPECT_EQ(battle->action_point_ally, ally_points + battle->speed_ally);
+  EXPECT_GT(battle->monster_EnemyFighter->action, 0);
+
+  // A tap on another member while the one on the field is busy: the change waits for it to be
+  // idle, the old fighter turns back into a jewel, and the points are kept.
+  for (int i = 0; i < 60 && allies[0]->action <= 0; ++i) Frames(1);  // hit by the opponent
+  ASSERT_GT(allies[0]->action, 0);
+  Tap(allies[2]->game_object_BattleStatus());
+  EXPECT_EQ(battle->monster_NextAllyFighter, allies[2]);
+  EXPECT_EQ(battle->monster_AllyFighter, allies[0]);
+  Tap(allies[0]->game_object_BattleStatus());  // the member already on the field: ignored
+  EXPECT_EQ(battle->monster_NextAllyFighter, allies[2]);
+  for (int i = 0; i < 300 && battle->monster_AllyFighter == allies[0]; ++i) Frames(1);
+  EXPECT_EQ(battle->monster_AllyFighter, allies[2]);
+  EXPECT_EQ(battle->monster_NextAllyFighter, nullptr);
+  EXPECT_GT(allies[0]->action, 0);  // on its way back as a jewel
+  for (int i = 0; i < 120 && allies[0]->action > 0; ++i) Frames(1);
+  EXPECT_FALSE(allies[0]->game_object_Anchor()->activeSelf());
+
+  // The member on the field is beaten and no other is chosen: the tips show and both bars stay
+  // empty until a tap.
+  until_idle();
+  allies[2]->current_vitality = 1;
+  battle->monster_EnemyFighter->current_attack = 1000;
+  battle->action_point_ally = 0;
+  battle->action_point_enemy = 9999;
+  Frames(1);
+  for (int i = 0; i < 120 && battle->monster_AllyFighter; ++i) Frames(1);
+  EXPECT_TRUE(allies[2]->is_dead());
+  EXPECT_EQ(battle->monster_AllyFighter, nullptr);
+  Frames(1);
+  EXPECT_TRUE(Tips()->activeSelf());
+  Seconds(2);
+  EXPECT_EQ(battle->action_point_ally, 0);
+  EXPECT_EQ(battle->action_point_enemy, 0);
+  EXPECT_FLOAT_EQ(ally_bar->value(), 0);
+  EXPECT_FLOAT_EQ(enemy_bar->value(), 0);
+  Tap(allies[2]->game_object_BattleStatus());  // a beaten member's panel does nothing
+  EXPECT_EQ(battle->monster_NextAllyFighter, nullptr);
+  Tap(allies[1]->game_object_BattleStatus());
+  EXPECT_EQ(battle->monster_AllyFighter, allies[1]);
+}
+
+TEST_F(BattlePlayTest, AQuestWonRaisesTheFriendAndReturnsToTheQuestScreen) {
+  UserStatus& record = *GameStatus::user_status;
+  record.set_chapter_number(40);
+  record.friend_level()[1] = 10;
+  const auto quest = std::make_shared<QuestData>(1);
+  GameStatus::current_quest = quest;
+  const auto own = Member(0, 5);
+  for (int32_t id : {1, 8}) BattleStatus::allies.push_back(std::make_shared<Monster>(id, 10, Camp::Ally));
+  Opponents({{2, 2}, {3, 2}, {4, 2}});
+  const int32_t silver = record.keys()[1];
+  SceneController::ChangeScene("Battle", "Quest");
+  Seconds(1.2f);
+  ASSERT_NE(Script(), nullptr);
+  // The friend stands by the field, hopping.
+  engine::GameObject* field = engine::GameObject::Find("Panel_BattleField");
+  ASSERT_NE(field->transform().Find("Image_Character"), nullptr);
+  Fight();
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogTitle(), ResourceManager::friend_name[1]);
+  EXPECT_EQ(DialogMessage(), ResourceManager::friend_gratitude[1] + "\n\nRank 10 ⇒ 25");
+  const std::vector<std::string> titles = CloseDialogsUntil("Quest", "quest");
+  EXPECT_EQ(titles, (std::vector<std::string>{ResourceManager::friend_name[1], "Silver Key",
+                                              "You Won!", "NEW!", "NEW!", "NEW!", "", "↑ UP!"}));
+  EXPECT_TRUE(engine::SceneManager::IsLoaded("Quest"));
+  EXPECT_EQ(SceneController::lock_count, 0);
+  EXPECT_EQ(record.friend_level()[1], 25);
+  EXPECT_EQ(record.quests_cleared(), 1);
+  EXPECT_EQ(record.last_date()[1], DateTimeManager::NowHourToInt());
+  EXPECT_EQ(record.keys()[1], silver + 1);
+  EXPECT_EQ(record.chapter_number(), 40);  // a quest moves the friend, not the chapter
+  EXPECT_EQ(record.win_count(), 1);
+  EXPECT_TRUE(quest->cleared);
+  EXPECT_EQ(GameStatus::current_quest, nullptr);
+  // Only the own Fire member earns a share: 24 / 5; its own jewel at the top adds 25.
+  EXPECT_EQ(record.experience_point(), (std::vector<uint64_t>{0, 4 + 25, 0, 0, 0, 20}));
+  // The friends' monsters have left the party.
+  EXPECT_EQ(BattleStatus::allies, (BattleStatus::MonsterList{own}));
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ TEST_F(BattlePlayTest, AWonBattleFromSceneStartToTheAdventureMap) {
   EXPECT_EQ(battle->ability_number, 0);
   ASSERT_NE(battle->monster_EnemyFighter, nullptr);
   EXPECT_EQ(battle->monster_EnemyFighter, BattleStatus::enemies[0]);
+  Seconds(1);
+  Screenshot("tips");
 
   Tap(BattleStatus::allies[1]->game_object_BattleStatus());
   Frames(12);

@@ -104,6 +104,40 @@ class GameStateFixture : public ::testing::Test {
     ASSERT_EQ(ResourceManager::base_monsters.size(), 100u);
   }
 
+  // A catalogue whose first rows are the ones a test needs, padded to ten rows, read with the
+  // resources, and a fresh record.
+  void Catalogue(const std::vector<std::string>& rows) {
+    std::string text;
+    for (size_t i = 0; i < 10; ++i) {
+      if (i) text += "\n";
+      text += i < rows.size() ? rows[i] : Row(static_cast<int>(i), "木", 1, 2, 1, 2, 1);
+    }
+    WriteCatalogue(text);
+    ResourceManager::ReadResources();
+    ResourceManager::ReadMonsters();
+    GameStatus::LoadUserStatus();
+  }
+
+  // Gives every field of the record a value unlike its default (all but the name).
+  static void FillEveryField(UserStatus& r) {
+    r.set_world_number(6);
+    r.set_chapter_number(123);
+    r.set_tutorial_flag(8);
+    r.set_boss_damage(4567);
+    r.set_experience_point({1, 2, 3, 4, 5, 9999999999999ull});
+    r.set_rank({9999, 6, 7, 8, 9});
+    GameStatus::SetMonsterLevel(42, 17);
+    r.keys() = {3, 4};
+    r.friend_level() = {2, 3, 4};
+    r.last_date() = {100, 200, 300, 400};
+    r.set_quests_cleared(11);
+    r.boxes() = {5, 6, 7};
+    r.set_win_count(12);
+    r.set_lose_count(13);
+    r.set_boss_rush_record(14);
+    r.set_days_count(15);
+  }
+
   // The full catalogue and a fresh record loaded from the (empty) store.
   void StartNewGame() {
     ResourceManager::ReadResources();

@@ -11,21 +11,7 @@ namespace {
 
 using testing::GameStateFixture;
 
-class MonsterTest : public GameStateFixture {
- protected:
-  // A catalogue whose first rows are the ones a test needs, padded to ten rows.
-  void Catalogue(const std::vector<std::string>& rows) {
-    std::string text;
-    for (size_t i = 0; i < 10; ++i) {
-      if (i) text += "\n";
-      text += i < rows.size() ? rows[i] : Row(static_cast<int>(i), "木", 1, 2, 1, 2, 1);
-    }
-    WriteCatalogue(text);
-    ResourceManager::ReadResources();
-    ResourceManager::ReadMonsters();
-    GameStatus::LoadUserStatus();
-  }
-};
+class MonsterTest : public GameStateFixture {};
 
 TEST_F(MonsterTest, StatsFollowTheCoefficientsAndLevel) {
   Catalogue({Row(0, "火", 5, 3, 2, 4, 1)});

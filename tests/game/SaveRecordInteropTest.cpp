@@ -26,24 +26,9 @@ TEST_F(SaveRecordInterop, PythonDecodesWhatTheGameSaved) {
   StartNewGame();
   UserStatus& r = *GameStatus::user_status;
   r.set_user_name("ジュエル使い Kin");
-  r.set_world_number(6);
-  r.set_chapter_number(123);
-  r.set_tutorial_flag(8);
-  r.set_boss_damage(4567);
-  r.set_experience_point({1, 2, 3, 4, 0, 9999999999999ull});
+  FillEveryField(r);
   r.experience_point()[4] = 18446744073709551615ull;  // in place, past the setter's cap
-  r.set_rank({9999, 6, 7, 8, 9});
-  GameStatus::SetMonsterLevel(42, 17);
   GameStatus::monsters()[42]->SetRecent();
-  r.keys() = {3, 4};
-  r.friend_level() = {2, 3, 4};
-  r.last_date() = {100, 200, 300, 400};
-  r.set_quests_cleared(11);
-  r.boxes() = {5, 6, 7};
-  r.set_win_count(12);
-  r.set_lose_count(13);
-  r.set_boss_rush_record(14);
-  r.set_days_count(15);
   ASSERT_TRUE(r.Save());
   EXPECT_EQ(Python("check"), 0);
 }

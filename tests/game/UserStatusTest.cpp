@@ -114,22 +114,7 @@ TEST_F(UserStatusTest, EveryFieldSurvivesSaveAndLoad) {
   StartNewGame();
   UserStatus& r = record();
   r.set_user_name("ジュエル🦊 \"Kin\"\\");
-  r.set_world_number(6);
-  r.set_chapter_number(123);
-  r.set_tutorial_flag(8);
-  r.set_boss_damage(4567);
-  r.set_experience_point({1, 2, 3, 4, 5, 9999999999999ull});
-  r.set_rank({9999, 6, 7, 8, 9});
-  GameStatus::SetMonsterLevel(42, 17);
-  r.keys() = {3, 4};
-  r.friend_level() = {2, 3, 4};
-  r.last_date() = {100, 200, 300, 400};
-  r.set_quests_cleared(11);
-  r.boxes() = {5, 6, 7};
-  r.set_win_count(12);
-  r.set_lose_count(13);
-  r.set_boss_rush_record(14);
-  r.set_days_count(15);
+  FillEveryField(r);
   ASSERT_TRUE(r.Save());
   const std::string saved = StoredJson();
 

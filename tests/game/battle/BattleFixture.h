@@ -33,18 +33,6 @@ class BattleFixture : public GameStateFixture {
     GameStateFixture::TearDown();
   }
 
-  void Catalogue(const std::vector<std::string>& rows) {
-    std::string text;
-    for (size_t i = 0; i < 10; ++i) {
-      if (i) text += "\n";
-      text += i < rows.size() ? rows[i] : Row(static_cast<int>(i), "木", 1, 2, 1, 2, 1);
-    }
-    WriteCatalogue(text);
-    ResourceManager::ReadResources();
-    ResourceManager::ReadMonsters();
-    GameStatus::LoadUserStatus();
-  }
-
   // The packaged battle templates, so that the parts the game looks up are the real ones.
   void WriteBattleTemplates() const {
     for (const char* name : {"Panel_MonsterBattleData", "Panel_MonsterBattleEntity", "Text_Damage",

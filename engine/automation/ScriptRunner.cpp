@@ -182,6 +182,14 @@ bool ScriptRunner::PointerAt(const ScriptCommand& c, bool down, bool up) {
   return true;
 }
 
+void ScriptRunner::TapAt(Vec2 screen) {
+  // A finger down in one frame and up in the next, as the event system sees a quick tap.
+  pending_->push_back({PendingPointer::Kind::Down, screen, {}});
+  StepFrames(1);
+  pending_->push_back({PendingPointer::Kind::Up, screen, {}});
+  StepFrames(1);
+}
+
 bool ScriptRunner::Execute(const ScriptCommand& c) {
   switch (c.op) {
     case ScriptOp::Wait:
@@ -216,19 +224,13 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
       GameObject* o = GameObject::Find(c.name);
       Vec2 center;
       UISystem::ScreenCenterOf(o->transform(), center);
-      pending_->push_back({PendingPointer::Kind::Down, center, {}});
-      StepFrames(1);
-      pending_->push_back({PendingPointer::Kind::Up, center, {}});
-      StepFrames(1);
+      TapAt(center);
       return true;
     }
     case ScriptOp::Tap: {
       const Vec2 screen =
           UISystem::ReferenceToScreen(Vec2{static_cast<float>(c.number), static_cast<float>(c.number2)});
-      pending_->push_back({PendingPointer::Kind::Down, screen, {}});
-      StepFrames(1);
-      pending_->push_back({PendingPointer::Kind::Up, screen, {}});
-      StepFrames(1);
+      TapAt(screen);
       return true;
     }
     case ScriptOp::Press:
@@ -245,10 +247,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
       if (!UISystem::ScreenCenterOf(o->transform(), center))
         return Fail(c, c.name + " is not on a canvas");
       if (!EventSystem::current()) return Fail(c, "input is switched off (no enabled event system)");
-      pending_->push_back({PendingPointer::Kind::Down, center, {}});
-      StepFrames(1);
-      pending_->push_back({PendingPointer::Kind::Up, center, {}});
-      StepFrames(1);
+      TapAt(center);
       if (EventSystem::selected() != field) {
         Graphic* top = UISystem::Raycast(center);
         return Fail(c, "cannot focus " + c.name +

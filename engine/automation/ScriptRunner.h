@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/automation/ScriptCommand.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -34,6 +35,7 @@ class ScriptRunner {
   bool StepFrames(long long frames);  // false when the game quit meanwhile
   bool Fail(const ScriptCommand& c, const std::string& why);
   bool PointerAt(const ScriptCommand& c, bool down, bool up);
+  void TapAt(Vec2 screen);
 
   std::vector<ScriptCommand> commands_;
   std::ostream& out_;

@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 struct Run {
   int64_t frames = 0;
   double wall_seconds = 0;
-  double worst_frame_seconds = 0;        // any frame, the one that builds the scene included
+  double worst_frame_seconds = 0;         // any frame, the one that builds the scene included
   double worst_battle_frame_seconds = 0;  // frames after the scene has started
   bool won = false;
 };

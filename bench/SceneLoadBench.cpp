@@ -59,8 +59,11 @@ Json Node(int& counter, int depth) {
   Json node;
   const int id = counter++;
   node["name"] = "Node_" + std::to_string(id);
-  node["rect"] = {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 0.5}},
-                  {"pos", {id % 7, -(id % 5)}}, {"size", {-10, -10}}};
+  node["rect"] = {{"anchorMin", {0, 0}},
+                  {"anchorMax", {1, 1}},
+                  {"pivot", {0.5, 0.5}},
+                  {"pos", {id % 7, -(id % 5)}},
+                  {"size", {-10, -10}}};
   node["components"]["BenchWidget"] = {{"label", "ラベル " + std::to_string(id)},
                                        {"color", "#88FF88"},
                                        {"value", id * 0.5},
@@ -112,7 +115,8 @@ void BuildScene500FromParsedFile(benchmark::State& state) {
   Assets::SetOverlay(WriteScene());
   const Json doc = Assets::ReadJson("Scenes/Bench500");
   for (auto _ : state) {
-    GameObject* root = SceneLoader::BuildTree(doc["roots"][0], "Scenes/Bench500.json", nullptr, nullptr);
+    GameObject* root =
+        SceneLoader::BuildTree(doc["roots"][0], "Scenes/Bench500.json", nullptr, nullptr);
     state.PauseTiming();
     GameObject::Destroy(root);
     Engine::Step();

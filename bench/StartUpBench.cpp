@@ -20,7 +20,8 @@ using namespace jewelkin;
 
 void BM_StartUpSteps(benchmark::State& state) {
   std::random_device rd;
-  const auto dir = std::filesystem::temp_directory_path() / ("jewelkin-bench-" + std::to_string(rd()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("jewelkin-bench-" + std::to_string(rd()));
   std::filesystem::create_directories(dir);
   engine::Log::SetListenerForTests([](engine::LogLevel, std::string_view) {});
   engine::Clock::SetFixed({2026, 12, 23, 14, 20, 0, 0});

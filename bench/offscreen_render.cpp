@@ -23,7 +23,8 @@ void BuildFrame(engine::DrawList& d, engine::Texture& atlas, engine::TextLayout&
     const float x = static_cast<float>((i % 10) * 54), y = static_cast<float>((i / 10) * 32);
     const Vec2 p[4] = {{x, y}, {x + 50, y}, {x + 50, y + 28}, {x, y + 28}};
     const Vec2 uv[4] = {{8, 8}, {60, 8}, {60, 60}, {8, 60}};
-    const Color c[4] = {Color(1, 0.8f, 0.6f), Color(1, 0.8f, 0.6f), Color(1, 0.8f, 0.6f), Color(1, 0.8f, 0.6f)};
+    const Color c[4] = {Color(1, 0.8f, 0.6f), Color(1, 0.8f, 0.6f), Color(1, 0.8f, 0.6f),
+                        Color(1, 0.8f, 0.6f)};
     d.BeginElement();
     d.AddQuad(&atlas, p, uv, c);
   }
@@ -34,7 +35,9 @@ void BuildFrame(engine::DrawList& d, engine::Texture& atlas, engine::TextLayout&
       if (!q.texture) continue;
       Vec2 p[4];
       for (int k = 0; k < 4; ++k) p[k] = {q.v[k].x + x, y - q.v[k].y};
-      const Vec2 uv[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y},
+      const Vec2 uv[4] = {{q.uvMin.x, q.uvMin.y},
+                          {q.uvMax.x, q.uvMin.y},
+                          {q.uvMax.x, q.uvMax.y},
                           {q.uvMin.x, q.uvMax.y}};
       const Color c[4] = {q.color, q.color, q.color, q.color};
       d.AddQuad(q.texture, p, uv, c);

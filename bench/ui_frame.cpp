@@ -29,8 +29,12 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -85,7 +89,8 @@ Scene500& Fixture() {
 void BM_UiFrame_TenPercentTextsChange(benchmark::State& state) {
   Scene500& s = Fixture();
   std::vector<std::string> values;
-  for (int v = 0; v < 10; ++v) values.push_back("Lv." + std::to_string(10 + v) + " ㊋<b>" + std::to_string(v * 7) + "</b>");
+  for (int v = 0; v < 10; ++v)
+    values.push_back("Lv." + std::to_string(10 + v) + " ㊋<b>" + std::to_string(v * 7) + "</b>");
   size_t frame = 0;
   for (auto _ : state) {
     for (size_t k = 0; k < 20; ++k) {

@@ -49,17 +49,19 @@ int main(int argc, char** argv) {
   // so scripted runs go as fast as the logic allows; without a display the game still runs.
   engine::RenderBackend backend;
   const engine::Vec2 size = engine::App::screenSize();
-  const int w = size.x > 0 ? static_cast<int>(size.x) : 540, h = size.y > 0 ? static_cast<int>(size.y) : 960;
+  const int w = size.x > 0 ? static_cast<int>(size.x) : 540,
+            h = size.y > 0 ? static_cast<int>(size.y) : 960;
   try {
-    backend.Open(options->headless ? engine::RenderBackend::Mode::None
-                                   : engine::RenderBackend::Mode::Window,
-                 w, h, jewelkin::kGameName);
+    backend.Open(
+        options->headless ? engine::RenderBackend::Mode::None : engine::RenderBackend::Mode::Window,
+        w, h, jewelkin::kGameName);
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("no window (") + e.what() + "); drawing offscreen");
     backend.Open(engine::RenderBackend::Mode::Offscreen, w, h);
   }
   if (backend.mode() != engine::RenderBackend::Mode::None)
-    engine::App::SetScreenSize({static_cast<float>(backend.width()), static_cast<float>(backend.height())});
+    engine::App::SetScreenSize(
+        {static_cast<float>(backend.width()), static_cast<float>(backend.height())});
   engine::UISystem::Install(&backend);
 
   // JEWELKIN_GALLERY=1 shows the engine gallery even when the game's scenes exist.

@@ -25,7 +25,8 @@ SpriteRef Optional(const char* path) {
   }
 }
 
-GameObject* Piece(GameObject* parent, const char* name, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
+GameObject* Piece(GameObject* parent, const char* name, Vec2 anchor, Vec2 pivot, Vec2 pos,
+                  Vec2 size) {
   GameObject* go = GameObject::Create(name, parent);
   RectTransform& t = go->transform();
   t.set_anchorMin(anchor);
@@ -96,7 +97,9 @@ void InHouseAdView::Hide() {
   if (root_) root_->SetActive(false);
 }
 
-bool InHouseAdView::isShown() const { return root_ && root_->activeSelf() && !isDestroyed(); }
+bool InHouseAdView::isShown() const {
+  return root_ && root_->activeSelf() && !isDestroyed();
+}
 
 void InHouseIconView::Build(GameObject& canvas) {
   GameObject* icon = Piece(&canvas, "AdIcon", {1, 1}, {1, 1}, {-24, -330}, {190, 190});
@@ -135,7 +138,9 @@ void InHouseBannerView::Build(GameObject& canvas) {
   GameObject* words = Piece(banner, "Words", {0, 0}, {0, 0}, {170, 0}, {0, 0});
   words->transform().set_anchorMax({1, 1});
   words->transform().set_sizeDelta({-200, 0});
-  Label(words, "<b>Jewelkin</b>: collect every jewel!\n<color=#FFD54F>ジュエルキン</color>：宝石をぜんぶ集めよう！",
+  Label(words,
+        "<b>Jewelkin</b>: collect every "
+        "jewel!\n<color=#FFD54F>ジュエルキン</color>：宝石をぜんぶ集めよう！",
         36, Color::White(), TextAnchor::MiddleLeft);
   Ref<InHouseBannerView> self = this;
   banner->AddComponent<Button>()->onClick.AddListener([self] {

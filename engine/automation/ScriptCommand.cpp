@@ -109,8 +109,8 @@ ScriptParse ParseScript(std::string_view source) {
     };
     auto number = [&](size_t i, double& out, bool integer, const char* what) {
       if (!ParseNumber(words[i], out) || (integer && out != std::floor(out))) {
-        fail(std::string(what) + " \"" + std::string(words[i]) + "\" is not a number (usage: " +
-             info->usage + ")");
+        fail(std::string(what) + " \"" + std::string(words[i]) +
+             "\" is not a number (usage: " + info->usage + ")");
         return false;
       }
       return true;

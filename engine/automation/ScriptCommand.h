@@ -8,8 +8,24 @@
 namespace engine {
 
 enum class ScriptOp {
-  Wait, Frames, WaitFor, WaitClickable, Click, Tap, Press, Release, Type, Text, Dialog, Save,
-  State, Tree, Screenshot, Clock, ExpectText, Quit
+  Wait,
+  Frames,
+  WaitFor,
+  WaitClickable,
+  Click,
+  Tap,
+  Press,
+  Release,
+  Type,
+  Text,
+  Dialog,
+  Save,
+  State,
+  Tree,
+  Screenshot,
+  Clock,
+  ExpectText,
+  Quit
 };
 
 struct ScriptCommandInfo {
@@ -25,10 +41,10 @@ const std::vector<ScriptCommandInfo>& ScriptCommandTable();
 struct ScriptCommand {
   int line = 0;
   ScriptOp op = ScriptOp::Quit;
-  std::string name;     // object name, file or clock text
-  std::string text;     // rest of the line for type / expect-text
-  double number = 0;    // seconds, frames or x
-  double number2 = 0;   // y of tap
+  std::string name;    // object name, file or clock text
+  std::string text;    // rest of the line for type / expect-text
+  double number = 0;   // seconds, frames or x
+  double number2 = 0;  // y of tap
   bool hasNumber = false;
 };
 

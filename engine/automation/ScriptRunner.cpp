@@ -54,7 +54,9 @@ std::string TextOf(GameObject& o) {
   return {};
 }
 
-bool HasText(GameObject& o) { return o.GetComponent<InputField>() || o.GetComponent<Text>(); }
+bool HasText(GameObject& o) {
+  return o.GetComponent<InputField>() || o.GetComponent<Text>();
+}
 
 Component* ClickHandlerOn(GameObject& o) {
   for (Component* c : o.components())
@@ -99,7 +101,9 @@ std::vector<std::string> ChunksOf(const std::string& utf8, size_t maxBytes) {
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::ostream& out,
                            std::ostream& err)
-    : commands_(std::move(commands)), out_(out), err_(err),
+    : commands_(std::move(commands)),
+      out_(out),
+      err_(err),
       pending_(new std::vector<PendingPointer>()) {
   auto* pending = pending_;
   hook_ = Engine::AddHook(EnginePhase::Input, [pending] {
@@ -139,8 +143,10 @@ bool ScriptRunner::StepFrames(long long frames) {
     if (paced) {
       deadline += static_cast<uint64_t>(frequency * Engine::kFixedStep);
       const uint64_t now = SDL_GetPerformanceCounter();
-      if (now < deadline) SDL_Delay(static_cast<uint32_t>((deadline - now) * 1000 / frequency));
-      else deadline = now;
+      if (now < deadline)
+        SDL_Delay(static_cast<uint32_t>((deadline - now) * 1000 / frequency));
+      else
+        deadline = now;
     }
   }
   quit_ = App::quitRequested();
@@ -228,8 +234,8 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
       return true;
     }
     case ScriptOp::Tap: {
-      const Vec2 screen =
-          UISystem::ReferenceToScreen(Vec2{static_cast<float>(c.number), static_cast<float>(c.number2)});
+      const Vec2 screen = UISystem::ReferenceToScreen(
+          Vec2{static_cast<float>(c.number), static_cast<float>(c.number2)});
       TapAt(screen);
       return true;
     }
@@ -246,13 +252,15 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
       Vec2 center;
       if (!UISystem::ScreenCenterOf(o->transform(), center))
         return Fail(c, c.name + " is not on a canvas");
-      if (!EventSystem::current()) return Fail(c, "input is switched off (no enabled event system)");
+      if (!EventSystem::current())
+        return Fail(c, "input is switched off (no enabled event system)");
       TapAt(center);
       if (EventSystem::selected() != field) {
         Graphic* top = UISystem::Raycast(center);
-        return Fail(c, "cannot focus " + c.name +
-                           (top && top->gameObject() != o ? ": covered by " + top->gameObject()->name
-                                                          : std::string(": it took no focus")));
+        return Fail(c,
+                    "cannot focus " + c.name +
+                        (top && top->gameObject() != o ? ": covered by " + top->gameObject()->name
+                                                       : std::string(": it took no focus")));
       }
       for (const std::string& piece : ChunksOf(c.text, 31))
         pending_->push_back({PendingPointer::Kind::Text, {}, piece});

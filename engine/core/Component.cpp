@@ -8,7 +8,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-RectTransform& Component::transform() const { return gameObject_->transform(); }
+RectTransform& Component::transform() const {
+  return gameObject_->transform();
+}
 
 Component::EnabledFlag& Component::EnabledFlag::operator=(bool value) {
   if (value_ != value) {
@@ -26,8 +28,12 @@ RoutineId Component::StartRoutine(Routine routine) {
   return Scheduler::Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(RoutineId id) { Scheduler::Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+  Scheduler::Stop(id);
+}
 
-void Component::StopAllRoutines() { Scheduler::StopAll(this); }
+void Component::StopAllRoutines() {
+  Scheduler::StopAll(this);
+}
 
 }  // namespace engine

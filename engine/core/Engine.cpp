@@ -168,8 +168,12 @@ bool Engine::Init(const EngineOptions& options) {
   return true;
 }
 
-const EngineOptions& Engine::options() { return State().options; }
-bool Engine::headless() { return State().options.headless; }
+const EngineOptions& Engine::options() {
+  return State().options;
+}
+bool Engine::headless() {
+  return State().options.headless;
+}
 
 void Engine::Step(float deltaSeconds) {
   std::erase_if(State().hooks, [](const HookEntry& h) { return h.removed; });

@@ -23,8 +23,8 @@ struct EngineOptions {
   std::filesystem::path assetsOverlay;
   std::optional<LocalDateTime> clock;
   std::optional<int32_t> seed;
-  std::string script;  // --script FILE ("-" for standard input); run by the automation driver
-  int64_t frames = -1;  // --frames N: quit after N frames (headless smoke runs)
+  std::string script;        // --script FILE ("-" for standard input); run by the automation driver
+  int64_t frames = -1;       // --frames N: quit after N frames (headless smoke runs)
   std::optional<Vec2> size;  // --size WxH: window / screen size in pixels (540 x 960 otherwise)
   bool help = false;         // --help or -h
 };

@@ -25,7 +25,9 @@ FieldReader::FieldReader(const nlohmann::ordered_json& fields) : fields_(fields)
   if (!fields.is_object()) throw LoadError("fields must be a JSON object");
 }
 
-bool FieldReader::Has(const char* key) const { return fields_.contains(key); }
+bool FieldReader::Has(const char* key) const {
+  return fields_.contains(key);
+}
 
 const nlohmann::ordered_json* FieldReader::Get(const char* key) {
   const auto it = fields_.find(key);
@@ -34,7 +36,9 @@ const nlohmann::ordered_json* FieldReader::Get(const char* key) {
   return &*it;
 }
 
-const nlohmann::ordered_json* FieldReader::Raw(const char* key) { return Get(key); }
+const nlohmann::ordered_json* FieldReader::Raw(const char* key) {
+  return Get(key);
+}
 
 std::string FieldReader::String(const char* key, std::string fallback) {
   const auto* v = Get(key);
@@ -79,7 +83,8 @@ Vec3 FieldReader::Vector3(const char* key, Vec3 fallback) {
   if (!v) return fallback;
   if (!v->is_array() || (v->size() != 2 && v->size() != 3))
     throw LoadError(std::string("field \"") + key + "\" must be [x, y] or [x, y, z]");
-  return {Number((*v)[0], key), Number((*v)[1], key), v->size() == 3 ? Number((*v)[2], key) : fallback.z};
+  return {Number((*v)[0], key), Number((*v)[1], key),
+          v->size() == 3 ? Number((*v)[2], key) : fallback.z};
 }
 
 Color FieldReader::ParseColour(const nlohmann::ordered_json& v, const char* key) {
@@ -116,7 +121,8 @@ std::string FieldReader::Choice(const char* key, std::initializer_list<const cha
     if (value == c) return value;
     list += std::string(list.empty() ? "" : ", ") + "\"" + c + "\"";
   }
-  throw LoadError(std::string("field \"") + key + "\" is \"" + value + "\"; expected one of " + list);
+  throw LoadError(std::string("field \"") + key + "\" is \"" + value + "\"; expected one of " +
+                  list);
 }
 
 void FieldReader::Finish() const {

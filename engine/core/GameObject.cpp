@@ -68,7 +68,8 @@ void GameObject::RefreshActiveInHierarchy() {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   for (Component* c : components_) World::RefreshEnabled(c);
-  for (RectTransform* child : transform_->children_) child->gameObject()->RefreshActiveInHierarchy();
+  for (RectTransform* child : transform_->children_)
+    child->gameObject()->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {

@@ -15,8 +15,16 @@ struct Vec2 {
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
   constexpr bool operator==(const Vec2&) const = default;
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
 };
 
 struct Vec3 {
@@ -27,7 +35,12 @@ struct Vec3 {
   constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
   constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr bool operator==(const Vec3&) const = default;
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
   constexpr Vec2 xy() const { return {x, y}; }
 };
 
@@ -71,12 +84,16 @@ struct Mat4 {
   static Mat4 Identity() { return {}; }
   static Mat4 Translation(Vec3 t) {
     Mat4 r;
-    r.m[3][0] = t.x; r.m[3][1] = t.y; r.m[3][2] = t.z;
+    r.m[3][0] = t.x;
+    r.m[3][1] = t.y;
+    r.m[3][2] = t.z;
     return r;
   }
   static Mat4 Scale(Vec3 s) {
     Mat4 r;
-    r.m[0][0] = s.x; r.m[1][1] = s.y; r.m[2][2] = s.z;
+    r.m[0][0] = s.x;
+    r.m[1][1] = s.y;
+    r.m[2][2] = s.z;
     return r;
   }
   // Euler angles in degrees, applied z first, then x, then y (R = Ry * Rx * Rz).
@@ -86,9 +103,18 @@ struct Mat4 {
     const float cy = std::cos(deg.y * k), sy = std::sin(deg.y * k);
     const float cz = std::cos(deg.z * k), sz = std::sin(deg.z * k);
     Mat4 rx, ry, rz;
-    rx.m[1][1] = cx; rx.m[2][1] = -sx; rx.m[1][2] = sx; rx.m[2][2] = cx;
-    ry.m[0][0] = cy; ry.m[2][0] = sy; ry.m[0][2] = -sy; ry.m[2][2] = cy;
-    rz.m[0][0] = cz; rz.m[1][0] = -sz; rz.m[0][1] = sz; rz.m[1][1] = cz;
+    rx.m[1][1] = cx;
+    rx.m[2][1] = -sx;
+    rx.m[1][2] = sx;
+    rx.m[2][2] = cx;
+    ry.m[0][0] = cy;
+    ry.m[2][0] = sy;
+    ry.m[0][2] = -sy;
+    ry.m[2][2] = cy;
+    rz.m[0][0] = cz;
+    rz.m[1][0] = -sz;
+    rz.m[0][1] = sz;
+    rz.m[1][1] = cz;
     return ry * rx * rz;
   }
   static Mat4 TRS(Vec3 t, Vec3 eulerDeg, Vec3 s) {
@@ -125,12 +151,20 @@ struct Mat4 {
     if (std::fabs(det) < 1e-12f) return Identity();
     const float inv = 1.f / det;
     Mat4 r;
-    r.m[0][0] = A * inv; r.m[1][0] = -(b * i - c * h) * inv; r.m[2][0] = (b * f - c * e) * inv;
-    r.m[0][1] = B * inv; r.m[1][1] = (a * i - c * g) * inv; r.m[2][1] = -(a * f - c * d) * inv;
-    r.m[0][2] = C * inv; r.m[1][2] = -(a * h - b * g) * inv; r.m[2][2] = (a * e - b * d) * inv;
+    r.m[0][0] = A * inv;
+    r.m[1][0] = -(b * i - c * h) * inv;
+    r.m[2][0] = (b * f - c * e) * inv;
+    r.m[0][1] = B * inv;
+    r.m[1][1] = (a * i - c * g) * inv;
+    r.m[2][1] = -(a * f - c * d) * inv;
+    r.m[0][2] = C * inv;
+    r.m[1][2] = -(a * h - b * g) * inv;
+    r.m[2][2] = (a * e - b * d) * inv;
     const Vec3 t{m[3][0], m[3][1], m[3][2]};
     const Vec3 it = r.MultiplyVector(t);
-    r.m[3][0] = -it.x; r.m[3][1] = -it.y; r.m[3][2] = -it.z;
+    r.m[3][0] = -it.x;
+    r.m[3][1] = -it.y;
+    r.m[3][2] = -it.z;
     return r;
   }
 };

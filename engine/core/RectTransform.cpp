@@ -18,7 +18,9 @@ float Normalize360(float a) {
   return r;
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 // Euler angles (z, then x, then y) of a rotation matrix R = Ry * Rx * Rz given by its columns.
 Vec3 EulerFromRotation(const float r[3][3]) {
@@ -44,7 +46,8 @@ void Decompose(const Mat4& m, Vec3& t, Vec3& euler, Vec3& scale) {
   float s[3];
   for (int c = 0; c < 3; ++c) {
     s[c] = std::sqrt(m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2]);
-    for (int r = 0; r < 3; ++r) cols[c][r] = s[c] > 1e-12f ? m.m[c][r] / s[c] : (r == c ? 1.f : 0.f);
+    for (int r = 0; r < 3; ++r)
+      cols[c][r] = s[c] > 1e-12f ? m.m[c][r] / s[c] : (r == c ? 1.f : 0.f);
   }
   // A mirrored basis: put the flip into x scale.
   const float det = cols[0][0] * (cols[1][1] * cols[2][2] - cols[2][1] * cols[1][2]) -
@@ -77,9 +80,13 @@ Vec3 RectTransform::LocalPositionIn(const Rect& p) const {
   return {rx + anchoredPosition_.x, ry + anchoredPosition_.y, localZ_};
 }
 
-Rect RectTransform::rect() const { return RectIn(parentRect()); }
+Rect RectTransform::rect() const {
+  return RectIn(parentRect());
+}
 
-Vec3 RectTransform::localPosition() const { return LocalPositionIn(parentRect()); }
+Vec3 RectTransform::localPosition() const {
+  return LocalPositionIn(parentRect());
+}
 
 void RectTransform::set_localPosition(Vec3 v) {
   const Vec3 current = localPosition();
@@ -99,7 +106,9 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     sizeDelta_.y = size - p.height * (anchorMax_.y - anchorMin_.y);
 }
 
-Mat4 RectTransform::localMatrix() const { return Mat4::TRS(localPosition(), euler_, localScale_); }
+Mat4 RectTransform::localMatrix() const {
+  return Mat4::TRS(localPosition(), euler_, localScale_);
+}
 
 Mat4 RectTransform::localToWorld() const {
   // From the root down, each level's rectangle computed once from its parent's, so the cost
@@ -126,7 +135,9 @@ std::array<Vec3, 4> RectTransform::worldCorners() const {
           m.MultiplyPoint({r.xMax(), r.yMax(), 0}), m.MultiplyPoint({r.xMax(), r.yMin(), 0})};
 }
 
-Vec3 RectTransform::position() const { return localToWorld().MultiplyPoint({0, 0, 0}); }
+Vec3 RectTransform::position() const {
+  return localToWorld().MultiplyPoint({0, 0, 0});
+}
 
 void RectTransform::set_position(Vec3 world) {
   const Vec3 local = parent_ ? parent_->worldToLocal().MultiplyPoint(world) : world;
@@ -229,9 +240,13 @@ RectTransform* RectTransform::Find(std::string_view path) const {
   return t == this ? nullptr : const_cast<RectTransform*>(t);
 }
 
-void RectTransform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void RectTransform::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
 
-void RectTransform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblings().size()) - 1); }
+void RectTransform::SetAsLastSibling() {
+  SetSiblingIndex(static_cast<int>(siblings().size()) - 1);
+}
 
 void RectTransform::SetSiblingIndex(int index) {
   auto& list = siblings();

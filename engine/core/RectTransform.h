@@ -19,7 +19,8 @@ namespace engine {
 //   localPosition       anchor reference + anchoredPosition (x, y), z kept separately:
 //                       the pivot relative to the parent's pivot. Writing it moves
 //                       anchoredPosition by the same amount.
-//   localToWorld()      parent's localToWorld * T(localPosition) * R(localEulerAngles) * S(localScale)
+//   localToWorld()      parent's localToWorld * T(localPosition) * R(localEulerAngles) *
+//   S(localScale)
 //                       rotation applied z, then x, then y; world space is the space the roots
 //                       are placed in (a canvas root's own space when it sits at the origin).
 class RectTransform final : public Component {

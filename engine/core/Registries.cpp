@@ -35,8 +35,7 @@ std::vector<std::string> ComponentRegistry::Names() {
   return out;
 }
 
-void ScriptRegistry::Register(const std::string& className, Create create,
-                              IsInstance isInstance) {
+void ScriptRegistry::Register(const std::string& className, Create create, IsInstance isInstance) {
   ClassInfo& info = Classes()[className];
   info.create = std::move(create);
   info.isInstance = std::move(isInstance);

@@ -21,7 +21,9 @@ using Json = nlohmann::ordered_json;
   throw LoadError(ctx.file() + ": " + where + ": " + what);
 }
 
-std::string NodeWhere(const std::string& path) { return "node \"" + path + "\""; }
+std::string NodeWhere(const std::string& path) {
+  return "node \"" + path + "\"";
+}
 
 void ApplyRect(RectTransform& t, const Json& rect) {
   FieldReader f(rect);
@@ -212,8 +214,8 @@ Scene* SceneLoader::BuildScene(const std::string& name) {
   return scene;
 }
 
-GameObject* SceneLoader::BuildTree(const Json& node, const std::string& file,
-                                   RectTransform* parent, Scene* scene) {
+GameObject* SceneLoader::BuildTree(const Json& node, const std::string& file, RectTransform* parent,
+                                   Scene* scene) {
   if (parent && parent->isDestroyed()) parent = nullptr;
   Scene* target = parent ? parent->gameObject()->scene() : scene;
   if (!target) target = &World::runtimeScene();

@@ -51,7 +51,9 @@ void SceneManager::UnloadScene(const std::string& name) {
   }
 }
 
-bool SceneManager::IsLoaded(const std::string& name) { return GetScene(name) != nullptr; }
+bool SceneManager::IsLoaded(const std::string& name) {
+  return GetScene(name) != nullptr;
+}
 
 bool SceneManager::IsLoading(const std::string& name) {
   for (const PendingLoad& p : State().pending)
@@ -88,7 +90,8 @@ void SceneManager::ProcessPending() {
     try {
       p.onLoaded();
     } catch (const std::exception& e) {
-      Log::Error(std::string("SceneManager: the callback of scene \"") + p.name + "\" failed: " + e.what());
+      Log::Error(std::string("SceneManager: the callback of scene \"") + p.name +
+                 "\" failed: " + e.what());
     }
   }
 }

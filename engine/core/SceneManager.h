@@ -22,7 +22,7 @@ class SceneManager {
   static void LoadSceneAsync(const std::string& name, Callback onLoaded = nullptr);
   static void UnloadScene(const std::string& name);
   static bool IsLoaded(const std::string& name);
-  static bool IsLoading(const std::string& name);  // requested, not yet built
+  static bool IsLoading(const std::string& name);   // requested, not yet built
   static Scene* GetScene(const std::string& name);  // first loaded copy, or null
 
   // Builds "Scenes/<name>" at once (tests, tools); throws LoadError.

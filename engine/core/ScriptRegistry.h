@@ -30,7 +30,8 @@ class ScriptRegistry {
 
 // Registers script class T under `name`, usually from a static object in T's source file:
 //   static const engine::ScriptClass<MainMenu> kMainMenu =
-//       engine::ScriptClass<MainMenu>("MainMenu").Handler("Quest_OnClick", &MainMenu::Quest_OnClick);
+//       engine::ScriptClass<MainMenu>("MainMenu").Handler("Quest_OnClick",
+//       &MainMenu::Quest_OnClick);
 template <typename T>
 class ScriptClass {
  public:

@@ -36,6 +36,8 @@ GameObject* Templates::Instantiate(const std::string& name, RectTransform* paren
   return SceneLoader::BuildTree(it->second, file, parent, nullptr);
 }
 
-void Templates::ClearCache() { Cache().clear(); }
+void Templates::ClearCache() {
+  Cache().clear();
+}
 
 }  // namespace engine

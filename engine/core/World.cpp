@@ -15,12 +15,12 @@ namespace {
 struct WorldState {
   std::vector<std::unique_ptr<Scene>> sceneStore;
   std::vector<Scene*> scenes;
-  std::vector<Component*> updatables;     // classes with an Update, in creation order
+  std::vector<Component*> updatables;  // classes with an Update, in creation order
   std::vector<Component*> pendingStart;
   std::vector<Component*> starting;       // reused buffer
   std::vector<Component*> deferredAwake;  // during a batch
   std::vector<GameObject*> destroyQueue;
-  std::vector<GameObject*> freeing;       // reused buffer
+  std::vector<GameObject*> freeing;  // reused buffer
   std::vector<Scene*> retired;
   int batchDepth = 0;
   size_t objects = 0;
@@ -56,8 +56,12 @@ void ForSubtree(GameObject* o, const auto& f) {
 
 }  // namespace
 
-Scene& World::runtimeScene() { return *State().scenes.front(); }
-const std::vector<Scene*>& World::scenes() { return State().scenes; }
+Scene& World::runtimeScene() {
+  return *State().scenes.front();
+}
+const std::vector<Scene*>& World::scenes() {
+  return State().scenes;
+}
 
 Scene* World::AddScene(const std::string& name) {
   WorldState& s = State();
@@ -78,7 +82,9 @@ void World::RetireScene(Scene* scene) {
   State().retired.push_back(scene);
 }
 
-void World::BeginBatch() { ++State().batchDepth; }
+void World::BeginBatch() {
+  ++State().batchDepth;
+}
 
 void World::EndBatch() {
   WorldState& s = State();
@@ -214,7 +220,9 @@ void World::FreeQueued() {
   s.freeing.clear();
 }
 
-size_t World::objectCount() { return State().objects; }
+size_t World::objectCount() {
+  return State().objects;
+}
 
 void World::ResetForTests() {
   WorldState& s = State();

@@ -40,11 +40,19 @@ void App::Quit(int exitStatus) {
   if (!s.quit) s.exitStatus = exitStatus;  // the first request decides the status
   s.quit = true;
 }
-bool App::quitRequested() { return State().quit; }
-int App::exitStatus() { return State().exitStatus; }
+bool App::quitRequested() {
+  return State().quit;
+}
+int App::exitStatus() {
+  return State().exitStatus;
+}
 
-Vec2 App::screenSize() { return State().screen; }
-void App::SetScreenSize(Vec2 pixels) { State().screen = pixels; }
+Vec2 App::screenSize() {
+  return State().screen;
+}
+void App::SetScreenSize(Vec2 pixels) {
+  State().screen = pixels;
+}
 
 bool App::IsWebAddress(const std::string& url) {
   size_t hostStart;
@@ -79,7 +87,9 @@ bool App::OpenURL(const std::string& url) {
   return true;
 }
 
-void App::SetUrlOpener(UrlOpener opener) { State().opener = std::move(opener); }
+void App::SetUrlOpener(UrlOpener opener) {
+  State().opener = std::move(opener);
+}
 
 void App::ReclaimMemory() {
   // Hooks may register further hooks; index so that the vector may grow meanwhile.

@@ -28,7 +28,8 @@ std::optional<std::string> ReadFile(const fs::path& file) {
 
 std::string ReadOrThrow(std::string_view path, std::string_view ext) {
   const std::string name = WithDot(path, ext);
-  if (!Assets::IsValidPath(path)) throw AssetError("asset path \"" + std::string(path) + "\" is not valid");
+  if (!Assets::IsValidPath(path))
+    throw AssetError("asset path \"" + std::string(path) + "\" is not valid");
   const auto file = Assets::Resolve(path, ext);
   if (!file) throw AssetError("asset \"" + name + "\" not found");
   auto data = ReadFile(*file);
@@ -38,9 +39,15 @@ std::string ReadOrThrow(std::string_view path, std::string_view ext) {
 
 }  // namespace
 
-void Assets::SetOverlay(fs::path dir) { g_overlay = std::move(dir); }
-void Assets::SetPackagedRootsForTests(bool enabled) { g_packaged_roots = enabled; }
-const fs::path& Assets::overlay() { return g_overlay; }
+void Assets::SetOverlay(fs::path dir) {
+  g_overlay = std::move(dir);
+}
+void Assets::SetPackagedRootsForTests(bool enabled) {
+  g_packaged_roots = enabled;
+}
+const fs::path& Assets::overlay() {
+  return g_overlay;
+}
 
 std::string_view Assets::ExtensionFor(std::string_view path) {
   const std::string_view top = path.substr(0, path.find('/'));
@@ -123,7 +130,8 @@ bool Assets::IsValidUtf8(std::string_view text) {
 std::string Assets::ReadText(std::string_view path) {
   std::string data = ReadOrThrow(path, ".txt");
   if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.erase(0, 3);
-  if (!IsValidUtf8(data)) throw AssetError("text asset \"" + std::string(path) + ".txt\" is not UTF-8");
+  if (!IsValidUtf8(data))
+    throw AssetError("text asset \"" + std::string(path) + ".txt\" is not UTF-8");
   return data;
 }
 

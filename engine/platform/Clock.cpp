@@ -30,7 +30,9 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(yoe + era * 400 + (month <= 2));
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 struct ClockState {
   bool fixed = false;
@@ -124,12 +126,16 @@ void Clock::SetFixed(const LocalDateTime& start) {
   g_clock.advancedSeconds = 0;
 }
 
-void Clock::UseSystem() { g_clock = ClockState{}; }
+void Clock::UseSystem() {
+  g_clock = ClockState{};
+}
 
 void Clock::Advance(double seconds) {
   if (g_clock.fixed && seconds > 0) g_clock.advancedSeconds += seconds;
 }
 
-bool Clock::isFixed() { return g_clock.fixed; }
+bool Clock::isFixed() {
+  return g_clock.fixed;
+}
 
 }  // namespace engine

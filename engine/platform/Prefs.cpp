@@ -31,7 +31,9 @@ PrefsState& State() {
   return state;
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+  return std::strerror(errno);
+}
 
 // Moves an unreadable store out of the way under a name no other file has.
 bool MoveAside(const fs::path& file, std::string& movedTo) {
@@ -134,9 +136,13 @@ void Prefs::SetString(const std::string& key, std::string value) {
   State().values[key] = std::move(value);
 }
 
-bool Prefs::HasKey(const std::string& key) { return State().values.count(key) != 0; }
+bool Prefs::HasKey(const std::string& key) {
+  return State().values.count(key) != 0;
+}
 
-void Prefs::DeleteKey(const std::string& key) { State().values.erase(key); }
+void Prefs::DeleteKey(const std::string& key) {
+  State().values.erase(key);
+}
 
 fs::path Prefs::filePath() {
   const PrefsState& s = State();
@@ -182,8 +188,8 @@ bool Prefs::Save() {
     return fail("fsync");
   }
   if (::close(fd) != 0) return fail("close");
-  const int renamed = s.rename ? s.rename(tmp.c_str(), file.c_str())
-                               : std::rename(tmp.c_str(), file.c_str());
+  const int renamed =
+      s.rename ? s.rename(tmp.c_str(), file.c_str()) : std::rename(tmp.c_str(), file.c_str());
   if (renamed != 0) return fail("rename");
   const int dirFd = ::open(s.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0 || ::fsync(dirFd) != 0) {
@@ -202,6 +208,8 @@ void Prefs::ResetForTests() {
   s.rename = nullptr;
 }
 
-void Prefs::SetRenameForTests(RenameFunction rename) { State().rename = std::move(rename); }
+void Prefs::SetRenameForTests(RenameFunction rename) {
+  State().rename = std::move(rename);
+}
 
 }  // namespace engine

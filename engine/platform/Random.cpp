@@ -12,7 +12,9 @@ struct State {
 
 State g_state;
 
-constexpr uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+constexpr uint32_t Rotl(uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 
 void Seed(int32_t seed) {
   uint64_t z = static_cast<uint32_t>(seed);
@@ -30,7 +32,9 @@ void Seed(int32_t seed) {
 
 }  // namespace
 
-void Random::InitState(int32_t seed) { Seed(seed); }
+void Random::InitState(int32_t seed) {
+  Seed(seed);
+}
 
 uint32_t Random::NextUInt32() {
   if (!g_state.seeded) {
@@ -56,7 +60,9 @@ int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive) {
   return static_cast<int32_t>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(offset));
 }
 
-float Random::value() { return static_cast<float>(NextUInt32() >> 9) / 8388607.0f; }
+float Random::value() {
+  return static_cast<float>(NextUInt32() >> 9) / 8388607.0f;
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
   const float v = value();

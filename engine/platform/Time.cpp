@@ -8,16 +8,34 @@ int64_t g_frames = 0;
 bool g_inFrame = false;
 }  // namespace
 
-float Time::deltaTime() { return g_delta; }
-float Time::unscaledDeltaTime() { return g_unscaledDelta; }
-float Time::timeScale() { return g_scale; }
-void Time::set_timeScale(float scale) { g_scale = scale > 0 ? scale : 0; }
-double Time::time() { return g_time; }
-double Time::unscaledTime() { return g_unscaledTime; }
-int64_t Time::frameCount() { return g_frames; }
+float Time::deltaTime() {
+  return g_delta;
+}
+float Time::unscaledDeltaTime() {
+  return g_unscaledDelta;
+}
+float Time::timeScale() {
+  return g_scale;
+}
+void Time::set_timeScale(float scale) {
+  g_scale = scale > 0 ? scale : 0;
+}
+double Time::time() {
+  return g_time;
+}
+double Time::unscaledTime() {
+  return g_unscaledTime;
+}
+int64_t Time::frameCount() {
+  return g_frames;
+}
 
-int64_t Time::currentFrame() { return g_inFrame ? g_frames : g_frames - 1; }
-bool Time::inFrame() { return g_inFrame; }
+int64_t Time::currentFrame() {
+  return g_inFrame ? g_frames : g_frames - 1;
+}
+bool Time::inFrame() {
+  return g_inFrame;
+}
 
 void Time::BeginFrame(float unscaledDelta) {
   g_inFrame = true;

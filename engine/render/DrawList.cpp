@@ -35,7 +35,8 @@ void DrawList::Clear(int w, int h) {
 void DrawList::PushClip(const Rect& r) {
   clipStack_.push_back(clip_);
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
-  int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
+  int x1 = static_cast<int>(std::ceil(r.x + r.width)),
+      y1 = static_cast<int>(std::ceil(r.y + r.height));
   if (clip_.active()) {
     x0 = std::max(x0, clip_.x);
     y0 = std::max(y0, clip_.y);
@@ -86,8 +87,8 @@ void DrawList::Emit(const Vec2* pos, const Vec2* uv, const Color* color, int n,
   }
   // Off screen or outside the clip: nothing to draw.
   if (x1 <= 0 || y1 <= 0 || x0 >= width_ || y0 >= height_) return;
-  if (clip_.active() && (x1 <= clip_.x || y1 <= clip_.y || x0 >= clip_.x + clip_.w ||
-                         y0 >= clip_.y + clip_.h))
+  if (clip_.active() &&
+      (x1 <= clip_.x || y1 <= clip_.y || x0 >= clip_.x + clip_.w || y0 >= clip_.y + clip_.h))
     return;
   bool visible = false;
   for (int k = 0; k < n; ++k) visible |= color[k].a > 0.f;
@@ -192,10 +193,11 @@ void DrawList::Finish() {
         const Vec2 uv = s.uv.x < 0 ? white : s.uv;
         // Whole pixels: edges shared by neighbouring quads (the nine slices of a panel) then
         // meet exactly, and the software renderer leaves no seam between them.
-        vertices_.push_back(SDL_Vertex{{std::round(s.pos.x), std::round(s.pos.y)}, s.color,
-                                       {uv.x * iw, uv.y * ih}});
+        vertices_.push_back(SDL_Vertex{
+            {std::round(s.pos.x), std::round(s.pos.y)}, s.color, {uv.x * iw, uv.y * ih}});
       }
-      for (int k = 0; k < e.indexCount; ++k) indices_.push_back(offset + stageIndices_[e.firstIndex + k]);
+      for (int k = 0; k < e.indexCount; ++k)
+        indices_.push_back(offset + stageIndices_[e.firstIndex + k]);
     }
     b.vertexCount = static_cast<int>(vertices_.size()) - b.firstVertex;
     b.indexCount = static_cast<int>(indices_.size()) - b.firstIndex;

@@ -47,7 +47,8 @@ class DrawList {
   // page it ends up next to.
   void AddQuad(const Texture* texture, const Vec2 pos[4], const Vec2 uv[4], const Color color[4]);
   void AddSolidQuad(const Vec2 pos[4], const Color& color);
-  void AddTriangle(const Texture* texture, const Vec2 pos[3], const Vec2 uv[3], const Color color[3]);
+  void AddTriangle(const Texture* texture, const Vec2 pos[3], const Vec2 uv[3],
+                   const Color color[3]);
 
   void Finish();
   const std::vector<Batch>& batches() const { return batches_; }

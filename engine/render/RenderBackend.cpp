@@ -19,7 +19,9 @@ void DropUploads(Texture& t, void* renderer) {
 }
 }  // namespace
 
-RenderBackend::~RenderBackend() { Close(); }
+RenderBackend::~RenderBackend() {
+  Close();
+}
 
 void RenderBackend::Open(Mode mode, int width, int height, const std::string& title) {
   Close();
@@ -32,7 +34,8 @@ void RenderBackend::Open(Mode mode, int width, int height, const std::string& ti
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("window: ") + SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(std::string("renderer: ") + SDL_GetError());
     slot_ = 0;
@@ -145,8 +148,10 @@ int RenderBackend::Draw(const DrawList& list, Color background) {
     ++lastDrawCalls_;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (mode_ == Mode::Window) SDL_RenderPresent(renderer_);
-  else SDL_RenderFlush(renderer_);
+  if (mode_ == Mode::Window)
+    SDL_RenderPresent(renderer_);
+  else
+    SDL_RenderFlush(renderer_);
   return lastDrawCalls_;
 }
 
@@ -162,8 +167,9 @@ bool RenderBackend::SaveScreenshot(const std::filesystem::path& file) {
   const int w = width(), h = height();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
-  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
-            IMG_SavePNG(s, file.string().c_str()) == 0;
+  bool ok =
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+      IMG_SavePNG(s, file.string().c_str()) == 0;
   SDL_FreeSurface(s);
   return ok;
 }

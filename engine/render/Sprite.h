@@ -15,7 +15,9 @@ struct Sprite {
   Texture* texture = nullptr;
   int x = 0, y = 0, width = 0, height = 0;
   float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
-  bool hasBorder() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }
+  bool hasBorder() const {
+    return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0;
+  }
 };
 
 using SpriteRef = std::shared_ptr<const Sprite>;

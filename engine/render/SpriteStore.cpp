@@ -12,7 +12,8 @@ namespace engine {
 
 namespace {
 
-using Resolver = std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>;
+using Resolver =
+    std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>;
 
 std::optional<std::filesystem::path> DefaultResolve(std::string_view path, std::string_view ext) {
   return Assets::Resolve(path, ext);
@@ -29,9 +30,7 @@ void BlitExtruded(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
   SDL_Rect d{x, y, src->w, src->h};
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   SDL_BlitSurface(src, nullptr, dst, &d);
-  auto edge = [&](SDL_Rect s, SDL_Rect t) {
-    SDL_BlitSurface(src, &s, dst, &t);
-  };
+  auto edge = [&](SDL_Rect s, SDL_Rect t) { SDL_BlitSurface(src, &s, dst, &t); };
   const int w = src->w, h = src->h;
   edge({0, 0, w, 1}, {x, y - 1, w, 1});
   edge({0, h - 1, w, 1}, {x, y + h, w, 1});
@@ -60,7 +59,9 @@ std::vector<SpriteStore::Page>& SpriteStore::Pages() {
   return pages;
 }
 
-void SpriteStore::SetResolver(Resolver r) { CurrentResolver() = r ? std::move(r) : DefaultResolve; }
+void SpriteStore::SetResolver(Resolver r) {
+  CurrentResolver() = r ? std::move(r) : DefaultResolve;
+}
 
 bool SpriteStore::Exists(std::string_view path) {
   return Map().count(std::string(path)) || CurrentResolver()(path, ".png").has_value();
@@ -185,7 +186,9 @@ void SpriteStore::Clear() {
   Pages().clear();
 }
 
-size_t SpriteStore::loadedCount() { return Map().size(); }
+size_t SpriteStore::loadedCount() {
+  return Map().size();
+}
 size_t SpriteStore::pageCount() {
   size_t n = 0;
   for (const Page& p : Pages()) n += p.texture != nullptr;

@@ -29,13 +29,15 @@ class SpriteStore {
   static SpriteRef Get(std::string_view path);
   static bool Exists(std::string_view path);
   // A sprite over a picture made in code (the in-house ad art, test fixtures).
-  static SpriteRef FromSurface(std::string name, struct SDL_Surface* rgba, float border[4] = nullptr);
+  static SpriteRef FromSurface(std::string name, struct SDL_Surface* rgba,
+                               float border[4] = nullptr);
   // Drops what nothing else holds: pictures with a texture of their own, and atlas pages none
   // of whose sprites is held (an App reclaim hook).
   static void Reclaim();
   static void Clear();
   // How asset paths become files; the default is Assets::Resolve (overlay, committed, build).
-  static void SetResolver(std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>);
+  static void SetResolver(
+      std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>);
   static size_t loadedCount();
   static size_t pageCount();
 

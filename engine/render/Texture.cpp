@@ -32,7 +32,9 @@ Texture::Texture(SDL_Surface* adopt) : width_(adopt->w), height_(adopt->h), surf
   Register();
 }
 
-void Texture::Register() { Live().push_back(this); }
+void Texture::Register() {
+  Live().push_back(this);
+}
 
 Texture::~Texture() {
   for (Upload& u : uploads)

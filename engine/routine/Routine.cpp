@@ -19,7 +19,8 @@ void Routine::promise_type::unhandled_exception() {
   }
   std::string where = "a routine";
   if (const Component* host = root->host) {
-    if (const GameObject* object = host->gameObject()) where = "a routine on \"" + object->name + "\"";
+    if (const GameObject* object = host->gameObject())
+      where = "a routine on \"" + object->name + "\"";
   }
   Log::Error(where + " ended with an exception: " + what);
 }

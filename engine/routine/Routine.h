@@ -45,8 +45,8 @@ class Routine {
     const std::function<bool()>* predicate = nullptr;
     // Nesting: the outermost routine knows the innermost one that is running.
     promise_type* root = this;
-    Handle current;       // valid in the root: the innermost routine
-    Handle parent;        // the routine awaiting this one
+    Handle current;                   // valid in the root: the innermost routine
+    Handle parent;                    // the routine awaiting this one
     const Component* host = nullptr;  // set on the root when started
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

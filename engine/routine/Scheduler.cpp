@@ -55,7 +55,9 @@ void Resume(Entry& e) {
   --s.running;
 }
 
-bool Finished(const Entry& e) { return e.stopped || e.handle.done() || e.host->isDestroyed(); }
+bool Finished(const Entry& e) {
+  return e.stopped || e.handle.done() || e.host->isDestroyed();
+}
 
 }  // namespace
 
@@ -132,7 +134,9 @@ void Scheduler::Collect() {
   s.doomed.clear();
 }
 
-size_t Scheduler::count() { return State().entries.size(); }
+size_t Scheduler::count() {
+  return State().entries.size();
+}
 
 void Scheduler::ResetForTests() {
   SchedulerState& s = State();

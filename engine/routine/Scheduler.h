@@ -21,7 +21,7 @@ class Scheduler {
   // Destroys stopped and finished routines and those whose host has been destroyed.
   static void Collect();
 
-  static size_t count();  // routines not yet collected
+  static size_t count();        // routines not yet collected
   static void ResetForTests();  // destroys every routine
   static void Reserve(size_t n);
 };

@@ -12,7 +12,8 @@ namespace engine {
 
 namespace {
 
-using Resolver = std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>;
+using Resolver =
+    std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>;
 
 std::optional<std::filesystem::path> DefaultResolve(std::string_view path, std::string_view ext) {
   return Assets::Resolve(path, ext);
@@ -30,12 +31,15 @@ State& S() {
 }
 
 void EnsureInit() {
-  if (!TTF_WasInit() && TTF_Init() != 0) throw FontError(std::string("font engine: ") + TTF_GetError());
+  if (!TTF_WasInit() && TTF_Init() != 0)
+    throw FontError(std::string("font engine: ") + TTF_GetError());
 }
 
 }  // namespace
 
-void FontLibrary::SetResolver(Resolver r) { S().resolve = r ? std::move(r) : DefaultResolve; }
+void FontLibrary::SetResolver(Resolver r) {
+  S().resolve = r ? std::move(r) : DefaultResolve;
+}
 
 std::filesystem::path FontLibrary::FontFile(bool bold) {
   const char* name = bold ? "Fonts/NotoSansCJK-Bold" : "Fonts/NotoSansCJK-Regular";

@@ -27,7 +27,8 @@ class FontLibrary {
   static std::filesystem::path FontFile(bool bold);
   static long FaceIndex(bool bold);
   // How asset paths become files (the default is Assets::Resolve).
-  static void SetResolver(std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>);
+  static void SetResolver(
+      std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>);
   static void Shutdown();
 };
 

@@ -19,7 +19,9 @@ std::unordered_map<int, std::unique_ptr<GlyphAtlas>>& Atlases() {
   return atlases;
 }
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x200B || c == 0xFEFF; }
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x200B || c == 0xFEFF;
+}
 
 void ReportMissing(char32_t c) {
   static std::unordered_set<char32_t> reported;
@@ -42,9 +44,12 @@ GlyphAtlas& GlyphAtlas::For(bool bold, int pixelSize, bool italic) {
   return *atlas;
 }
 
-void GlyphAtlas::ClearAll() { Atlases().clear(); }
+void GlyphAtlas::ClearAll() {
+  Atlases().clear();
+}
 
-GlyphAtlas::GlyphAtlas(bool bold, bool italic, int size) : bold_(bold), italic_(italic), size_(size) {
+GlyphAtlas::GlyphAtlas(bool bold, bool italic, int size)
+    : bold_(bold), italic_(italic), size_(size) {
   TTF_Font* f = FontLibrary::Get(bold, size, italic);
   ascent_ = TTF_FontAscent(f);
   descent_ = TTF_FontDescent(f);
@@ -77,7 +82,8 @@ const Glyph& GlyphAtlas::Render(char32_t c) {
   int bx0 = argb->w, by0 = argb->h, bx1 = -1, by1 = -1;
   SDL_LockSurface(argb);
   auto alpha = [&](int x, int y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        y * argb->pitch);
     return static_cast<uint8_t>(row[x] >> 24);
   };
   for (int y = 0; y < argb->h; ++y)

@@ -31,11 +31,16 @@ bool RichTextParser::ParseTag(uint32_t begin, uint32_t end, Candidate& c) const 
   c.closing = b < e && cps_[b] == '/';
   if (c.closing) {
     ++b;
-    if (Spells(cps_, b, e, "b")) c.type = kBold;
-    else if (Spells(cps_, b, e, "i")) c.type = kItalic;
-    else if (Spells(cps_, b, e, "color")) c.type = kColor;
-    else if (Spells(cps_, b, e, "size")) c.type = kSize;
-    else return false;
+    if (Spells(cps_, b, e, "b"))
+      c.type = kBold;
+    else if (Spells(cps_, b, e, "i"))
+      c.type = kItalic;
+    else if (Spells(cps_, b, e, "color"))
+      c.type = kColor;
+    else if (Spells(cps_, b, e, "size"))
+      c.type = kSize;
+    else
+      return false;
     return true;
   }
   if (Spells(cps_, b, e, "b")) {
@@ -55,10 +60,9 @@ bool RichTextParser::ParseTag(uint32_t begin, uint32_t end, Candidate& c) const 
       if (v[k] < 0) return false;
     }
     c.type = kColor;
-    c.color = Color::FromRGBA8(static_cast<uint8_t>(v[0] * 16 + v[1]),
-                               static_cast<uint8_t>(v[2] * 16 + v[3]),
-                               static_cast<uint8_t>(v[4] * 16 + v[5]),
-                               static_cast<uint8_t>(v[6] * 16 + v[7]));
+    c.color = Color::FromRGBA8(
+        static_cast<uint8_t>(v[0] * 16 + v[1]), static_cast<uint8_t>(v[2] * 16 + v[3]),
+        static_cast<uint8_t>(v[4] * 16 + v[5]), static_cast<uint8_t>(v[6] * 16 + v[7]));
     return true;
   }
   if (e - b > 5 && Spells(cps_, b, b + 5, "size=")) {
@@ -128,10 +132,19 @@ void RichTextParser::Parse(std::string_view text, bool rich, std::vector<RichCha
     for (uint32_t idx : stack_) {
       const Candidate& c = candidates_[idx];
       switch (c.type) {
-        case kBold: style.bold = true; break;
-        case kItalic: style.italic = true; break;
-        case kColor: style.hasColor = true; style.color = c.color; break;
-        case kSize: style.size = c.size; break;
+        case kBold:
+          style.bold = true;
+          break;
+        case kItalic:
+          style.italic = true;
+          break;
+        case kColor:
+          style.hasColor = true;
+          style.color = c.color;
+          break;
+        case kSize:
+          style.size = c.size;
+          break;
       }
     }
   };

@@ -27,7 +27,9 @@ int CharSize(const RichChar& rc, const TextSettings& s) {
   return rc.size > 0 ? static_cast<int>(std::lround(rc.size)) : std::max(1, s.fontSize);
 }
 
-bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x00A0; }
+bool IsBlank(char32_t c) {
+  return c == ' ' || c == '\t' || c == 0x00A0;
+}
 
 }  // namespace
 
@@ -40,16 +42,72 @@ bool TextLayout::BreaksLikeIdeograph(char32_t c) {
 
 bool TextLayout::NotAtLineStart(char32_t c) {
   switch (c) {
-    case U'、': case U'。': case U'，': case U'．': case U'・': case U'：': case U'；':
-    case U'？': case U'！': case U'ー': case U'）': case U'」': case U'』': case U'】':
-    case U'〕': case U'〉': case U'》': case U'〙': case U'〗': case U'｝': case U'］':
-    case U'’': case U'”': case U'ゝ': case U'ゞ': case U'ヽ': case U'ヾ': case U'々':
-    case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ': case U'っ': case U'ゃ':
-    case U'ゅ': case U'ょ': case U'ゎ': case U'ァ': case U'ィ': case U'ゥ': case U'ェ':
-    case U'ォ': case U'ッ': case U'ャ': case U'ュ': case U'ョ': case U'ヮ': case U'ヵ':
-    case U'ヶ': case U'…': case U'‥': case U'〜': case U'～': case U'゛': case U'゜':
-    case ',': case '.': case '!': case '?': case ':': case ';': case ')': case ']':
-    case '}': case '%':
+    case U'、':
+    case U'。':
+    case U'，':
+    case U'．':
+    case U'・':
+    case U'：':
+    case U'；':
+    case U'？':
+    case U'！':
+    case U'ー':
+    case U'）':
+    case U'」':
+    case U'』':
+    case U'】':
+    case U'〕':
+    case U'〉':
+    case U'》':
+    case U'〙':
+    case U'〗':
+    case U'｝':
+    case U'］':
+    case U'’':
+    case U'”':
+    case U'ゝ':
+    case U'ゞ':
+    case U'ヽ':
+    case U'ヾ':
+    case U'々':
+    case U'ぁ':
+    case U'ぃ':
+    case U'ぅ':
+    case U'ぇ':
+    case U'ぉ':
+    case U'っ':
+    case U'ゃ':
+    case U'ゅ':
+    case U'ょ':
+    case U'ゎ':
+    case U'ァ':
+    case U'ィ':
+    case U'ゥ':
+    case U'ェ':
+    case U'ォ':
+    case U'ッ':
+    case U'ャ':
+    case U'ュ':
+    case U'ョ':
+    case U'ヮ':
+    case U'ヵ':
+    case U'ヶ':
+    case U'…':
+    case U'‥':
+    case U'〜':
+    case U'～':
+    case U'゛':
+    case U'゜':
+    case ',':
+    case '.':
+    case '!':
+    case '?':
+    case ':':
+    case ';':
+    case ')':
+    case ']':
+    case '}':
+    case '%':
       return true;
     default:
       return false;
@@ -58,9 +116,22 @@ bool TextLayout::NotAtLineStart(char32_t c) {
 
 bool TextLayout::NotAtLineEnd(char32_t c) {
   switch (c) {
-    case U'（': case U'「': case U'『': case U'【': case U'〔': case U'〈': case U'《':
-    case U'〘': case U'〖': case U'｛': case U'［': case U'‘': case U'“':
-    case '(': case '[': case '{':
+    case U'（':
+    case U'「':
+    case U'『':
+    case U'【':
+    case U'〔':
+    case U'〈':
+    case U'《':
+    case U'〘':
+    case U'〖':
+    case U'｛':
+    case U'［':
+    case U'‘':
+    case U'“':
+    case '(':
+    case '[':
+    case '{':
       return true;
     default:
       return false;
@@ -100,9 +171,8 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
     const int afterPrev = prevVis >= 0 ? prevVis + (chars_[prevVis].cp >= 0x10000 ? 2 : 1) : -1;
     if (prevVis >= 0) {
       const char32_t p = chars_[prevVis].cp;
-      const bool opportunity =
-          !IsBlank(c) && !NotAtLineStart(c) && !NotAtLineEnd(p) &&
-          (IsBlank(p) || BreaksLikeIdeograph(c) || BreaksLikeIdeograph(p));
+      const bool opportunity = !IsBlank(c) && !NotAtLineStart(c) && !NotAtLineEnd(p) &&
+                               (IsBlank(p) || BreaksLikeIdeograph(c) || BreaksLikeIdeograph(p));
       if (opportunity) {
         lastBreak = afterPrev;
         xAtBreak = x;
@@ -160,7 +230,8 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
   // closes the block.
   auto blockHeight = [&](int count) {
     float h = 0;
-    for (int k = 0; k < count; ++k) h += k + 1 < count ? lines_[k].height * spacing : lines_[k].height;
+    for (int k = 0; k < count; ++k)
+      h += k + 1 < count ? lines_[k].height * spacing : lines_[k].height;
     return h;
   };
   const int lineCountAll = static_cast<int>(lines_.size());
@@ -173,8 +244,10 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
 
   const int va = static_cast<int>(s.alignment) / 3, ha = static_cast<int>(s.alignment) % 3;
   float top = s.rect.yMax();
-  if (va == 1) top = s.rect.y + s.rect.height / 2 + total / 2;
-  else if (va == 2) top = s.rect.y + total;
+  if (va == 1)
+    top = s.rect.y + s.rect.height / 2 + total / 2;
+  else if (va == 2)
+    top = s.rect.y + total;
   top = std::round(top);
 
   // Pass 2: quads.
@@ -186,8 +259,10 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
     const Line& line = lines_[li];
     const float baseline = std::round(lineTop - line.ascent);
     float pen = s.rect.x;
-    if (ha == 1) pen = s.rect.x + (s.rect.width - line.width) / 2;
-    else if (ha == 2) pen = s.rect.xMax() - line.width;
+    if (ha == 1)
+      pen = s.rect.x + (s.rect.width - line.width) / 2;
+    else if (ha == 2)
+      pen = s.rect.xMax() - line.width;
     pen = std::round(pen);
     const bool shown = li < visibleLines_;
     for (int i = line.begin; i < line.end; ++i) {
@@ -206,8 +281,11 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
         const int size = CharSize(rc, s);
         const bool bold = s.bold || rc.bold, italic = s.italic || rc.italic;
         // Italic glyphs come slanted from their own atlas.
-        const int rasterSize = scaled ? std::max(1, static_cast<int>(std::lround(size * s.rasterScale))) : size;
-        const Glyph& g = (scaled || italic ? raster.Get(bold, rasterSize, italic) : metrics.Get(bold, size)).Get(rc.cp);
+        const int rasterSize =
+            scaled ? std::max(1, static_cast<int>(std::lround(size * s.rasterScale))) : size;
+        const Glyph& g =
+            (scaled || italic ? raster.Get(bold, rasterSize, italic) : metrics.Get(bold, size))
+                .Get(rc.cp);
         if (g.texture) {
           const float l = pen + g.left * inv, t = baseline + g.top * inv;
           const float r = l + g.width * inv, b = t - g.height * inv;

@@ -11,9 +11,15 @@
 namespace engine {
 
 enum class TextAnchor : uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct TextSettings {
@@ -25,8 +31,8 @@ struct TextSettings {
   bool wrap = true;                   // false: lines run past the rectangle's sides
   bool truncate = false;              // true: lines below the rectangle are not shown
   Color color;
-  Rect rect;                 // local rectangle (bottom-left x, y; y up)
-  float rasterScale = 1.f;   // screen pixels per local unit, for sharp glyphs when scaled
+  Rect rect;                // local rectangle (bottom-left x, y; y up)
+  float rasterScale = 1.f;  // screen pixels per local unit, for sharp glyphs when scaled
 };
 
 // The quad of one UTF-16 unit of the text as assigned, in local coordinates. Corners: top-left,

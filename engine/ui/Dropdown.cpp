@@ -13,7 +13,9 @@ void Dropdown::Awake() {
   RefreshShownValue();
 }
 
-void Dropdown::OnDestroy() { Hide(); }
+void Dropdown::OnDestroy() {
+  Hide();
+}
 
 void Dropdown::OnDisable() {
   Selectable::OnDisable();
@@ -50,8 +52,10 @@ void Dropdown::RefreshShownValue() {
 
 void Dropdown::OnPointerClick(const PointerEventData&) {
   if (!interactable) return;
-  if (isExpanded()) Hide();
-  else Show();
+  if (isExpanded())
+    Hide();
+  else
+    Show();
 }
 
 void Dropdown::Hide() {
@@ -93,7 +97,8 @@ void Dropdown::Show() {
   const float itemHeight = own.height;
   const float width = br.x - bl.x;
   for (size_t i = 0; i < options.size(); ++i) {
-    GameObject* item = GameObject::Create("Item " + std::to_string(i) + ": " + options[i].text, list);
+    GameObject* item =
+        GameObject::Create("Item " + std::to_string(i) + ": " + options[i].text, list);
     RectTransform& it = item->transform();
     it.set_anchorMin({0.5f, 0.5f});
     it.set_anchorMax({0.5f, 0.5f});

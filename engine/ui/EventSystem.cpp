@@ -102,7 +102,9 @@ EventSystem* EventSystem::current() {
   return nullptr;
 }
 
-void EventSystem::Awake() { S().systems.push_back(this); }
+void EventSystem::Awake() {
+  S().systems.push_back(this);
+}
 
 void EventSystem::OnDisable() {
   if (!current()) CancelPointers();
@@ -141,7 +143,8 @@ bool EventSystem::PointerDown(int id, Vec2 screen) {
   if (select != S().selected.get()) SetSelected(select);
 
   const PointerEventData d = Data(p, screen);
-  Send<IPointerDownHandler>(Ref<GameObject>(down), [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+  Send<IPointerDownHandler>(Ref<GameObject>(down),
+                            [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
   return true;
 }
 
@@ -237,7 +240,9 @@ bool EventSystem::Key(int key) {
   return true;
 }
 
-Component* EventSystem::selected() { return S().selected.get(); }
+Component* EventSystem::selected() {
+  return S().selected.get();
+}
 
 void EventSystem::SetSelected(Component* c) {
   if (c == S().selected.get()) return;

@@ -18,11 +18,12 @@ class GameObject;
 //
 // A press goes to the topmost raycast target under the pointer in drawing order; the press,
 // click, drag and scroll handlers of it are the components implementing the interface on the
-// first object, from the hit one up through its ancestors, that has any. A click fires when the release is over the same click handler that
-// took the press, unless the pointer started dragging a scroll view first.
+// first object, from the hit one up through its ancestors, that has any. A click fires when the
+// release is over the same click handler that took the press, unless the pointer started dragging a
+// scroll view first.
 class EventSystem : public Component {
  public:
-  static EventSystem* current();  // the dispatching one, or null
+  static EventSystem* current();               // the dispatching one, or null
   static constexpr float kDragThreshold = 10;  // screen pixels
 
   void Awake() override;

@@ -19,11 +19,12 @@ namespace engine {
 
 namespace {
 
-const ScriptClass<Gallery> kGallery = std::move(ScriptClass<Gallery>("Gallery")
-                                                    .Handler("Count_OnClick", &Gallery::Count_OnClick)
-                                                    .Handler("Volume_OnChanged", &Gallery::Volume_OnChanged)
-                                                    .Handler("Language_OnChanged", &Gallery::Language_OnChanged)
-                                                    .Handler("Name_OnChanged", &Gallery::Name_OnChanged));
+const ScriptClass<Gallery> kGallery =
+    std::move(ScriptClass<Gallery>("Gallery")
+                  .Handler("Count_OnClick", &Gallery::Count_OnClick)
+                  .Handler("Volume_OnChanged", &Gallery::Volume_OnChanged)
+                  .Handler("Language_OnChanged", &Gallery::Language_OnChanged)
+                  .Handler("Name_OnChanged", &Gallery::Name_OnChanged));
 
 template <typename T>
 T* Child(Component& self, const char* path) {
@@ -34,8 +35,8 @@ T* Child(Component& self, const char* path) {
 }  // namespace
 
 std::filesystem::path Gallery::SceneFile() {
-  return std::filesystem::path(JEWELKIN_SOURCE_ASSETS).parent_path() / "tests" / "fixtures" / "Scenes" /
-         "Gallery.json";
+  return std::filesystem::path(JEWELKIN_SOURCE_ASSETS).parent_path() / "tests" / "fixtures" /
+         "Scenes" / "Gallery.json";
 }
 
 Scene* Gallery::Load() {
@@ -50,7 +51,8 @@ Scene* Gallery::Load() {
   }
   Scene* scene = World::AddScene(kSceneName);
   try {
-    for (const auto& root : doc.at("roots")) SceneLoader::BuildTree(root, "Scenes/Gallery.json", nullptr, scene);
+    for (const auto& root : doc.at("roots"))
+      SceneLoader::BuildTree(root, "Scenes/Gallery.json", nullptr, scene);
   } catch (...) {
     World::RetireScene(scene);
     throw;
@@ -73,7 +75,8 @@ void Gallery::Volume_OnChanged() {
 
 void Gallery::Language_OnChanged() {
   Dropdown* d = Child<Dropdown>(*this, "Dropdown_Language");
-  if (Text* t = Child<Text>(*this, "Text_Language"); t && d && d->value() < static_cast<int>(d->options.size()))
+  if (Text* t = Child<Text>(*this, "Text_Language");
+      t && d && d->value() < static_cast<int>(d->options.size()))
     t->set_text(d->options[d->value()].text);
 }
 

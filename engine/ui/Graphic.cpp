@@ -4,6 +4,8 @@
 
 namespace engine {
 
-bool Graphic::HitTest(Vec2 local) const { return transform().rect().Contains(local); }
+bool Graphic::HitTest(Vec2 local) const {
+  return transform().rect().Contains(local);
+}
 
 }  // namespace engine

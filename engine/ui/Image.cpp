@@ -96,7 +96,10 @@ void Image::Draw(const UIDrawContext& ctx) {
     }
     // Radial: a fan of triangles from the centre, walking the rectangle's outline.
     constexpr float kPi = 3.14159265358979f;
-    const float start = (fillOrigin == 1 ? 0.f : fillOrigin == 2 ? 90.f : fillOrigin == 3 ? 180.f : 270.f);
+    const float start = (fillOrigin == 1   ? 0.f
+                         : fillOrigin == 2 ? 90.f
+                         : fillOrigin == 3 ? 180.f
+                                           : 270.f);
     const float sweep = 360.f * f * (fillClockwise ? -1.f : 1.f);
     const Vec2 ctr = r.center();
     auto edgePoint = [&](float deg) {

@@ -17,7 +17,8 @@ class Image : public Graphic {
   SpriteRef sprite;
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
-  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
+  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3
+  // left.
   int fillOrigin = 0;
   float fillAmount = 1;
   bool fillClockwise = true;

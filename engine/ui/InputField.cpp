@@ -32,7 +32,9 @@ bool AppendLimited(std::string& s, std::string_view add, int limit) {
   return changed;
 }
 
-bool TextInputAvailable() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool TextInputAvailable() {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 }  // namespace
 
@@ -62,7 +64,9 @@ void InputField::Refresh() {
   if (Graphic* p = placeholder.get()) p->enabled = text_.empty() && composition_.empty();
 }
 
-void InputField::ActivateInputField() { EventSystem::SetSelected(this); }
+void InputField::ActivateInputField() {
+  EventSystem::SetSelected(this);
+}
 
 void InputField::DeactivateInputField() {
   if (EventSystem::selected() == this) EventSystem::SetSelected(nullptr);

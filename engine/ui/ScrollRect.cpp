@@ -8,7 +8,9 @@
 
 namespace engine {
 
-RectTransform& ScrollRect::view() { return viewport ? *viewport : transform(); }
+RectTransform& ScrollRect::view() {
+  return viewport ? *viewport : transform();
+}
 
 bool ScrollRect::Bounds(Rect& c, Rect& v) {
   RectTransform* ct = content.get();
@@ -51,13 +53,19 @@ void ScrollRect::Clamp() {
   if (!Bounds(c, v)) return;
   Vec2 fix;
   // Vertical: the top is the start. Larger content stays covering the view.
-  if (c.height <= v.height) fix.y = v.yMax() - c.yMax();
-  else if (c.yMax() < v.yMax()) fix.y = v.yMax() - c.yMax();
-  else if (c.yMin() > v.yMin()) fix.y = v.yMin() - c.yMin();
+  if (c.height <= v.height)
+    fix.y = v.yMax() - c.yMax();
+  else if (c.yMax() < v.yMax())
+    fix.y = v.yMax() - c.yMax();
+  else if (c.yMin() > v.yMin())
+    fix.y = v.yMin() - c.yMin();
   // Horizontal: the left is the start.
-  if (c.width <= v.width) fix.x = v.xMin() - c.xMin();
-  else if (c.xMin() > v.xMin()) fix.x = v.xMin() - c.xMin();
-  else if (c.xMax() < v.xMax()) fix.x = v.xMax() - c.xMax();
+  if (c.width <= v.width)
+    fix.x = v.xMin() - c.xMin();
+  else if (c.xMin() > v.xMin())
+    fix.x = v.xMin() - c.xMin();
+  else if (c.xMax() < v.xMax())
+    fix.x = v.xMax() - c.xMax();
   if (!horizontal) fix.x = 0;
   if (!vertical) fix.y = 0;
   if (std::fabs(fix.x) < 1e-4f && std::fabs(fix.y) < 1e-4f) return;
@@ -65,7 +73,8 @@ void ScrollRect::Clamp() {
   if (fix.y != 0) velocity_.y = 0;
   RectTransform* ct = content.get();
   Vec3 d{fix.x, fix.y, 0};
-  if (RectTransform* parent = ct->parent()) d = (parent->worldToLocal() * view().localToWorld()).MultiplyVector(d);
+  if (RectTransform* parent = ct->parent())
+    d = (parent->worldToLocal() * view().localToWorld()).MultiplyVector(d);
   const Vec3 lp = ct->localPosition();
   ct->set_localPosition(Vec3{lp.x + d.x, lp.y + d.y, lp.z});
 }

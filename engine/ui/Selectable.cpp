@@ -9,7 +9,9 @@ void Selectable::Awake() {
   ApplyTint();
 }
 
-void Selectable::Update() { ApplyTint(); }
+void Selectable::Update() {
+  ApplyTint();
+}
 
 void Selectable::ApplyTint() {
   if (!targetGraphic && gameObject()) targetGraphic = gameObject()->GetComponent<Graphic>();

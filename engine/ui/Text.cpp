@@ -91,16 +91,19 @@ void Text::Draw(const UIDrawContext& ctx) {
     if (gradient) {
       for (int k = 0; k < 4; ++k) {
         const float t = gy1 > gy0 ? (q.v[k].y - gy0) / (gy1 - gy0) : 1.f;
-        const Color g{gradient->bottomColor.r + (gradient->topColor.r - gradient->bottomColor.r) * t,
-                      gradient->bottomColor.g + (gradient->topColor.g - gradient->bottomColor.g) * t,
-                      gradient->bottomColor.b + (gradient->topColor.b - gradient->bottomColor.b) * t,
-                      gradient->bottomColor.a + (gradient->topColor.a - gradient->bottomColor.a) * t};
+        const Color g{
+            gradient->bottomColor.r + (gradient->topColor.r - gradient->bottomColor.r) * t,
+            gradient->bottomColor.g + (gradient->topColor.g - gradient->bottomColor.g) * t,
+            gradient->bottomColor.b + (gradient->topColor.b - gradient->bottomColor.b) * t,
+            gradient->bottomColor.a + (gradient->topColor.a - gradient->bottomColor.a) * t};
         col[k] = c * g;
       }
     }
     const Vec2 pos[4] = {ctx.Project(q.v[0]), ctx.Project(q.v[1]), ctx.Project(q.v[2]),
                          ctx.Project(q.v[3])};
-    const Vec2 uv[4] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y},
+    const Vec2 uv[4] = {{q.uvMin.x, q.uvMin.y},
+                        {q.uvMax.x, q.uvMin.y},
+                        {q.uvMax.x, q.uvMax.y},
                         {q.uvMin.x, q.uvMax.y}};
     ctx.list->AddQuad(q.texture, pos, uv, col);
   }

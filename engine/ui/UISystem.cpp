@@ -44,7 +44,8 @@ State& S() {
 }
 
 Mat4 ScreenMatrix(Vec2 screen, float scale) {
-  return Mat4::Translation(Vec3{screen.x / 2, screen.y / 2, 0}) * Mat4::Scale(Vec3{scale, -scale, 1});
+  return Mat4::Translation(Vec3{screen.x / 2, screen.y / 2, 0}) *
+         Mat4::Scale(Vec3{scale, -scale, 1});
 }
 
 // Screen bounding box of an element's rectangle.
@@ -64,7 +65,8 @@ Rect ScreenBounds(const RectTransform& t, const Mat4& m) {
 
 ClipRect Intersect(const ClipRect& outer, const Rect& r) {
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
-  int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
+  int x1 = static_cast<int>(std::ceil(r.x + r.width)),
+      y1 = static_cast<int>(std::ceil(r.y + r.height));
   if (outer.active()) {
     x0 = std::max(x0, outer.x);
     y0 = std::max(y0, outer.y);
@@ -161,9 +163,12 @@ void PumpWindowEvents() {
       case SDL_FINGERMOTION: {
         const Vec2 p{e.tfinger.x * b->width(), e.tfinger.y * b->height()};
         const int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
-        if (e.type == SDL_FINGERDOWN) EventSystem::PointerDown(id, p);
-        else if (e.type == SDL_FINGERUP) EventSystem::PointerUp(id, p);
-        else EventSystem::PointerMove(id, p);
+        if (e.type == SDL_FINGERDOWN)
+          EventSystem::PointerDown(id, p);
+        else if (e.type == SDL_FINGERUP)
+          EventSystem::PointerUp(id, p);
+        else
+          EventSystem::PointerMove(id, p);
         break;
       }
       case SDL_TEXTINPUT:
@@ -210,7 +215,9 @@ void UISystem::Uninstall() {
   s.backend = nullptr;
 }
 
-RenderBackend* UISystem::backend() { return S().backend; }
+RenderBackend* UISystem::backend() {
+  return S().backend;
+}
 
 Vec2 UISystem::screenSize() {
   RenderBackend* b = S().backend;
@@ -231,7 +238,8 @@ const std::vector<Canvas*>& UISystem::canvasesInOrder() {
     }
   // Insertion sort: stable, and it allocates nothing (a frame's canvases are few).
   for (size_t i = 1; i < list.size(); ++i)
-    for (size_t j = i; j > 0 && list[j - 1]->sortOrder > list[j]->sortOrder; --j) std::swap(list[j - 1], list[j]);
+    for (size_t j = i; j > 0 && list[j - 1]->sortOrder > list[j]->sortOrder; --j)
+      std::swap(list[j - 1], list[j]);
   return list;
 }
 
@@ -268,7 +276,9 @@ DrawList& UISystem::BuildDrawList() {
   return s.list;
 }
 
-DrawList& UISystem::drawList() { return S().list; }
+DrawList& UISystem::drawList() {
+  return S().list;
+}
 
 int UISystem::Present() {
   RenderBackend* b = S().backend;
@@ -299,7 +309,8 @@ Graphic* UISystem::Raycast(Vec2 screen) {
                                screen.y >= it->clip.y && screen.y < it->clip.y + it->clip.h))
       continue;
     Vec2 local;
-    if (InvertAffine2D(it->toScreen, screen, local) && it->graphic->HitTest(local)) return it->graphic;
+    if (InvertAffine2D(it->toScreen, screen, local) && it->graphic->HitTest(local))
+      return it->graphic;
   }
   return nullptr;
 }
@@ -339,7 +350,8 @@ Vec2 UISystem::ReferenceToScreen(Vec2 reference) {
     if (!scaler || !scaler->enabled) continue;
     const float k = c->scaleFactor();
     const Vec2 ref = scaler->referenceResolution;
-    return Vec2{screen.x / 2 + (reference.x - ref.x / 2) * k, screen.y / 2 + (reference.y - ref.y / 2) * k};
+    return Vec2{screen.x / 2 + (reference.x - ref.x / 2) * k,
+                screen.y / 2 + (reference.y - ref.y / 2) * k};
   }
   return reference;
 }

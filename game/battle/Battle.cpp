@@ -53,13 +53,14 @@ T* Named(const char* name) {
   }
 }
 
-engine::Color Scaled(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
+engine::Color Scaled(engine::Color c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a * k};
+}
 
 }  // namespace
 
 const FrameTable Battle::frames_AbilityPanelIn = MakeFrameTable({AbsolutePosition({0, 0, 0})});
-const FrameTable Battle::frames_AbilityPanelOut =
-    MakeFrameTable({AbsolutePosition({-2000, 0, 0})});
+const FrameTable Battle::frames_AbilityPanelOut = MakeFrameTable({AbsolutePosition({-2000, 0, 0})});
 
 bool Battle::CheckAnnihilation() {
   return std::all_of(BattleStatus::allies.begin(), BattleStatus::allies.end(),
@@ -97,9 +98,8 @@ void Battle::Start() {
     const std::shared_ptr<Monster>& m = BattleStatus::allies[i];
     engine::RectTransform* panel = m->rect_transform_BattleStatus();
     panel->SetParent(rect_transform_BattleStatus.get(), false);
-    panel->set_localPosition(
-        {static_cast<float>(static_cast<int32_t>(i) * (w + PADDING) + w / 2),
-         static_cast<float>(h / 2), 0});
+    panel->set_localPosition({static_cast<float>(static_cast<int32_t>(i) * (w + PADDING) + w / 2),
+                              static_cast<float>(h / 2), 0});
     engine::Button* button = m->button_BattleStatus();
     button->onClick.RemoveAllListeners();
     std::weak_ptr<Monster> tapped = m;
@@ -113,10 +113,9 @@ void Battle::Start() {
   for (size_t j = 0; j < BattleStatus::enemies.size(); ++j) {
     engine::RectTransform* panel = BattleStatus::enemies[j]->rect_transform_BattleStatus();
     panel->SetParent(rect_transform_BattleStatus.get(), false);
-    panel->set_localPosition(
-        {field.x - static_cast<float>(w / 2) -
-             static_cast<float>(static_cast<int32_t>(j) * (w + PADDING)),
-         field.y - static_cast<float>(h / 2), 0});
+    panel->set_localPosition({field.x - static_cast<float>(w / 2) -
+                                  static_cast<float>(static_cast<int32_t>(j) * (w + PADDING)),
+                              field.y - static_cast<float>(h / 2), 0});
   }
   BattleStatus::ResetAllMonstersBattleData();
   for (const auto& m : BattleStatus::allies) StartRoutine(_ShowAbility(m));
@@ -139,7 +138,8 @@ void Battle::Start() {
 }
 
 void Battle::SetActionBars() {
-  if (slider_ActionBar_Ally) slider_ActionBar_Ally->set_value(static_cast<float>(action_point_ally));
+  if (slider_ActionBar_Ally)
+    slider_ActionBar_Ally->set_value(static_cast<float>(action_point_ally));
   if (slider_ActionBar_Enemy)
     slider_ActionBar_Enemy->set_value(static_cast<float>(action_point_enemy));
 }
@@ -272,8 +272,8 @@ void Battle::FrameStep() {
   else
     enemy_anchor->SetAsLastSibling();
 
-  const BattleRules::Gains gains =
-      BattleRules::ScaleSpeeds(monster_AllyFighter->current_speed, monster_EnemyFighter->current_speed);
+  const BattleRules::Gains gains = BattleRules::ScaleSpeeds(monster_AllyFighter->current_speed,
+                                                            monster_EnemyFighter->current_speed);
   speed_ally = gains.ally;
   speed_enemy = gains.enemy;
   action_point_ally += speed_ally;
@@ -306,9 +306,11 @@ engine::Routine Battle::Win() {
     SceneController::Light();
     DialogManager::OpenDialog(
         ResourceManager::sprite_Friend.at(f), ResourceManager::friend_name.at(f),
-        ResourceManager::friend_gratitude.at(f) + "\n\nRank " + std::to_string(old_level) +
-            " ⇒ " + std::to_string(new_level),
-        nullptr, [] { SceneController::TextEffect(1, "♥", {1, 0.8f, 0.9f, 1}, 128, nullptr); });
+        ResourceManager::friend_gratitude.at(f) + "\n\nRank " + std::to_string(old_level) + " ⇒ " +
+            std::to_string(new_level),
+        nullptr, [] {
+          SceneController::TextEffect(1, "♥", {1, 0.8f, 0.9f, 1}, 128, nullptr);
+        });
     GameStatus::GetSilverKey();
   } else {
     record.set_chapter_number(record.chapter_number() + 1);
@@ -334,8 +336,8 @@ engine::Routine Battle::Lose() {
   }
   record.set_lose_count(record.lose_count() + 1);
   engine::Ref<Battle> self(this);
-  DialogManager::OpenDialog(picture, "You Lost...", "You managed to escape...\n\nなんとか逃げ切った...",
-                            [self] {
+  DialogManager::OpenDialog(picture, "You Lost...",
+                            "You managed to escape...\n\nなんとか逃げ切った...", [self] {
                               if (self) self->Result();
                             });
 }

@@ -12,7 +12,6 @@
 
 namespace jewelkin {
 
-
 BattleRules::Gains BattleRules::ScaleSpeeds(int32_t ally, int32_t enemy) {
   if (ally <= 0 || enemy <= 0) {
     const int32_t m = std::min(ally, enemy);
@@ -36,8 +35,9 @@ std::string BattleRules::FormatNumber(uint64_t value) {
   return digits;
 }
 
-std::string BattleRules::EarnExperience(UserStatus& user_status, const BattleStatus::MonsterList& allies,
-                                   const BattleStatus::MonsterList& enemies) {
+std::string BattleRules::EarnExperience(UserStatus& user_status,
+                                        const BattleStatus::MonsterList& allies,
+                                        const BattleStatus::MonsterList& enemies) {
   uint64_t total = 0;
   for (const auto& e : enemies)
     total += static_cast<uint64_t>(std::pow(static_cast<double>(e->level()), 3.0));

@@ -61,8 +61,7 @@ void BattleStatus::AddAlly(const std::shared_ptr<Monster>& monster) {
 }
 
 void BattleStatus::AddAllyNoMessage(const std::shared_ptr<Monster>& monster) {
-  if (allies.size() >= MEMBER_LIMIT || !monster || monster->level() == 0 ||
-      IsMember(monster.get()))
+  if (allies.size() >= MEMBER_LIMIT || !monster || monster->level() == 0 || IsMember(monster.get()))
     return;
   monster->SetFullStatusInteractable(false);
   monster->button_BattleStatus()->interactable = true;
@@ -90,7 +89,8 @@ void BattleStatus::RemoveAllyNoMessage(const std::shared_ptr<Monster>& monster) 
   // Keep the monster alive while it leaves the list it may only be held by.
   const std::shared_ptr<Monster> keep = monster;
   // A panel that is gone (disposed, or left with its scene) is not built again just to hide it.
-  if (engine::GameObject* panel = keep->existing_game_object_BattleStatus()) panel->SetActive(false);
+  if (engine::GameObject* panel = keep->existing_game_object_BattleStatus())
+    panel->SetActive(false);
   if (keep->camp == Camp::Self) {
     keep->SetFullStatusInteractable(true);
     keep->button_BattleStatus()->interactable = false;
@@ -140,7 +140,9 @@ void BattleStatus::DisposeAllEnemiesAndFriends() {
   RefreshMemberList();
 }
 
-void BattleStatus::UpdateMemberList() { RefreshMemberList(); }
+void BattleStatus::UpdateMemberList() {
+  RefreshMemberList();
+}
 
 void BattleStatus::ResetForTests() {
   animation_manager.StopAllAnimations();

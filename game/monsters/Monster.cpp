@@ -130,7 +130,8 @@ void Monster::BuildFullStatus() {
   button_FullStatus = card->GetComponent<engine::Button>();
   rect_transform_FullStatus = &card->transform();
   // A press puts the monster into the party; the roster lookup never touches a dropped monster.
-  if (button_FullStatus) button_FullStatus->onClick.AddListener([this] { BattleStatus::AddAlly(this); });
+  if (button_FullStatus)
+    button_FullStatus->onClick.AddListener([this] { BattleStatus::AddAlly(this); });
   if (!image_FullStatus) missing += "Image";
   if (!button_FullStatus) missing += std::string(missing.empty() ? "" : ", ") + "Button";
   text_EName_Full = Part<engine::Text>(*card, "Panel_Name/Text_EName", missing);

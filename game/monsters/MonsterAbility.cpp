@@ -9,7 +9,9 @@
 namespace jewelkin {
 namespace {
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+int32_t Wrap(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
 bool IsCatalogueElement(Element e) {
   return static_cast<int32_t>(e) >= 0 && static_cast<int32_t>(e) < kElementCount;
@@ -17,7 +19,9 @@ bool IsCatalogueElement(Element e) {
 bool IsAbilityAttribute(Attribute a) {
   return a == Attribute::Attack || a == Attribute::Defense || a == Attribute::Speed;
 }
-bool IsCamp(Camp c) { return c == Camp::Self || c == Camp::Enemy || c == Camp::Ally; }
+bool IsCamp(Camp c) {
+  return c == Camp::Self || c == Camp::Enemy || c == Camp::Ally;
+}
 
 Element Shifted(Element e, int steps) {
   return static_cast<Element>((static_cast<int32_t>(e) + steps) % kElementCount);
@@ -57,7 +61,9 @@ const char* const kJapaneseElement[kElementCount] = {"木", "火", "土", "金",
 
 }  // namespace
 
-int32_t Monster::ability_value() const { return Wrap(int64_t{max_level()} * 2); }
+int32_t Monster::ability_value() const {
+  return Wrap(int64_t{max_level()} * 2);
+}
 
 std::string Monster::ability_value_text() const {
   std::string text;
@@ -116,7 +122,8 @@ std::string Monster::j_ability_detail() const {
   const Element related = RelatedElement(e, target);
   static const char* const kAttribute[3] = {"攻撃力", "防御力", "速度"};
   const char* attribute = kAttribute[static_cast<int32_t>(a)];
-  const std::string name = std::string(kJapaneseElement[static_cast<int32_t>(related)]) + "行カラーの";
+  const std::string name =
+      std::string(kJapaneseElement[static_cast<int32_t>(related)]) + "行カラーの";
   std::string lead, verb;
   switch (target) {
     case Camp::Ally:
@@ -174,8 +181,7 @@ void Monster::ApplyAbility(bool flash) {
       for (const auto& m : opposing)
         if (in_cycle && m->element() == related) ++n;
       if (n == 0) return;
-      if (flash)
-        ExpandBattlePanel(ability_value_text() + (n >= 2 ? " x" + std::to_string(n) : ""));
+      if (flash) ExpandBattlePanel(ability_value_text() + (n >= 2 ? " x" + std::to_string(n) : ""));
       Change(*this, attribute, int64_t{n} * v);
       break;
     }

@@ -60,7 +60,9 @@ T* Part(engine::GameObject* root, std::string_view path) {
   return part;
 }
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+int32_t Wrap(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
 }  // namespace
 
@@ -101,9 +103,15 @@ engine::RectTransform* Monster::rect_transform_BattleStatus() {
   if (!_rect_transform_BattleStatus) InitializeBattleStatus();
   return _rect_transform_BattleStatus.get();
 }
-void Monster::set_game_object_BattleStatus(engine::GameObject* v) { _game_object_BattleStatus = v; }
-void Monster::set_image_BattleStatus(engine::Image* v) { _image_BattleStatus = v; }
-void Monster::set_button_BattleStatus(engine::Button* v) { _button_BattleStatus = v; }
+void Monster::set_game_object_BattleStatus(engine::GameObject* v) {
+  _game_object_BattleStatus = v;
+}
+void Monster::set_image_BattleStatus(engine::Image* v) {
+  _image_BattleStatus = v;
+}
+void Monster::set_button_BattleStatus(engine::Button* v) {
+  _button_BattleStatus = v;
+}
 void Monster::set_rect_transform_BattleStatus(engine::RectTransform* v) {
   _rect_transform_BattleStatus = v;
 }
@@ -187,18 +195,28 @@ engine::RectTransform* Monster::rect_transform_Vitality_BattleEntity() {
   if (!_rect_transform_Vitality_BattleEntity || !_game_object_Anchor) InitializeBattleEntity();
   return _rect_transform_Vitality_BattleEntity.get();
 }
-void Monster::set_game_object_Anchor(engine::GameObject* v) { _game_object_Anchor = v; }
-void Monster::set_rect_transform_Anchor(engine::RectTransform* v) { _rect_transform_Anchor = v; }
+void Monster::set_game_object_Anchor(engine::GameObject* v) {
+  _game_object_Anchor = v;
+}
+void Monster::set_rect_transform_Anchor(engine::RectTransform* v) {
+  _rect_transform_Anchor = v;
+}
 void Monster::set_rect_transform_BattleEntity(engine::RectTransform* v) {
   _rect_transform_BattleEntity = v;
 }
-void Monster::set_image_BattleEntity(engine::Image* v) { _image_BattleEntity = v; }
+void Monster::set_image_BattleEntity(engine::Image* v) {
+  _image_BattleEntity = v;
+}
 void Monster::set_rect_transform_Vitality_BattleEntity(engine::RectTransform* v) {
   _rect_transform_Vitality_BattleEntity = v;
 }
 
-int32_t Monster::x() { return static_cast<int32_t>(rect_transform_Anchor()->localPosition().x); }
-int32_t Monster::y() { return static_cast<int32_t>(rect_transform_Anchor()->localPosition().y); }
+int32_t Monster::x() {
+  return static_cast<int32_t>(rect_transform_Anchor()->localPosition().x);
+}
+int32_t Monster::y() {
+  return static_cast<int32_t>(rect_transform_Anchor()->localPosition().y);
+}
 
 void Monster::InitializeBattleEntity() {
   engine::GameObject* anchor = ResourceManager::CreateNewMonsterBattleEntity();
@@ -250,8 +268,8 @@ void Monster::PutToBattleField(engine::RectTransform* transform_battlefield,
 
 void Monster::ChangeToMonster() {
   rect_transform_Vitality_BattleEntity()->set_localScale({1, 1, 1});
-  animation_manager.Animation(rect_transform_BattleEntity(), AnimationPattern::frames_BigBang,
-                              0.2f, 1, IfAlive([](Monster& m) {
+  animation_manager.Animation(rect_transform_BattleEntity(), AnimationPattern::frames_BigBang, 0.2f,
+                              1, IfAlive([](Monster& m) {
                                 engine::RectTransform* picture = m.rect_transform_BattleEntity();
                                 picture->set_localPosition({0, 0, 0});
                                 picture->set_localScale({1, 1, 1});
@@ -309,8 +327,12 @@ void Monster::Step(const FrameTable& frames, bool forward) {
   });
 }
 
-void Monster::Forward() { Step(camp == Camp::Enemy ? frames_Backward : frames_Forward, true); }
-void Monster::Backward() { Step(camp == Camp::Enemy ? frames_Forward : frames_Backward, false); }
+void Monster::Forward() {
+  Step(camp == Camp::Enemy ? frames_Backward : frames_Forward, true);
+}
+void Monster::Backward() {
+  Step(camp == Camp::Enemy ? frames_Forward : frames_Backward, false);
+}
 
 void Monster::BattlePanelAnimation(const std::string& effect, FrameTable frames) {
   engine::RectTransform* panel = rect_transform_BattleStatus();
@@ -367,8 +389,7 @@ void Monster::AttackTo(Monster* monster_target) {
 }
 
 void Monster::HitTo(Monster* monster_target, AttackFrames frames_attack) {
-  const int32_t damage =
-      RollDamage(current_attack, monster_target->current_defense, max_level());
+  const int32_t damage = RollDamage(current_attack, monster_target->current_defense, max_level());
   monster_target->TakeDamage(damage, std::move(frames_attack));
   const int32_t rx = engine::Random::Range(-100, 100);
   const int32_t ry = engine::Random::Range(-100, 100);
@@ -381,7 +402,8 @@ void Monster::HitTo(Monster* monster_target, AttackFrames frames_attack) {
 void Monster::TakeDamage(int32_t damage, AttackFrames frames_attack) {
   ++action;
   current_vitality = Wrap(int64_t{current_vitality} - damage);
-  ResourceManager::CreateNewTextDamage(rect_transform_BattleStatus(), 0, 0, 1, std::to_string(damage));
+  ResourceManager::CreateNewTextDamage(rect_transform_BattleStatus(), 0, 0, 1,
+                                       std::to_string(damage));
   if (current_vitality <= 0) {
     current_vitality = 0;
     button_BattleStatus()->interactable = false;
@@ -415,7 +437,8 @@ void Monster::ShowDamage(int32_t damage) {
   Frame drift;
   drift.set_position({static_cast<float>(rx - x()), static_cast<float>(ry - y()), 0});
   animation_manager.Animation(rect_transform_Anchor(), MakeFrameTable({drift}), 1, 1);
-  engine::GameObject* number = ResourceManager::CreateNewTextDamage(rect_transform_Anchor(), 0, 0, 1, std::to_string(damage));
+  engine::GameObject* number = ResourceManager::CreateNewTextDamage(rect_transform_Anchor(), 0, 0,
+                                                                    1, std::to_string(damage));
   if (auto* gradient = number->GetComponentInChildren<engine::Gradient>(true))
     gradient->bottomColor = color_camp();
   if (auto* text = number->GetComponentInChildren<engine::Text>(true))
@@ -424,10 +447,9 @@ void Monster::ShowDamage(int32_t damage) {
 }
 
 void Monster::FlashBattlePanel(int32_t repeat) {
-  animation_manager.PaletteAnimation(image_BattleStatus(), AnimationPattern::colors_Flash, 0.1f,
-                                     repeat, IfAlive([](Monster& t) {
-                                       t.image_BattleStatus()->color = t.color_camp();
-                                     }));
+  animation_manager.PaletteAnimation(
+      image_BattleStatus(), AnimationPattern::colors_Flash, 0.1f, repeat,
+      IfAlive([](Monster& t) { t.image_BattleStatus()->color = t.color_camp(); }));
 }
 
 }  // namespace jewelkin

@@ -231,7 +231,8 @@ fs::path SpritePath(const std::string& assetPath) {
 }
 
 const std::string kGoodRow =
-    "🦊\tヒノコギツネ\tEmberkit\tEmberkit\t水\t1\t2\t1\t2\t1\t仲\t攻\t火花のエール\tSpark "
+    "🦊\tヒノコギツネ\tEmberkit\tEmberkit\t水\t1\t2\t1\t2\t1\t仲\t攻\t火花のエール\tSpark"
+    " "
     "Cheer";
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/automation/HelpText.h"
-#include "engine/core/Engine.h"
 #include "engine/automation/ScriptCommand.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {

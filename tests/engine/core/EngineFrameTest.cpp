@@ -12,8 +12,8 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Time.h"
-#include "tests/engine/TempDir.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/engine/TempDir.h"
 
 using namespace engine;
 
@@ -105,8 +105,14 @@ TEST(EngineArguments, ParseTheDriverOptions) {
   EXPECT_EQ(o->frames, 10);
   EXPECT_EQ(o->size, (Vec2{1080, 1920}));
   EXPECT_TRUE(o->help);
-  for (auto bad : {std::vector<std::string>{"--seed", "x"}, {"--seed"}, {"--clock", "2026-02-30T00:00:00"},
-                   {"--frames", "-1"}, {"--bogus"}, {"--size", "540"}, {"--size", "0x10"}, {"--seed", "99999999999"}}) {
+  for (auto bad : {std::vector<std::string>{"--seed", "x"},
+                   {"--seed"},
+                   {"--clock", "2026-02-30T00:00:00"},
+                   {"--frames", "-1"},
+                   {"--bogus"},
+                   {"--size", "540"},
+                   {"--size", "0x10"},
+                   {"--seed", "99999999999"}}) {
     error.clear();
     EXPECT_FALSE(Engine::ParseArguments(bad, error)) << bad[0];
     EXPECT_FALSE(error.empty()) << bad[0];

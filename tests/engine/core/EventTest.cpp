@@ -14,7 +14,7 @@ TEST(Event, HandlersRunInOrderAndMayChangeTheListWhileRunning) {
   e.Add([&] { log += "a"; });
   second = e.Add([&] {
     log += "b";
-    e.Remove(second);  // removes itself
+    e.Remove(second);            // removes itself
     e.Add([&] { log += "n"; });  // runs from the next Invoke
   });
   e += [&] { log += "c"; };

@@ -34,12 +34,54 @@ TEST_F(Placement, AnchorsPivotsAndTheLocalAnchoredRelation) {
     Vec3 local;
   };
   const Case cases[] = {
-      {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20}, {100, 50}, {-50, -25, 100, 50}, {10, 20, 0}},
-      {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {0, 0, 100, 50}, {-200, -100, 0}},
-      {"stretched with margins", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -10}, {-190, -95, 380, 190}, {0, 0, 0}},
-      {"top-right, pivot at its corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 50}, {-50, -50, 50, 50}, {195, 95, 0}},
-      {"stretched along x, left pivot", {0, .5f}, {1, .5f}, {0, .5f}, {10, 0}, {-20, 30}, {0, -15, 380, 30}, {-190, 0, 0}},
-      {"split anchors, pivot interpolates", {.25f, 0}, {.75f, 1}, {1, 0}, {0, 0}, {0, 0}, {-200, 0, 200, 200}, {100, -100, 0}},
+      {"centred",
+       {.5f, .5f},
+       {.5f, .5f},
+       {.5f, .5f},
+       {10, 20},
+       {100, 50},
+       {-50, -25, 100, 50},
+       {10, 20, 0}},
+      {"bottom-left corner",
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {100, 50},
+       {0, 0, 100, 50},
+       {-200, -100, 0}},
+      {"stretched with margins",
+       {0, 0},
+       {1, 1},
+       {.5f, .5f},
+       {0, 0},
+       {-20, -10},
+       {-190, -95, 380, 190},
+       {0, 0, 0}},
+      {"top-right, pivot at its corner",
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-5, -5},
+       {50, 50},
+       {-50, -50, 50, 50},
+       {195, 95, 0}},
+      {"stretched along x, left pivot",
+       {0, .5f},
+       {1, .5f},
+       {0, .5f},
+       {10, 0},
+       {-20, 30},
+       {0, -15, 380, 30},
+       {-190, 0, 0}},
+      {"split anchors, pivot interpolates",
+       {.25f, 0},
+       {.75f, 1},
+       {1, 0},
+       {0, 0},
+       {0, 0},
+       {-200, 0, 200, 200},
+       {100, -100, 0}},
   };
   for (const Case& c : cases) {
     GameObject* o = GameObject::Create(c.name, parent);
@@ -57,7 +99,8 @@ TEST_F(Placement, AnchorsPivotsAndTheLocalAnchoredRelation) {
     EXPECT_EQ(t.localPosition().z, 5) << c.name;
   }
   // A stretched child follows its parent's size and keeps its anchored position.
-  RectTransform& stretched = parent->transform().Find("stretched with margins")->gameObject()->transform();
+  RectTransform& stretched =
+      parent->transform().Find("stretched with margins")->gameObject()->transform();
   parent->transform().set_sizeDelta({600, 300});
   EXPECT_EQ(stretched.rect(), (Rect{-290, -145, 580, 290}));
   EXPECT_EQ(stretched.anchoredPosition(), (Vec2{7, -3}));
@@ -149,7 +192,7 @@ TEST_F(Placement, SiblingOrderAndLookups) {
   EXPECT_EQ(p.Find("Deep"), nullptr);  // names are children, paths go through them
   EXPECT_EQ(p.Find("B/Nope"), nullptr);
   p.Find("B")->gameObject()->SetActive(false);
-  EXPECT_NE(p.Find("B/Deep"), nullptr);  // inactive children are found by path
+  EXPECT_NE(p.Find("B/Deep"), nullptr);          // inactive children are found by path
   EXPECT_EQ(GameObject::Find("Deep"), nullptr);  // but not by the global search
   EXPECT_EQ(GameObject::Find("Parent/C")->name, "C");
   // Roots of a scene have a sibling order too.
@@ -176,7 +219,8 @@ TEST_F(Placement, WorldMatrixOfADeepChain) {
   Mat4 expected = Mat4::Identity();
   std::vector<const RectTransform*> chain;
   for (const RectTransform* t = &node->transform(); t; t = t->parent()) chain.push_back(t);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) expected = expected * (*it)->localMatrix();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    expected = expected * (*it)->localMatrix();
   const Mat4 actual = node->transform().localToWorld();
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) EXPECT_NEAR(actual.m[c][r], expected.m[c][r], 1e-3f) << c << r;

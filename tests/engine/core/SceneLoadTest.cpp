@@ -43,29 +43,31 @@ struct Card : Component {
 };
 
 const bool kRegistered = [] {
-  ComponentRegistry::Register("TestPicture", [](GameObject& o, const nlohmann::ordered_json& fields,
-                                                LoadContext& ctx) -> Component* {
-    FieldReader f(fields);
-    auto* p = o.AddComponent<Picture>();
-    p->sprite = f.String("sprite");
-    if (!p->sprite.empty()) ctx.RequireAsset(p->sprite, "");
-    p->color = f.Colour("color");
-    f.Finish();
-    return p;
-  });
-  ComponentRegistry::Register("TestPress", [](GameObject& o, const nlohmann::ordered_json& fields,
-                                              LoadContext& ctx) -> Component* {
-    FieldReader f(fields);
-    auto* b = o.AddComponent<Press>();
-    if (f.Has("onClick")) {
-      Ref<Press> self(b);
-      ctx.BindHandler(f.String("onClick"), [self](LoadContext::Action a) {
-        if (self) self->onClick = std::move(a);
+  ComponentRegistry::Register(
+      "TestPicture",
+      [](GameObject& o, const nlohmann::ordered_json& fields, LoadContext& ctx) -> Component* {
+        FieldReader f(fields);
+        auto* p = o.AddComponent<Picture>();
+        p->sprite = f.String("sprite");
+        if (!p->sprite.empty()) ctx.RequireAsset(p->sprite, "");
+        p->color = f.Colour("color");
+        f.Finish();
+        return p;
       });
-    }
-    f.Finish();
-    return b;
-  });
+  ComponentRegistry::Register(
+      "TestPress",
+      [](GameObject& o, const nlohmann::ordered_json& fields, LoadContext& ctx) -> Component* {
+        FieldReader f(fields);
+        auto* b = o.AddComponent<Press>();
+        if (f.Has("onClick")) {
+          Ref<Press> self(b);
+          ctx.BindHandler(f.String("onClick"), [self](LoadContext::Action a) {
+            if (self) self->onClick = std::move(a);
+          });
+        }
+        f.Finish();
+        return b;
+      });
   ScriptClass<Menu>("TestMenu")
       .Handler("Play_OnClick", &Menu::Play_OnClick)
       .Handler("Reset_OnClick", [](Menu& m) { m.plays = 0; });
@@ -192,21 +194,30 @@ TEST_F(Scenes, BadFilesAreErrorsNamingFileAndNodePath) {
   };
   const Case cases[] = {
       {"Malformed", R"({"name": "A", )", {"Scenes/Malformed.json", "JSON"}},
-      {"UnknownComponent", R"({"name": "A", "children": [{"name": "B", "components": {"Imag": {}}}]})",
+      {"UnknownComponent",
+       R"({"name": "A", "children": [{"name": "B", "components": {"Imag": {}}}]})",
        {"Scenes/UnknownComponent.json", "node \"A/B\"", "\"Imag\"", "unknown component"}},
-      {"UnknownField", R"({"name": "A", "components": {"TestPicture": {"sprit": "x"}}})",
+      {"UnknownField",
+       R"({"name": "A", "components": {"TestPicture": {"sprit": "x"}}})",
        {"Scenes/UnknownField.json", "node \"A\"", "TestPicture", "unknown field \"sprit\""}},
-      {"BadFieldType", R"({"name": "A", "components": {"TestPicture": {"color": [1, "red", 0]}}})",
+      {"BadFieldType",
+       R"({"name": "A", "components": {"TestPicture": {"color": [1, "red", 0]}}})",
        {"node \"A\"", "\"color\""}},
-      {"UnknownNodeField", R"({"name": "A", "childs": []})", {"node \"A\"", "unknown field \"childs\""}},
-      {"UnknownRectField", R"({"name": "A", "rect": {"position": [0, 0]}})",
+      {"UnknownNodeField",
+       R"({"name": "A", "childs": []})",
+       {"node \"A\"", "unknown field \"childs\""}},
+      {"UnknownRectField",
+       R"({"name": "A", "rect": {"position": [0, 0]}})",
        {"node \"A\": rect", "unknown field \"position\""}},
       {"BadRect", R"({"name": "A", "rect": {"size": [1]}})", {"node \"A\": rect", "\"size\""}},
-      {"MissingName", R"({"name": "A", "children": [{"name": "B"}, {"rect": {}}]})",
+      {"MissingName",
+       R"({"name": "A", "children": [{"name": "B"}, {"rect": {}}]})",
        {"node \"A/[1]\"", "\"name\""}},
-      {"UnknownClass", R"({"name": "A", "components": {"Script": {"class": "Nobody"}}})",
+      {"UnknownClass",
+       R"({"name": "A", "components": {"Script": {"class": "Nobody"}}})",
        {"node \"A\"", "unknown script class \"Nobody\""}},
-      {"ScriptField", R"({"name": "A", "components": {"Script": {"class": "TestMenu", "x": 1}}})",
+      {"ScriptField",
+       R"({"name": "A", "components": {"Script": {"class": "TestMenu", "x": 1}}})",
        {"node \"A\"", "unknown field \"x\""}},
       {"UnknownHandler",
        R"({"name": "A", "components": {"Script": {"class": "TestMenu"}}, "children": [
@@ -215,9 +226,11 @@ TEST_F(Scenes, BadFilesAreErrorsNamingFileAndNodePath) {
       {"HandlerWithoutScript",
        R"({"name": "A", "components": {"TestPress": {"onClick": "TestCard.Pick_OnClick"}}})",
        {"node \"A\"", "no script of class \"TestCard\""}},
-      {"BadHandlerForm", R"({"name": "A", "components": {"TestPress": {"onClick": "Pick_OnClick"}}})",
+      {"BadHandlerForm",
+       R"({"name": "A", "components": {"TestPress": {"onClick": "Pick_OnClick"}}})",
        {"node \"A\"", "Class.Method"}},
-      {"MissingSprite", R"({"name": "A", "components": {"TestPicture": {"sprite": "Sprites/UI/Nope"}}})",
+      {"MissingSprite",
+       R"({"name": "A", "components": {"TestPicture": {"sprite": "Sprites/UI/Nope"}}})",
        {"node \"A\"", "Sprites/UI/Nope.png"}},
       {"ChildrenNotArray", R"({"name": "A", "children": {"name": "B"}})", {"node \"A\"", "array"}},
       {"RootsNotArray", R"({"roots": {"name": "B"}})", {"Scenes/RootsNotArray.json", "roots"}},

@@ -62,8 +62,12 @@ TEST(App, QuitKeepsTheFirstStatusAndReclaimRunsHooksInOrder) {
   static std::string* sink = nullptr;
   sink = &order;
   // Hooks live for the whole run: once this test is over they must do nothing.
-  App::AddReclaimHook([] { if (sink) *sink += "a"; });
-  App::AddReclaimHook([] { if (sink) *sink += "b"; });
+  App::AddReclaimHook([] {
+    if (sink) *sink += "a";
+  });
+  App::AddReclaimHook([] {
+    if (sink) *sink += "b";
+  });
   App::ReclaimMemory();
   EXPECT_NE(order.find("ab"), std::string::npos);
   sink = nullptr;

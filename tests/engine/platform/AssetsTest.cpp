@@ -29,9 +29,12 @@ TEST_F(AssetsTest, ExtensionFollowsTheKindOfAsset) {
     const char* path;
     const char* ext;
   };
-  const Case cases[] = {{"Text/Monsters", ".txt"},       {"Sprites/Icon/Gem", ".png"},
-                        {"Templates/Panel", ".json"},    {"Scenes/Login", ".json"},
-                        {"EmojiData/EmojiData", ".json"}, {"Fonts/NotoSansCJK-Bold", ".ttc"},
+  const Case cases[] = {{"Text/Monsters", ".txt"},
+                        {"Sprites/Icon/Gem", ".png"},
+                        {"Templates/Panel", ".json"},
+                        {"Scenes/Login", ".json"},
+                        {"EmojiData/EmojiData", ".json"},
+                        {"Fonts/NotoSansCJK-Bold", ".ttc"},
                         {"Other/Thing", ""}};
   for (const Case& c : cases) EXPECT_EQ(Assets::ExtensionFor(c.path), c.ext) << c.path;
 

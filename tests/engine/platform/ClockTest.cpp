@@ -27,17 +27,17 @@ TEST(Clock, ParsesOnlyRealDates) {
     const char* text;
     bool ok;
   };
-  const Case cases[] = {{"2026-12-23T10:41:18", true},  {"2024-02-29T00:00:00", true},
+  const Case cases[] = {{"2026-12-23T10:41:18", true},     {"2024-02-29T00:00:00", true},
                         {"2026-12-23T10:41:18.250", true}, {"2027-02-29T00:00:00", false},
-                        {"2026-04-31T00:00:00", false}, {"2026-13-01T00:00:00", false},
-                        {"2026-12-23T24:00:00", false}, {"2026-12-23 10:41:18", false},
-                        {"2026-12-23T10:41", false},    {"", false}};
+                        {"2026-04-31T00:00:00", false},    {"2026-13-01T00:00:00", false},
+                        {"2026-12-23T24:00:00", false},    {"2026-12-23 10:41:18", false},
+                        {"2026-12-23T10:41", false},       {"", false}};
   for (const Case& c : cases) EXPECT_EQ(LocalDateTime::Parse(c.text).has_value(), c.ok) << c.text;
   EXPECT_EQ(LocalDateTime::Parse("2026-12-23T10:41:18.250")->millisecond, 250);
   EXPECT_EQ(LocalDateTime::Parse("2026-12-23T10:41:18")->ToString(), "2026-12-23T10:41:18.000");
   // Round trip through milliseconds across eras and leap days.
-  for (const LocalDateTime& t : {LocalDateTime{1969, 12, 31, 23, 59, 59, 999},
-                                 LocalDateTime{2000, 2, 29, 1, 2, 3, 4},
-                                 LocalDateTime{2100, 3, 1, 0, 0, 0, 0}})
+  for (const LocalDateTime& t :
+       {LocalDateTime{1969, 12, 31, 23, 59, 59, 999}, LocalDateTime{2000, 2, 29, 1, 2, 3, 4},
+        LocalDateTime{2100, 3, 1, 0, 0, 0, 0}})
     EXPECT_EQ(LocalDateTime::FromMillis(t.ToMillis()), t) << t.ToString();
 }

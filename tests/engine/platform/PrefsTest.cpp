@@ -32,7 +32,8 @@ struct PrefsTest : ::testing::Test {
   std::vector<fs::path> CorruptCopies() const {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir.path))
-      if (e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) out.push_back(e.path());
+      if (e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0)
+        out.push_back(e.path());
     return out;
   }
 };

@@ -80,7 +80,7 @@ TEST(DrawList, ClipSplitsRunsAndCullsWhatIsOutside) {
   Quad(d, &a, 0, 0);
   d.PushClip(engine::Rect{100, 100, 200, 200});
   Quad(d, &a, 150, 150);
-  Quad(d, &a, 10, 10);   // outside the clip: dropped
+  Quad(d, &a, 10, 10);  // outside the clip: dropped
   d.PushClip(engine::Rect{250, 250, 200, 200});
   EXPECT_EQ(d.clip(), (engine::ClipRect{250, 250, 50, 50}));  // nested clips intersect
   d.PopClip();

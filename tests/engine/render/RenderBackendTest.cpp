@@ -44,7 +44,8 @@ TEST(RenderBackend, OffscreenDrawsColouredTexturedAndClippedGeometry) {
   // Green texels tinted by half-blue-white: (0, 255, 0) * (1, 1, 0.5) stays green.
   const Vec2 pos[4] = {{200, 200}, {300, 200}, {300, 300}, {200, 300}};
   const Vec2 uv[4] = {{9, 9}, {15, 9}, {15, 15}, {9, 15}};
-  const Color tint[4] = {Color(1, 1, 0.5f), Color(1, 1, 0.5f), Color(1, 1, 0.5f), Color(1, 1, 0.5f)};
+  const Color tint[4] = {Color(1, 1, 0.5f), Color(1, 1, 0.5f), Color(1, 1, 0.5f),
+                         Color(1, 1, 0.5f)};
   d.BeginElement();
   d.AddQuad(&tex, pos, uv, tint);
   d.PushClip(engine::Rect{400, 400, 50, 50});

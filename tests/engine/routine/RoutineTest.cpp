@@ -16,9 +16,13 @@ struct Host : Component {};
 
 std::string g_trace;
 
-void Mark(const std::string& s) { g_trace += s + " "; }
+void Mark(const std::string& s) {
+  g_trace += s + " ";
+}
 
-std::string FrameTag() { return std::to_string(Time::frameCount()); }
+std::string FrameTag() {
+  return std::to_string(Time::frameCount());
+}
 
 struct Routines : EngineTest {
   Host* host = nullptr;

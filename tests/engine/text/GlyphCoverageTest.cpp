@@ -46,7 +46,8 @@ TEST(GlyphCoverage, EveryPackagedCharacterHasAGlyph) {
   for (const char* dir : {"Text", "Scenes", "Templates"}) {
     if (!fs::is_directory(assets / dir)) continue;
     for (const auto& e : fs::recursive_directory_iterator(assets / dir))
-      if (e.is_regular_file() && (e.path().extension() == ".txt" || e.path().extension() == ".json"))
+      if (e.is_regular_file() &&
+          (e.path().extension() == ".txt" || e.path().extension() == ".json"))
         files.push_back(e.path());
   }
   files.push_back(fs::path(JEWELKIN_TEST_DIR) / "fixtures" / "Scenes" / "Gallery.json");
@@ -78,7 +79,8 @@ TEST(GlyphCoverage, EveryPackagedCharacterHasAGlyph) {
       if (c == '\n' || c == '\r' || c == '\t' || c == 0xFEFF) continue;
       ++characters;
       for (TTF_Font* face : faces)
-        if (!TTF_GlyphIsProvided32(face, c)) missing[c].insert(fs::relative(f, assets.parent_path()).string());
+        if (!TTF_GlyphIsProvided32(face, c))
+          missing[c].insert(fs::relative(f, assets.parent_path()).string());
     }
   }
   std::string report;

@@ -89,7 +89,10 @@ TEST(RichText, PlainModeAndUtf16Positions) {
   parser.Parse("<b>x</b>", false, out);
   EXPECT_EQ(Shown(out), "<b>x</b>");
   // A character outside the basic plane takes two positions; malformed bytes become U+FFFD.
-  parser.Parse("a\xF0\x9F\x98\x80" "b\xFF", true, out);
+  parser.Parse(
+      "a\xF0\x9F\x98\x80"
+      "b\xFF",
+      true, out);
   ASSERT_EQ(out.size(), 5u);
   EXPECT_EQ(out[1].cp, 0x1F600u);
   EXPECT_EQ(out[2].kind, RichChar::kContinuation);

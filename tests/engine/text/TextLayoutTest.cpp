@@ -23,7 +23,9 @@ TextSettings Box(float w, float h, int size = 30, TextAnchor a = TextAnchor::Upp
   return s;
 }
 
-bool Empty(const TextQuad& q) { return q.texture == nullptr && q.v[0] == q.v[2]; }
+bool Empty(const TextQuad& q) {
+  return q.texture == nullptr && q.v[0] == q.v[2];
+}
 
 // Line index of each shown character, from the baselines of their quads.
 std::vector<float> Baselines(const TextLayout& l) {
@@ -36,7 +38,8 @@ std::vector<float> Baselines(const TextLayout& l) {
 
 TEST(TextLayout, OneQuadPerUtf16UnitWithEmptyQuadsForTagsBlanksAndBreaks) {
   TextLayout l;
-  const std::string text = "<b>A</b> \xF0\x9F\x98\x80\n\xE3\x80\x80x";  // <b>A</b>, space, U+1F600, LF, U+3000, x
+  const std::string text =
+      "<b>A</b> \xF0\x9F\x98\x80\n\xE3\x80\x80x";  // <b>A</b>, space, U+1F600, LF, U+3000, x
   l.Layout(text, Box(600, 300));
   ASSERT_EQ(l.quads().size(), engine::Utf::CountUtf16(text));
   const auto& q = l.quads();
@@ -64,8 +67,8 @@ TEST(TextLayout, WrapsLatinAtSpacesAndJapaneseBetweenCharacters) {
   l.Layout("hello world again", Box(220, 400));
   auto b = Baselines(l);
   EXPECT_EQ(l.lineCount(), 2);
-  EXPECT_EQ(b[0], b[10]);           // "hello world" on line 1
-  EXPECT_LT(b[12], b[10]);          // "again" on line 2
+  EXPECT_EQ(b[0], b[10]);   // "hello world" on line 1
+  EXPECT_LT(b[12], b[10]);  // "again" on line 2
   EXPECT_EQ(b[12], b[16]);
   // A word longer than the line is broken inside.
   l.Layout("abcdefghijklmnopqrstuvwxyz", Box(200, 400));
@@ -162,7 +165,8 @@ TEST(TextLayout, RasterScaleKeepsPlacementAndSharpensGlyphs) {
     EXPECT_NEAR(l.quads()[i].v[0].x, at1[i].v[0].x, 1.5f);
     EXPECT_NEAR(l.quads()[i].v[0].y, at1[i].v[0].y, 1.5f);
     // Drawn from the atlas of twice the pixel size.
-    EXPECT_GT(l.quads()[i].uvMax.x - l.quads()[i].uvMin.x, 1.6f * (at1[i].uvMax.x - at1[i].uvMin.x));
+    EXPECT_GT(l.quads()[i].uvMax.x - l.quads()[i].uvMin.x,
+              1.6f * (at1[i].uvMax.x - at1[i].uvMin.x));
   }
 }
 
@@ -177,9 +181,8 @@ TEST(Fonts, JapaneseFaceOfTheCollectionAndEveryGameSymbol) {
 }
 
 TEST(Fonts, MissingFontFileIsAnErrorNamingIt) {
-  engine::FontLibrary::SetResolver([](std::string_view, std::string_view) {
-    return std::optional<std::filesystem::path>{};
-  });
+  engine::FontLibrary::SetResolver(
+      [](std::string_view, std::string_view) { return std::optional<std::filesystem::path>{}; });
   try {
     engine::FontLibrary::FontFile(true);
     ADD_FAILURE() << "no error";

@@ -49,8 +49,8 @@ TEST_F(CanvasDraw, ScalerExpandsTheReferenceIntoPortraitAndLandscape) {
   Frames(1);
   EXPECT_FLOAT_EQ(c->GetComponent<engine::Canvas>()->scaleFactor(), 0.5f);
   EXPECT_EQ(c->transform().rect().width, 1080);
-  EXPECT_EQ(Pixel(2, 958).g, 255);     // the full panel reaches the corners
-  EXPECT_EQ(Pixel(50, 90).g, 0);       // the red corner: 108 x 192 units = 54 x 96 pixels
+  EXPECT_EQ(Pixel(2, 958).g, 255);  // the full panel reaches the corners
+  EXPECT_EQ(Pixel(50, 90).g, 0);    // the red corner: 108 x 192 units = 54 x 96 pixels
   EXPECT_EQ(Pixel(56, 90).g, 255);
   // Landscape: the whole reference stays visible; the canvas grows sideways.
   App::SetScreenSize({960, 540});
@@ -151,7 +151,8 @@ TEST_F(CanvasDraw, TextElementLaysOutOnceAndDrawsItsQuadsWithGradientAndMask) {
   t->transform().SetParent(&mask->transform());
   t->transform().set_anchoredPosition({0, 0});
   Frames(1);
-  for (const auto& b : UISystem::drawList().batches()) EXPECT_EQ(b.clip, (ClipRect{220, 280, 100, 400}));
+  for (const auto& b : UISystem::drawList().batches())
+    EXPECT_EQ(b.clip, (ClipRect{220, 280, 100, 400}));
   int lit = 0;
   for (int x = 100; x < 440; ++x)
     if (Pixel(x, 480).r > 128 || Pixel(x, 470).r > 128 || Pixel(x, 490).r > 128) {

@@ -42,8 +42,8 @@ TEST_F(AbilityTest, TextsInBothLanguages) {
   }
   const auto wood = New(0, 5, Camp::Enemy);
   EXPECT_EQ(wood->ability_name_and_detail(),
-            std::string("㊍<i>Beast 0 / モンスター0</i>\n\n<i>Skill 0 / 能力0</i>\n\n") + cases[0].english +
-                "\n\n" + cases[0].japanese);
+            std::string("㊍<i>Beast 0 / モンスター0</i>\n\n<i>Skill 0 / 能力0</i>\n\n") +
+                cases[0].english + "\n\n" + cases[0].japanese);
 
   // An attribute an ability cannot change gives no description and no short name.
   BaseMonster odd = *wood->base_monster;
@@ -61,7 +61,8 @@ TEST_F(AbilityTest, ValueFollowsTheSkillRankForOwnMonsters) {
   EXPECT_EQ(own->ability_value(), 16);
   EXPECT_EQ(New(0, 3, Camp::Ally)->ability_value(), 6);
   GameStatus::user_status->rank()[static_cast<int>(Element::Fire)] = 9;  // read when built
-  EXPECT_EQ(own->e_ability_detail(), "This gives a +18 bonus to Attack\nto each ㊏Earth color ally.");
+  EXPECT_EQ(own->e_ability_detail(),
+            "This gives a +18 bonus to Attack\nto each ㊏Earth color ally.");
 }
 
 TEST_F(AbilityTest, AppliesAlongTheElementCycles) {
@@ -116,7 +117,7 @@ TEST_F(AbilityTest, FlashShowsTheValueOnEachAffectedPanel) {
   row->GetComponentsInChildren<engine::Text>(texts);
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back()->text(), "Def +10 x2");  // the floating text beside the panel
-  Frames(10);  // the panel pulses bigger, then back to its size
+  Frames(10);                                     // the panel pulses bigger, then back to its size
   EXPECT_GT(water->rect_transform_BattleStatus()->localScale().x, 1.0f);
   Frames(40);
   EXPECT_EQ(water->rect_transform_BattleStatus()->localScale(), (engine::Vec3{1, 1, 1}));

@@ -87,7 +87,8 @@ TEST_F(BattleFieldTest, AJewelFallsInAndBecomesTheMonster) {
 }
 
 TEST_F(BattleFieldTest, EveryCampFallsFromItsOwnSide) {
-  const std::pair<Camp, Vec3> cases[] = {{Camp::Enemy, {1000, 500, 0}}, {Camp::Ally, {436, -200, 0}}};
+  const std::pair<Camp, Vec3> cases[] = {{Camp::Enemy, {1000, 500, 0}},
+                                         {Camp::Ally, {436, -200, 0}}};
   for (const auto& [camp, start] : cases) {
     const auto m = New(1, 2, camp);
     m->PutToBattleField(field, {0, 0, 0});
@@ -160,7 +161,7 @@ TEST_F(BattleFieldTest, PanelShowsTheBattleValuesAndIsRebuiltWhenGone) {
 
 TEST_F(BattleFieldTest, AnAttackPushesTheTargetBackAndShowsTheDamageTwice) {
   engine::Random::InitState(3);
-  const auto a = OnField(1, 10, Camp::Self, {150, -230, 0});  // attack 30
+  const auto a = OnField(1, 10, Camp::Self, {150, -230, 0});   // attack 30
   const auto t = OnField(0, 10, Camp::Enemy, {250, -280, 0});  // defense 10, vitality 60
   BattleStatus::allies = {a};
   a->AttackTo(t.get());
@@ -218,7 +219,7 @@ TEST_F(BattleFieldTest, ABeatenTargetTurnsIntoAJewelAndLeaves) {
 
 TEST_F(BattleFieldTest, ZeroDamageStillShowsAndFlashes) {
   engine::Random::InitState(11);
-  const auto a = OnField(0, 1, Camp::Ally, {0, 0, 0});  // attack 3, max level 1
+  const auto a = OnField(0, 1, Camp::Ally, {0, 0, 0});     // attack 3, max level 1
   const auto t = OnField(1, 20, Camp::Enemy, {0, 50, 0});  // defense 20
   // Find a seed whose draw is 0, so the hit does no damage at all.
   int32_t seed = 0;

@@ -123,8 +123,8 @@ class BattlePlayFixture : public PresentationFixture {
         continue;
       }
       if (!DialogManager::dialog_waiting && DialogManager::dialogs.empty() &&
-          engine::SceneManager::IsLoaded(destination) && !engine::SceneManager::IsLoaded("Battle") &&
-          SceneController::lock_count == 0)
+          engine::SceneManager::IsLoaded(destination) &&
+          !engine::SceneManager::IsLoaded("Battle") && SceneController::lock_count == 0)
         break;
       Frames(1);
     }

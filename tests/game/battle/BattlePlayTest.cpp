@@ -64,8 +64,9 @@ TEST_F(BattlePlayTest, AWonBattleFromSceneStartToTheAdventureMap) {
     // The first hit on an opponent that is not turned edge-on by its idle flip.
     if (!hit_seen && battle->monster_EnemyFighter &&
         HasText(battle->monster_EnemyFighter->game_object_Anchor()) &&
-        std::abs(std::cos(battle->monster_EnemyFighter->rect_transform_BattleEntity()
-                              ->localEulerAngles().y * 3.14159265f / 180)) > 0.7f) {
+        std::abs(std::cos(
+            battle->monster_EnemyFighter->rect_transform_BattleEntity()->localEulerAngles().y *
+            3.14159265f / 180)) > 0.7f) {
       hit_seen = true;
       Screenshot("hit");
     }
@@ -234,7 +235,8 @@ TEST_F(BattlePlayTest, AQuestWonRaisesTheFriendAndReturnsToTheQuestScreen) {
   const auto quest = std::make_shared<QuestData>(1);
   GameStatus::current_quest = quest;
   const auto own = Member(0, 5);
-  for (int32_t id : {1, 8}) BattleStatus::allies.push_back(std::make_shared<Monster>(id, 10, Camp::Ally));
+  for (int32_t id : {1, 8})
+    BattleStatus::allies.push_back(std::make_shared<Monster>(id, 10, Camp::Ally));
   Opponents({{2, 2}, {3, 2}, {4, 2}});
   const int32_t silver = record.keys()[1];
   SceneController::ChangeScene("Battle", "Quest");

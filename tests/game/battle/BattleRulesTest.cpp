@@ -19,8 +19,8 @@ TEST(BattleRules, SpeedsScaleInSinglePrecision) {
       {10, 100, 66, 200},   // 20 is lifted to the floor of 66
       {-5, 20, 66, 200},    // both lifted by 6 to 1 and 26: 7 becomes 66
       {50, 97, 103, 199},   // the float product falls just short of 200
-      {99, 1, 199, 66},     {171, 171, 199, 199}, {179, 3, 199, 66},
-      {0, 0, 200, 200},     // both lifted to 1
+      {99, 1, 199, 66},     {171, 171, 199, 199},
+      {179, 3, 199, 66},    {0, 0, 200, 200},     // both lifted to 1
       {100, 100, 200, 200}, {-10, -20, 200, 66},  // lifted by 21 to 11 and 1
   };
   for (const Case& c : cases) {
@@ -31,22 +31,27 @@ TEST(BattleRules, SpeedsScaleInSinglePrecision) {
 }
 
 TEST(BattleRules, FriendLevelRisesAtLeastByOneAndStopsAt9999) {
-  const int32_t cases[][3] = {{40, 10, 25}, {5, 10, 11}, {1, 9999, 9999}, {30000, 9000, 9999},
-                              {11, 10, 11}, {1, 0, 1}};
+  const int32_t cases[][3] = {{40, 10, 25},        {5, 10, 11},  {1, 9999, 9999},
+                              {30000, 9000, 9999}, {11, 10, 11}, {1, 0, 1}};
   for (const auto& c : cases) EXPECT_EQ(BattleRules::RaisedFriendLevel(c[0], c[1]), c[2]) << c[0];
 }
 
 TEST(BattleRules, NumbersAreGroupedInThrees) {
   const std::pair<uint64_t, const char*> cases[] = {
-      {0, "0"},         {999, "999"},         {1000, "1,000"},
-      {2440, "2,440"},  {1234567, "1,234,567"}, {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {2440, "2,440"},
+      {1234567, "1,234,567"},
+      {18446744073709551615ull, "18,446,744,073,709,551,615"}};
   for (const auto& [v, s] : cases) EXPECT_EQ(BattleRules::FormatNumber(v), s);
 }
 
 class BattleOutcomeRules : public BattleFixture {};
 
 TEST_F(BattleOutcomeRules, ExperienceIsSplitByTheMembersElements) {
-  Catalogue({Row(0, "火", 1, 2, 1, 2, 1), Row(1, "水", 1, 2, 1, 2, 1), Row(2, "木", 1, 2, 1, 2, 1)});
+  Catalogue(
+      {Row(0, "火", 1, 2, 1, 2, 1), Row(1, "水", 1, 2, 1, 2, 1), Row(2, "木", 1, 2, 1, 2, 1)});
   const BattleStatus::MonsterList allies = {New(0, 3, Camp::Self), New(0, 4, Camp::Self),
                                             New(1, 5, Camp::Self)};
   const BattleStatus::MonsterList enemies = {New(2, 10, Camp::Enemy), New(2, 12, Camp::Enemy),
@@ -118,9 +123,9 @@ TEST(BattleRules, KnockBackStaysInsideTheField) {
 
 TEST(BattleRules, DamageNumberGrowsWithTheShareOfVitality) {
   const int32_t cases[][4] = {
-      {0, 100, 40, 40},  {50, 100, 40, 60}, {100, 100, 40, 80}, {250, 100, 40, 80},
-      {33, 100, 30, 39},  // 1.33 x 30 = 39.9, cut toward zero
-      {0, 0, 40, 80},     // no full vitality to compare with counts as a full hit
+      {0, 100, 40, 40},   {50, 100, 40, 60}, {100, 100, 40, 80},
+      {250, 100, 40, 80}, {33, 100, 30, 39},  // 1.33 x 30 = 39.9, cut toward zero
+      {0, 0, 40, 80},  // no full vitality to compare with counts as a full hit
   };
   for (const auto& c : cases) EXPECT_EQ(Monster::DamageFontSize(c[0], c[1], c[2]), c[3]) << c[0];
 }

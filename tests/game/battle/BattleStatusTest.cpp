@@ -32,14 +32,17 @@ class BattleStatusTest : public BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
     Catalogue({});
-    for (int i = 0; i < 10; ++i) GameStatus::monsters()[static_cast<size_t>(i)]->set_level(i < 6 ? 3 : 0);
+    for (int i = 0; i < 10; ++i)
+      GameStatus::monsters()[static_cast<size_t>(i)]->set_level(i < 6 ? 3 : 0);
     GameStatus::status = &header;
   }
   void TearDown() override {
     GameStatus::status = nullptr;
     BattleFixture::TearDown();
   }
-  static std::shared_ptr<Monster> Own(int i) { return GameStatus::monsters()[static_cast<size_t>(i)]; }
+  static std::shared_ptr<Monster> Own(int i) {
+    return GameStatus::monsters()[static_cast<size_t>(i)];
+  }
   static std::vector<int32_t> Party() {
     std::vector<int32_t> ids;
     for (const auto& m : BattleStatus::allies) ids.push_back(m->id());
@@ -56,7 +59,8 @@ TEST_F(BattleStatusTest, AddAllyChecksTheCountFirst) {
   BattleStatus::AddAlly(Own(1));
   ASSERT_EQ(header.messages.size(), 1u);
   EXPECT_EQ(header.messages[0],
-            "㊍<i>Beast 1</i> was added to your battle member.\n㊍<i>モンスター1</i> を戦闘メンバーに追加しました");
+            "㊍<i>Beast 1</i> was added to your battle member.\n㊍<i>モンスター1</i> "
+            "を戦闘メンバーに追加しました");
   EXPECT_FALSE(Own(1)->button_FullStatus->interactable);
   EXPECT_TRUE(Own(1)->button_BattleStatus()->interactable);
   BattleStatus::AddAlly(Own(1).get());  // already a member, found through the roster
@@ -68,8 +72,9 @@ TEST_F(BattleStatusTest, AddAllyChecksTheCountFirst) {
   for (int i : {1, 8, 4}) {  // a member, an uncollected one, a new one: all refused the same way
     header.messages.clear();
     BattleStatus::AddAlly(Own(i));
-    EXPECT_EQ(header.messages, (std::vector<std::string>{
-                                   "Can't add battle member any more.\nこれ以上戦闘メンバーを追加できません。"}));
+    EXPECT_EQ(header.messages,
+              (std::vector<std::string>{
+                  "Can't add battle member any more.\nこれ以上戦闘メンバーを追加できません。"}));
   }
   EXPECT_EQ(Party(), (std::vector<int32_t>{1, 2, 3}));
 }
@@ -80,11 +85,13 @@ TEST_F(BattleStatusTest, RemovingKeepsFriendsAndRestoresTheCard) {
   BattleStatus::allies.push_back(friend_monster);
   BattleStatus::RemoveAlly(friend_monster);
   EXPECT_EQ(header.messages.back(),
-            "Friends' monsters can't be removed from your battle members!\nフレンドのモンスターは戦闘メンバーから外せない！");
+            "Friends' monsters can't be removed from your battle "
+            "members!\nフレンドのモンスターは戦闘メンバーから外せない！");
   EXPECT_EQ(BattleStatus::allies.size(), 2u);
   BattleStatus::RemoveAlly(Own(0));
   EXPECT_EQ(header.messages.back(),
-            "㊍<i>Beast 0</i> was removed from your battle member.\n㊍<i>モンスター0</i> を戦闘メンバーから外しました");
+            "㊍<i>Beast 0</i> was removed from your battle member.\n㊍<i>モンスター0</i> "
+            "を戦闘メンバーから外しました");
   EXPECT_TRUE(Own(0)->button_FullStatus->interactable);
   EXPECT_FALSE(Own(0)->button_BattleStatus()->interactable);
   EXPECT_FALSE(Own(0)->game_object_BattleStatus()->activeSelf());
@@ -123,15 +130,18 @@ TEST_F(BattleStatusTest, DisposingLeavesOnlyOwnMembers) {
     for (int k : order) slots.push_back(k == 0 ? own : friends[static_cast<size_t>(k - 1)]);
     BattleStatus::allies = slots;
     for (const auto& m : BattleStatus::allies) m->game_object_BattleStatus();
-    BattleStatus::enemies = {New(1, 2, Camp::Enemy), New(2, 2, Camp::Enemy), New(3, 2, Camp::Enemy)};
-    engine::Ref<engine::GameObject> enemy_panel = BattleStatus::enemies[0]->game_object_BattleStatus();
+    BattleStatus::enemies = {New(1, 2, Camp::Enemy), New(2, 2, Camp::Enemy),
+                             New(3, 2, Camp::Enemy)};
+    engine::Ref<engine::GameObject> enemy_panel =
+        BattleStatus::enemies[0]->game_object_BattleStatus();
     engine::Ref<engine::GameObject> friend_panel = friends[0]->game_object_BattleStatus();
     BattleStatus::DisposeAllEnemiesAndFriends();
     EXPECT_EQ(Party(), (std::vector<int32_t>{0}));
     EXPECT_TRUE(BattleStatus::enemies.empty());
     EXPECT_FALSE(enemy_panel);  // destroyed with the line-up
     EXPECT_FALSE(friend_panel);
-    EXPECT_EQ(friends[0]->existing_game_object_BattleStatus(), nullptr);  // not rebuilt to be hidden
+    EXPECT_EQ(friends[0]->existing_game_object_BattleStatus(),
+              nullptr);  // not rebuilt to be hidden
   }
 }
 

@@ -230,10 +230,10 @@ fs::path SpritePath(const std::string& assetPath) {
   return kAssets / (assetPath + ".png");
 }
 
+// clang-format off
 const std::string kGoodRow =
-    "🦊\tヒノコギツネ\tEmberkit\tEmberkit\t水\t1\t2\t1\t2\t1\t仲\t攻\t火花のエール\tSpark"
-    " "
-    "Cheer";
+    "🦊\tヒノコギツネ\tEmberkit\tEmberkit\t水\t1\t2\t1\t2\t1\t仲\t攻\t火花のエール\tSpark Cheer";
+// clang-format on
 
 }  // namespace
 

@@ -24,19 +24,16 @@ std::string AboutMonster(const Monster& m, const char* english, const char* japa
 
 // Until the collection screen has started there is no member list to refresh.
 void RefreshMemberList() {
-  if (BattleStatus::collection) BattleStatus::collection->UpdateMemberList();
+  BattleStatus::collection.Call(&CollectionScreen::UpdateMemberList);
 }
 
 }  // namespace
 
-void BattleStatus::SetCollectionScript(CollectionScreen* collection_script) {
-  collection = collection_script;
-}
-
 void BattleStatus::ShowCollectionWindow() {
-  if (!collection) return;
-  collection->Fade(true);
-  collection->UpdateCollection();
+  CollectionScreen* screen = collection.get();
+  if (!screen) return;
+  screen->Fade(true);
+  screen->UpdateCollection();
 }
 
 bool BattleStatus::IsMember(const Monster* monster) {

@@ -3,11 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Registration.h"
+#include "game/battle/CollectionScreen.h"
 #include "game/presentation/AnimationManager.h"
 
 namespace jewelkin {
 
-class CollectionScreen;
 class Monster;
 
 // The two line-ups of the next or current battle: the player's members (slot order, at most three
@@ -20,12 +21,11 @@ class BattleStatus {
   static constexpr size_t MEMBER_LIMIT = 3;
 
   static inline AnimationManager animation_manager;
-  // The collection screen's script; none until that screen has started.
-  static inline CollectionScreen* collection = nullptr;
+  // The collection screen's script; none until that screen has started or after it is gone.
+  static inline engine::Registration<CollectionScreen> collection;
   static inline MonsterList allies;
   static inline MonsterList enemies;
 
-  static void SetCollectionScript(CollectionScreen* collection_script);
   static void ShowCollectionWindow();
 
   // The press on an own monster's status card (the pointer form finds the roster's monster).

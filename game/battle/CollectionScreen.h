@@ -3,7 +3,7 @@
 namespace jewelkin {
 
 // What the battle members need of the collection screen: its script implements this and
-// registers itself with BattleStatus::SetCollectionScript when its scene starts.
+// registers itself in BattleStatus::collection when its scene starts.
 class CollectionScreen {
  public:
   virtual ~CollectionScreen() = default;

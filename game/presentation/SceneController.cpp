@@ -25,12 +25,17 @@ bool ScreenIsPortrait() {
   return s.x < s.y;
 }
 
-AdViewRef FindAdView(engine::GameObject& dispatcher, const char* name) {
+// The ad view drawn by a component of the dispatcher's child `name`: usable while it lives.
+engine::Registration<engine::AdView> FindAdView(engine::GameObject& dispatcher, const char* name) {
+  engine::Registration<engine::AdView> view;
   engine::RectTransform* child = dispatcher.transform().Find(name);
-  if (!child) return nullptr;
+  if (!child) return view;
   for (engine::Component* c : child->gameObject()->components())
-    if (dynamic_cast<engine::AdView*>(c)) return AdViewRef(c);
-  return nullptr;
+    if (auto* ad = dynamic_cast<engine::AdView*>(c)) {
+      view.Register(c, ad);
+      break;
+    }
+  return view;
 }
 
 }  // namespace

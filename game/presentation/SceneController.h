@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Registration.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -27,22 +28,6 @@ namespace jewelkin {
 // unloaded again, each change covered by a fade to an opaque layer showing a random tip while
 // input is locked. Also keeps every canvas scaled for the orientation, plays the light burst and
 // the floating texts, and decides when the icon and banner ads show.
-// An ad view drawn by a component of the first scene: usable while that component lives.
-class AdViewRef {
- public:
-  AdViewRef() = default;
-  AdViewRef(std::nullptr_t) {}
-  explicit AdViewRef(engine::Component* component)
-      : owner_(component), view_(dynamic_cast<engine::AdView*>(component)) {}
-  explicit operator bool() const { return view_ && static_cast<bool>(owner_); }
-  engine::AdView* operator->() const { return *this ? view_ : nullptr; }
-  engine::AdView* get() const { return *this ? view_ : nullptr; }
-
- private:
-  engine::Ref<engine::Component> owner_;
-  engine::AdView* view_ = nullptr;
-};
-
 class SceneController {
  public:
   static constexpr float FADING_SECONDS = 0.5f;
@@ -56,8 +41,8 @@ class SceneController {
   static inline engine::Ref<engine::Image> image_Light;
   static inline engine::Ref<engine::Text> text_Tips;
   static inline std::map<std::string, bool> scenes_exist;
-  static inline AdViewRef ad_icon;
-  static inline AdViewRef ad_banner;
+  static inline engine::Registration<engine::AdView> ad_icon;
+  static inline engine::Registration<engine::AdView> ad_banner;
   static inline engine::Ref<engine::CanvasScaler> canvas_scaler;
   static inline bool is_portrait = false;
   static inline engine::Vec2 resolution_portrait{1080, 1920};

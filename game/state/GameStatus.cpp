@@ -57,15 +57,15 @@ void GameStatus::LoadUserStatus() {
 }
 
 void GameStatus::UpdateUserStatus() {
-  if (status) status->UpdateUserStatus();
+  status.Call(&StatusHeader::UpdateUserStatus);
 }
 
 void GameStatus::ShowMessage(const std::string& message) {
-  if (status) status->ShowMessage(message);
+  status.Call(&StatusHeader::ShowMessage, message);
 }
 
 void GameStatus::AddMessage(const std::string& message) {
-  if (status) status->AddMessage(message);
+  status.Call(&StatusHeader::AddMessage, message);
 }
 
 void GameStatus::CreateMonsters() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Registration.h"
 #include "engine/routine/Routine.h"
 #include "game/monsters/Element.h"
 #include "game/monsters/ResourceManager.h"
@@ -28,7 +29,7 @@ class GameStatus {
   using MonsterList = std::vector<std::shared_ptr<Monster>>;
 
   static inline engine::Ref<Actor> actor;
-  static inline StatusHeader* status = nullptr;
+  static inline engine::Registration<StatusHeader> status;
   static inline std::unique_ptr<UserStatus> user_status;
   static inline std::array<std::shared_ptr<QuestData>, 3> quest_data;
   static inline std::shared_ptr<QuestData> current_quest;

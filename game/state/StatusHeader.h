@@ -5,7 +5,8 @@
 namespace jewelkin {
 
 // What the shared game state needs of the open status header: the header's script implements
-// it and registers itself in GameStatus::status when its scene starts.
+// it and registers itself in GameStatus::status when its scene starts (a registration that empties
+// itself when the header is destroyed).
 class StatusHeader {
  public:
   virtual ~StatusHeader() = default;

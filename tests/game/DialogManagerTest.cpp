@@ -18,7 +18,7 @@ class DialogManagerTest : public PresentationFixture {
     PresentationFixture::SetUp();
     StartNewGame();
     StartPresentation();
-    GameStatus::status = &header;
+    GameStatus::status.Register(&header);
     Seconds(1.5f);  // the first fade is over
     ASSERT_EQ(SceneController::lock_count, 0);
   }

@@ -43,7 +43,7 @@ class TestAdView : public engine::Component, public engine::AdView {
 };
 
 // The status header as the dialogs reach it: records the ticker messages and refreshes.
-class RecordingHeader : public StatusHeader {
+class RecordingHeader : public engine::Object, public StatusHeader {
  public:
   void UpdateUserStatus() override { ++updates; }
   void ShowMessage(const std::string& message) override { messages.push_back(message); }

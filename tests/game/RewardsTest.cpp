@@ -23,7 +23,7 @@ class RewardsTest : public PresentationFixture {
     PresentationFixture::SetUp();
     StartNewGame();
     StartPresentation();
-    GameStatus::status = &header;
+    GameStatus::status.Register(&header);
     Seconds(1.5f);
     ASSERT_EQ(SceneController::lock_count, 0);
   }

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "game/state/CompressionManager.h"
 #include "game/state/DateTimeManager.h"
 #include "tests/game/GameStateFixture.h"
@@ -12,7 +14,7 @@ namespace {
 using testing::GameStateFixture;
 using Json = nlohmann::ordered_json;
 
-struct RecordingHeader : StatusHeader {
+struct RecordingHeader : engine::Object, StatusHeader {
   std::vector<std::string> shown;
   int updates = 0;
   void UpdateUserStatus() override { ++updates; }
@@ -232,7 +234,7 @@ TEST_F(UserStatusTest, SaveShowsItsMessageOnlyWhenTheStoreWasWritten) {
   StartNewGame();
   ASSERT_TRUE(record().Save());  // no header open: nothing shown, nothing breaks
   RecordingHeader header;
-  GameStatus::status = &header;
+  GameStatus::status.Register(&header);
   ASSERT_TRUE(record().Save());
   EXPECT_EQ(header.shown, (std::vector<std::string>{"saved.\nセーブしました"}));
 
@@ -249,13 +251,41 @@ TEST_F(UserStatusTest, ForwardingReachesTheHeaderOnlyWhileOneIsOpen) {
   GameStatus::AddMessage("lost too");
   GameStatus::UpdateUserStatus();
   RecordingHeader header;
-  GameStatus::status = &header;
+  GameStatus::status.Register(&header);
   GameStatus::ShowMessage("a");
   GameStatus::AddMessage("b");
   GameStatus::UpdateUserStatus();
   EXPECT_EQ(header.shown, (std::vector<std::string>{"a", "+b"}));
   EXPECT_EQ(header.updates, 1);
   GameStatus::status = nullptr;
+}
+
+// The header as a scene script: once its scene is gone, every message goes nowhere.
+struct HeaderScript : engine::Component, StatusHeader {
+  std::vector<std::string> shown;
+  void Awake() override { GameStatus::status.Register(this); }
+  void UpdateUserStatus() override { shown.push_back("update"); }
+  void ShowMessage(const std::string& m) override { shown.push_back(m); }
+  void AddMessage(const std::string& m) override { shown.push_back("+" + m); }
+};
+
+TEST_F(UserStatusTest, ADestroyedHeaderIsNoLongerCalled) {
+  StartNewGame();
+  engine::GameObject* host = engine::GameObject::Create("StatusHeader");
+  auto* header = host->AddComponent<HeaderScript>();
+  GameStatus::ShowMessage("open");
+  EXPECT_EQ(header->shown, (std::vector<std::string>{"open"}));
+
+  engine::GameObject::Destroy(host);
+  EXPECT_FALSE(GameStatus::status);
+  GameStatus::ShowMessage("closing");
+  EXPECT_EQ(header->shown, (std::vector<std::string>{"open"}));
+  engine::Engine::Step(engine::Engine::kFixedStep);  // frees the header
+  GameStatus::ShowMessage("gone");
+  GameStatus::AddMessage("gone too");
+  GameStatus::UpdateUserStatus();
+  EXPECT_TRUE(record().Save());  // the save message has no header to go to
+  EXPECT_EQ(GameStatus::status.get(), nullptr);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class BattlePlayFixture : public PresentationFixture {
     ASSERT_FALSE(engine::App::quitRequested()) << Joined();
     GameStatus::LoadUserStatus();
     BattleStatus::ResetForTests();
-    GameStatus::status = &header;
+    GameStatus::status.Register(&header);
     engine::Random::InitState(20261223);
     // The packaged first-scene objects stand in code (as scene control's tests have them); the
     // dialog is the packaged "Dialog" scene.

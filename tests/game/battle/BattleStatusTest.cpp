@@ -13,14 +13,14 @@ namespace {
 
 using testing::BattleFixture;
 
-struct Header : StatusHeader {
+struct Header : engine::Object, StatusHeader {
   std::vector<std::string> messages;
   void UpdateUserStatus() override {}
   void ShowMessage(const std::string& m) override { messages.push_back(m); }
   void AddMessage(const std::string& m) override { messages.push_back(m); }
 };
 
-struct Screen : CollectionScreen {
+struct Screen : engine::Object, CollectionScreen {
   int member_lists = 0, collections = 0, fades = 0;
   void Fade(bool) override { ++fades; }
   void UpdateCollection() override { ++collections; }
@@ -34,7 +34,7 @@ class BattleStatusTest : public BattleFixture {
     Catalogue({});
     for (int i = 0; i < 10; ++i)
       GameStatus::monsters()[static_cast<size_t>(i)]->set_level(i < 6 ? 3 : 0);
-    GameStatus::status = &header;
+    GameStatus::status.Register(&header);
   }
   void TearDown() override {
     GameStatus::status = nullptr;
@@ -151,7 +151,7 @@ TEST_F(BattleStatusTest, CollectionScreenIsCalledOnlyOnceRegistered) {
   BattleStatus::AddAllyNoMessage(Own(0));  // without a screen the party still changes
   EXPECT_EQ(Party(), (std::vector<int32_t>{0}));
   Screen screen;
-  BattleStatus::SetCollectionScript(&screen);
+  BattleStatus::collection.Register(&screen);
   BattleStatus::UpdateMemberList();
   EXPECT_EQ(screen.member_lists, 1);
   BattleStatus::AddAllyNoMessage(Own(1));

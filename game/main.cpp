@@ -17,11 +17,12 @@
 #include "engine/ui/Gallery.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameVersion.h"
+#include "game/presentation/SceneNames.h"
 #include "game/state/CompressionManager.h"
 
 namespace {
 // The scene the game starts from; until it is packaged the engine gallery is shown.
-constexpr const char* kFirstScene = "Fader";
+constexpr const char* kFirstScene = jewelkin::SceneName::First;
 }  // namespace
 
 int main(int argc, char** argv) {

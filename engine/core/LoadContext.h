@@ -11,6 +11,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class RectTransform;
 class Scene;
 
 // What a component factory knows about the file being built, and how it asks for handlers.
@@ -35,7 +36,12 @@ class LoadContext {
       : file_(std::move(file)), scene_(scene), fallbackScene_(fallbackScene) {}
   void set_nodePath(std::string path) { nodePath_ = std::move(path); }
   void AddScript(const std::string& className, Component* script);
-  void ResolveHandlers();  // throws LoadError
+  // Fills every script's declared references from the objects under `roots` (the file just
+  // built), then binds the handlers. Throws LoadError.
+  void ResolveReferences(const std::vector<RectTransform*>& roots);
+  void ResolveHandlers();
+  // Template instances inside a file may nest, but not without end.
+  int templateDepth = 0;
 
  private:
   struct Binding {
@@ -45,6 +51,7 @@ class LoadContext {
   struct ScriptInstance {
     std::string className;
     Component* script;
+    std::string nodePath;
   };
   Component* FindScript(const std::string& className) const;
 

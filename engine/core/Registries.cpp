@@ -1,6 +1,10 @@
 // The component and script registries: filled by static initialisers, so their maps are
 // function-local statics that exist before the first registration.
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
+#include <memory>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/ScriptRegistry.h"
@@ -44,6 +48,20 @@ void ScriptRegistry::Register(const std::string& className, Create create, IsIns
 void ScriptRegistry::AddHandler(const std::string& className, const std::string& method,
                                 Invoke invoke) {
   Classes()[className].handlers[method] = std::move(invoke);
+}
+
+void ScriptRegistry::AddReference(const std::string& className, std::string path, Bind bind) {
+  Classes()[className].references.push_back(Reference{std::move(path), std::move(bind)});
+}
+
+std::string detail::ReadableTypeName(const char* mangled) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string out = status == 0 && name ? name.get() : mangled;
+  // "engine::Text" reads better as "Text".
+  if (const size_t colon = out.rfind("::"); colon != std::string::npos) out.erase(0, colon + 2);
+  return out;
 }
 
 const ScriptRegistry::ClassInfo* ScriptRegistry::Find(const std::string& className) {

@@ -9,6 +9,7 @@
 #include "engine/core/LoadError.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ScriptRegistry.h"
+#include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/platform/Assets.h"
 
@@ -68,9 +69,117 @@ void AddComponents(GameObject& object, const Json& components, LoadContext& ctx)
   }
 }
 
+constexpr int kMaxTemplateDepth = 8;
+
+// The node of a template's tree at `path` ("" is the root; "Panel_A/Text_B" walks children by
+// name), or null.
+Json* NodeAt(Json& root, const std::string& path) {
+  Json* node = &root;
+  size_t start = 0;
+  while (start < path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    start = slash == std::string::npos ? path.size() : slash + 1;
+    if (part.empty()) continue;
+    Json* next = nullptr;
+    if (const auto children = node->find("children");
+        children != node->end() && children->is_array())
+      for (Json& child : *children)
+        if (child.is_object() && child.value("name", std::string()) == part) {
+          next = &child;
+          break;
+        }
+    if (!next) return nullptr;
+    node = next;
+  }
+  return node;
+}
+
+// A node {"template": "Name", ...} placed in a file: the template's tree with the instance's
+// overrides applied. Overrides: "name", "active", "rect" (the fields given replace the root's),
+// "texts" (node path -> text of its Text, EmojiText or InputField) and "fields" (node path ->
+// {"Component.field": value}, which is how a copy gets handlers of its own scene:
+// {"Button_OK": {"Button.onClick": "Boss.OK_OnClick"}}).
+Json ExpandTemplate(const Json& instance, const std::string& where, LoadContext& ctx) {
+  const std::string name =
+      instance["template"].is_string() ? instance["template"].get<std::string>() : std::string();
+  if (name.empty()) Fail(ctx, where, "\"template\" must name a template");
+  Json tree;
+  try {
+    tree = Templates::Document(name);
+  } catch (const LoadError& e) {
+    Fail(ctx, where, e.what());
+  }
+  if (!tree.is_object()) Fail(ctx, where, "template \"" + name + "\" is not one node");
+  for (const auto& [key, value] : instance.items()) {
+    if (key == "template") continue;
+    if (key == "name" || key == "active") {
+      tree[key] = value;
+    } else if (key == "rect") {
+      if (!value.is_object()) Fail(ctx, where, "\"rect\" must be a JSON object");
+      Json& rect = tree["rect"];
+      if (!rect.is_object()) rect = Json::object();
+      for (const auto& [field, v] : value.items()) rect[field] = v;
+    } else if (key == "texts" || key == "fields") {
+      if (!value.is_object()) Fail(ctx, where, "\"" + key + "\" must be a JSON object");
+      for (const auto& [path, v] : value.items()) {
+        Json* target = NodeAt(tree, path);
+        if (!target) Fail(ctx, where, "template \"" + name + "\" has no node \"" + path + "\"");
+        Json& components = (*target)["components"];
+        if (!components.is_object()) components = Json::object();
+        if (key == "texts") {
+          if (!v.is_string()) Fail(ctx, where, "a text override must be a string");
+          bool set = false;
+          for (const char* kind : {"Text", "EmojiText", "InputField"})
+            if (auto c = components.find(kind); c != components.end() && c->is_object()) {
+              (*c)["text"] = v;
+              set = true;
+              break;
+            }
+          // Any other element that shows a text names it "text" too.
+          for (auto c = components.begin(); !set && c != components.end(); ++c)
+            if (c->is_object() && c->contains("text")) {
+              (*c)["text"] = v;
+              set = true;
+            }
+          if (!set) Fail(ctx, where, "node \"" + path + "\" of \"" + name + "\" shows no text");
+        } else {
+          if (!v.is_object()) Fail(ctx, where, "\"fields\" of a node must be a JSON object");
+          for (const auto& [qualified, fieldValue] : v.items()) {
+            const size_t dot = qualified.find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == qualified.size())
+              Fail(ctx, where, "a field override is written \"Component.field\"");
+            const std::string kind = qualified.substr(0, dot);
+            auto c = components.find(kind);
+            if (c == components.end() || !c->is_object())
+              Fail(ctx, where, "node \"" + path + "\" of \"" + name + "\" has no " + kind);
+            (*c)[qualified.substr(dot + 1)] = fieldValue;
+          }
+        }
+      }
+    } else {
+      Fail(ctx, where, "unknown field \"" + key + "\" of a template instance");
+    }
+  }
+  return tree;
+}
+
 GameObject* BuildNode(const Json& node, const std::string& parentPath, const std::string& label,
                       GameObject* parent, Scene* scene, LoadContext& ctx) {
   if (!node.is_object()) Fail(ctx, NodeWhere(parentPath + label), "a node must be a JSON object");
+  if (node.contains("template")) {
+    const std::string where = NodeWhere(parentPath + (node.value("name", std::string()).empty()
+                                                          ? label
+                                                          : node.value("name", std::string())));
+    if (ctx.templateDepth >= kMaxTemplateDepth)
+      Fail(ctx, where, "templates nest deeper than " + std::to_string(kMaxTemplateDepth));
+    const Json tree = ExpandTemplate(node, where, ctx);
+    ++ctx.templateDepth;
+    GameObject* built = BuildNode(tree, parentPath, label, parent, scene, ctx);
+    --ctx.templateDepth;
+    return built;
+  }
   const auto name = node.find("name");
   if (name == node.end() || !name->is_string())
     Fail(ctx, NodeWhere(parentPath + label), "a node needs a \"name\" string");
@@ -137,7 +246,56 @@ void LoadContext::RequireAsset(std::string_view path, std::string_view ext) cons
 }
 
 void LoadContext::AddScript(const std::string& className, Component* script) {
-  scripts_.push_back(ScriptInstance{className, script});
+  scripts_.push_back(ScriptInstance{className, script, nodePath_});
+}
+
+namespace {
+
+// Every live object under `roots` (inactive ones too) whose path ends the way `path` says:
+// "A" is any object named A; "A/B/C" is a C under a B under any A.
+void Collect(RectTransform& t, const std::vector<std::string>& parts,
+             std::vector<GameObject*>& out) {
+  if (t.isDestroyed()) return;
+  if (t.gameObject()->name == parts.front()) {
+    RectTransform* at = &t;
+    for (size_t i = 1; at && i < parts.size(); ++i) {
+      RectTransform* next = nullptr;
+      for (RectTransform* child : at->children())
+        if (!child->isDestroyed() && child->gameObject()->name == parts[i]) {
+          next = child;
+          break;
+        }
+      at = next;
+    }
+    if (at) out.push_back(at->gameObject());
+  }
+  for (RectTransform* child : t.children()) Collect(*child, parts, out);
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash == std::string::npos ? slash : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+void LoadContext::ResolveReferences(const std::vector<RectTransform*>& roots) {
+  for (const ScriptInstance& s : scripts_) {
+    if (s.script->isDestroyed()) continue;
+    try {
+      SceneLoader::BindReferences(*s.script, s.className, roots);
+    } catch (const LoadError& e) {
+      Fail(*this, NodeWhere(s.nodePath), e.what());
+    }
+  }
+  ResolveHandlers();
 }
 
 Component* LoadContext::FindScript(const std::string& className) const {
@@ -179,6 +337,34 @@ void LoadContext::ResolveHandlers() {
   bindings_.clear();
 }
 
+void SceneLoader::BindReferences(Component& script, const std::string& className,
+                                 const std::vector<RectTransform*>& roots) {
+  const ScriptRegistry::ClassInfo* info = ScriptRegistry::Find(className);
+  if (!info) throw LoadError("unknown script class \"" + className + "\"");
+  for (const ScriptRegistry::Reference& r : info->references) {
+    const std::string what = className + " reference \"" + r.path + "\": ";
+    const std::vector<std::string> parts = SplitPath(r.path);
+    for (const std::string& part : parts)
+      if (part.empty()) throw LoadError(what + "a reference is a name or a path \"A/B\"");
+    std::vector<GameObject*> found;
+    for (RectTransform* root : roots) Collect(*root, parts, found);
+    if (found.empty()) throw LoadError(what + "no such object in this file");
+    if (found.size() > 1)
+      throw LoadError(what + std::to_string(found.size()) +
+                      " objects match; give a path that names one");
+    const std::string wrong = r.bind(script, *found.front());
+    if (!wrong.empty()) throw LoadError(what + "the object " + wrong);
+  }
+}
+
+void SceneLoader::BindReferences(Component& script, const std::string& className) {
+  Scene* scene = script.gameObject()->scene();
+  std::vector<RectTransform*> roots;
+  if (scene)
+    for (RectTransform* root : scene->roots()) roots.push_back(root);
+  BindReferences(script, className, roots);
+}
+
 Scene* SceneLoader::BuildScene(const std::string& name) {
   const std::string file = "Scenes/" + name + ".json";
   Json doc;
@@ -201,7 +387,7 @@ Scene* SceneLoader::BuildScene(const std::string& name) {
     } else {
       BuildNode(doc, "", "[0]", nullptr, scene, ctx);
     }
-    ctx.ResolveHandlers();
+    ctx.ResolveReferences(scene->roots());
   } catch (...) {
     World::RetireScene(scene);
     const auto roots = scene->roots();
@@ -228,7 +414,7 @@ GameObject* SceneLoader::BuildTree(const Json& node, const std::string& file, Re
     // that a failure leaves the parent's children untouched.
     root = BuildNode(node, "", "[0]", nullptr, target, ctx);
     if (parent) root->transform().SetParent(parent, false);
-    ctx.ResolveHandlers();
+    ctx.ResolveReferences({&root->transform()});
   } catch (...) {
     // Whatever was built is a new root of the target scene, or already under the parent.
     if (root) {

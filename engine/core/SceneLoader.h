@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace engine {
 
+class Component;
 class GameObject;
 class RectTransform;
 class Scene;
@@ -20,6 +22,12 @@ class SceneLoader {
   // as a root of `scene` when parent is null. `file` names the source in errors.
   static GameObject* BuildTree(const nlohmann::ordered_json& node, const std::string& file,
                                RectTransform* parent, Scene* scene);
+  // Fills the references `className` declares (see ScriptClass) from the objects under
+  // `roots`; throws LoadError naming the reference. The loader does this for every script of a
+  // file; the second form, over the script's own scene, serves scripts added by code (tests).
+  static void BindReferences(Component& script, const std::string& className,
+                             const std::vector<RectTransform*>& roots);
+  static void BindReferences(Component& script, const std::string& className);
 };
 
 }  // namespace engine

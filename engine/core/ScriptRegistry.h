@@ -3,12 +3,48 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/RectTransform.h"
 
 namespace engine {
+
+namespace detail {
+
+// What a declared reference member points at: `X*` or `Ref<X>`.
+template <typename M>
+struct ReferenceTarget;
+template <typename X>
+struct ReferenceTarget<X*> {
+  using type = X;
+  static void Assign(X*& member, X* value) { member = value; }
+};
+template <typename X>
+struct ReferenceTarget<Ref<X>> {
+  using type = X;
+  static void Assign(Ref<X>& member, X* value) { member = Ref<X>(value); }
+};
+
+// The object itself, its RectTransform, or its first component of type X (null if none).
+template <typename X>
+X* ReferencedPart(GameObject& object) {
+  if constexpr (std::is_same_v<X, GameObject>) {
+    return &object;
+  } else if constexpr (std::is_same_v<X, RectTransform>) {
+    return &object.transform();
+  } else {
+    return object.GetComponent<X>();
+  }
+}
+
+std::string ReadableTypeName(const char* mangled);
+
+}  // namespace detail
 
 // Script classes that scene files create with "Script": {"class": "Name"}, and the handlers
 // ("Name.Method") each class offers to buttons and other elements of the files.
@@ -17,13 +53,24 @@ class ScriptRegistry {
   using Create = std::function<Component*(GameObject&)>;
   using Invoke = std::function<void(Component&)>;
   using IsInstance = std::function<bool(const Component&)>;
+  // Fills a script's member from the object found for a reference; returns what is wrong
+  // ("lacks its Text element") or an empty string.
+  using Bind = std::function<std::string(Component& script, GameObject& target)>;
+  // One object of the script's own scene, by name or path ("Panel_Dialog/Text_Title"), that
+  // fills a member when the scene is built.
+  struct Reference {
+    std::string path;
+    Bind bind;
+  };
   struct ClassInfo {
     Create create;
     IsInstance isInstance;
     std::map<std::string, Invoke, std::less<>> handlers;
+    std::vector<Reference> references;  // in declaration order
   };
   static void Register(const std::string& className, Create create, IsInstance isInstance);
   static void AddHandler(const std::string& className, const std::string& method, Invoke invoke);
+  static void AddReference(const std::string& className, std::string path, Bind bind);
   static const ClassInfo* Find(const std::string& className);
   static std::vector<std::string> Names();
 };
@@ -50,6 +97,16 @@ class ScriptClass {
                                [member](Component& c) { (static_cast<T&>(c).*member)(); });
     return *this;
   }
+  template <typename M>
+  ScriptClass&& Reference(std::string path, M T::*member) && {
+    AddReference(std::move(path), member);
+    return std::move(*this);
+  }
+  template <typename M>
+  ScriptClass& Reference(std::string path, M T::*member) & {
+    AddReference(std::move(path), member);
+    return *this;
+  }
   // A handler that is not a plain member function: fn(T&).
   template <typename F>
   ScriptClass&& Handler(const std::string& method, F fn) && {
@@ -58,6 +115,19 @@ class ScriptClass {
   }
 
  private:
+  template <typename M>
+  void AddReference(std::string path, M T::*member) {
+    using Target = detail::ReferenceTarget<M>;
+    using X = typename Target::type;
+    ScriptRegistry::AddReference(
+        name_, std::move(path), [member](Component& c, GameObject& o) -> std::string {
+          X* part = detail::ReferencedPart<X>(o);
+          if (!part) return "lacks its " + detail::ReadableTypeName(typeid(X).name()) + " element";
+          Target::Assign(static_cast<T&>(c).*member, part);
+          return {};
+        });
+  }
+
   std::string name_;
 };
 

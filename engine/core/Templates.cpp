@@ -19,11 +19,10 @@ std::map<std::string, nlohmann::ordered_json>& Cache() {
 
 }  // namespace
 
-GameObject* Templates::Instantiate(const std::string& name, RectTransform* parent) {
+const nlohmann::ordered_json& Templates::Document(const std::string& name) {
   const std::string asset = "Templates/" + name;
-  const std::string file = asset + ".json";
   const auto resolved = Assets::Resolve(asset, ".json");
-  if (!resolved) throw LoadError(file + ": template not found");
+  if (!resolved) throw LoadError(asset + ".json: template not found");
   auto& cache = Cache();
   auto it = cache.find(resolved->string());
   if (it == cache.end()) {
@@ -33,7 +32,12 @@ GameObject* Templates::Instantiate(const std::string& name, RectTransform* paren
       throw LoadError(e.what());
     }
   }
-  return SceneLoader::BuildTree(it->second, file, parent, nullptr);
+  return it->second;
+}
+
+GameObject* Templates::Instantiate(const std::string& name, RectTransform* parent) {
+  const nlohmann::ordered_json& doc = Document(name);
+  return SceneLoader::BuildTree(doc, "Templates/" + name + ".json", parent, nullptr);
 }
 
 void Templates::ClearCache() {

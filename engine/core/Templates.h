@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace engine {
@@ -14,6 +15,8 @@ class Templates {
   // when parent is null). Throws LoadError naming the file and node path; nothing of a failed
   // copy survives. The parsed file is kept for the next copies.
   static GameObject* Instantiate(const std::string& name, RectTransform* parent = nullptr);
+  // The parsed file (cached); throws LoadError when it is missing or unreadable.
+  static const nlohmann::ordered_json& Document(const std::string& name);
   static void ClearCache();
 };
 

@@ -20,6 +20,7 @@
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
+#include "game/presentation/SceneNames.h"
 #include "game/presentation/WaitFor.h"
 #include "game/screens/QuestData.h"
 #include "game/state/DateTimeManager.h"
@@ -29,28 +30,26 @@
 namespace jewelkin {
 namespace {
 
-const engine::ScriptClass<Battle> kBattleScript("Battle");
+const auto kRegistration =
+    engine::ScriptClass<Battle>("Battle")
+        .Reference("Panel_BattleTips", &Battle::game_object_Panel_Tips)
+        .Reference("Canvas_BattleBackground", &Battle::image_Background)
+        .Reference("Panel_BattleField", &Battle::rect_transform_BattleField)
+        .Reference("Panel_BattleStatus", &Battle::rect_transform_BattleStatus)
+        .Reference("Panel_AbilityEffect", &Battle::rect_transform_AbilityEffect)
+        .Reference("Panel_AbilityEffect", &Battle::image_AbilityEffect)
+        .Reference("Image_AbilityUser", &Battle::image_AbilityUser)
+        .Reference("Text_AbilityEffect", &Battle::text_AbilityEffect)
+        .Reference("Slider_Ally", &Battle::slider_ActionBar_Ally)
+        .Reference("Slider_Enemy", &Battle::slider_ActionBar_Enemy)
+        .Reference("Handle_Ally", &Battle::image_ActionBar_Ally)
+        .Reference("Handle_Enemy", &Battle::image_ActionBar_Enemy);
 
 Frame AbsolutePosition(engine::Vec3 v) {
   Frame f;
   f.set_position(v);
   f.position_style = AnimationStyle::Absolute;
   return f;
-}
-
-template <typename T>
-T* Named(const char* name) {
-  engine::GameObject* o = engine::GameObject::Find(name);
-  if (!o) throw std::runtime_error(std::string("Battle: no object \"") + name + "\" in the scene");
-  if constexpr (std::is_same_v<T, engine::GameObject>) {
-    return o;
-  } else if constexpr (std::is_same_v<T, engine::RectTransform>) {
-    return &o->transform();
-  } else {
-    T* c = o->GetComponent<T>();
-    if (!c) throw std::runtime_error(std::string("Battle: \"") + name + "\" lacks its element");
-    return c;
-  }
 }
 
 engine::Color Scaled(engine::Color c, float k) {
@@ -75,19 +74,7 @@ void Battle::Start() {
     engine::Log::Error("Battle: no game is running; the battle screen stays empty");
     return;
   }
-  Named<engine::Image>("Canvas_BattleBackground")->sprite = GameStatus::BattleBackground();
-  game_object_Panel_Tips = Named<engine::GameObject>("Panel_BattleTips");
-  image_Background = Named<engine::Image>("Canvas_BattleBackground");
-  rect_transform_BattleField = Named<engine::RectTransform>("Panel_BattleField");
-  rect_transform_BattleStatus = Named<engine::RectTransform>("Panel_BattleStatus");
-  rect_transform_AbilityEffect = Named<engine::RectTransform>("Panel_AbilityEffect");
-  image_AbilityEffect = Named<engine::Image>("Panel_AbilityEffect");
-  image_AbilityUser = Named<engine::Image>("Image_AbilityUser");
-  text_AbilityEffect = Named<engine::Text>("Text_AbilityEffect");
-  slider_ActionBar_Ally = Named<engine::Slider>("Slider_Ally");
-  slider_ActionBar_Enemy = Named<engine::Slider>("Slider_Enemy");
-  image_ActionBar_Ally = Named<engine::Image>("Handle_Ally");
-  image_ActionBar_Enemy = Named<engine::Image>("Handle_Enemy");
+  image_Background->sprite = GameStatus::BattleBackground();
   game_object_Panel_Tips->SetActive(false);
   SetActionBars();
 
@@ -118,8 +105,8 @@ void Battle::Start() {
                               field.y - static_cast<float>(h / 2), 0});
   }
   BattleStatus::ResetAllMonstersBattleData();
-  for (const auto& m : BattleStatus::allies) StartRoutine(_ShowAbility(m));
-  for (const auto& m : BattleStatus::enemies) StartRoutine(_ShowAbility(m));
+  for (const auto& m : BattleStatus::allies) StartRoutine(ShowAbility1(m));
+  for (const auto& m : BattleStatus::enemies) StartRoutine(ShowAbility1(m));
 
   if (const std::shared_ptr<QuestData>& quest = GameStatus::current_quest) {
     const auto f = static_cast<size_t>(quest->friend_id);
@@ -145,10 +132,10 @@ void Battle::SetActionBars() {
 }
 
 void Battle::ShowAbility(const std::shared_ptr<Monster>& monster) {
-  StartRoutine(_ShowAbility(monster));
+  StartRoutine(ShowAbility1(monster));
 }
 
-engine::Routine Battle::_ShowAbility(std::shared_ptr<Monster> m) {
+engine::Routine Battle::ShowAbility1(std::shared_ptr<Monster> m) {
   while (waiting) co_await WaitFor::split_second;
   waiting = true;
   m->Forward();
@@ -162,20 +149,20 @@ engine::Routine Battle::_ShowAbility(std::shared_ptr<Monster> m) {
   engine::Ref<Battle> self(this);
   BattleStatus::animation_manager.Animation(rect_transform_AbilityEffect.get(),
                                             frames_AbilityPanelIn, 0.1f, 1, [self, m] {
-                                              if (self) self->StartRoutine(self->_WaitAbility(m));
+                                              if (self) self->StartRoutine(self->WaitAbility1(m));
                                             });
 }
 
-engine::Routine Battle::_WaitAbility(std::shared_ptr<Monster> m) {
+engine::Routine Battle::WaitAbility1(std::shared_ptr<Monster> m) {
   m->image_BattleStatus()->color = m->color_camp();
   m->ApplyAbility(true);
   BattleStatus::UpdateAllMonstersBattleStatus();
   co_await WaitFor::half_a_second;
   m->Backward();
-  _HideAbility();
+  HideAbility1();
 }
 
-void Battle::_HideAbility() {
+void Battle::HideAbility1() {
   engine::Ref<Battle> self(this);
   BattleStatus::animation_manager.Animation(rect_transform_AbilityEffect.get(),
                                             frames_AbilityPanelOut, 0.1f, 1, [self] {
@@ -356,10 +343,12 @@ void Battle::Result() {
   // Replaces whatever was waiting for the queue to empty.
   if (GameStatus::current_quest) {
     GameStatus::current_quest = nullptr;
-    DialogManager::action_AllDialogClosed = [] { SceneController::ChangeScene("Quest", "Battle"); };
+    DialogManager::action_AllDialogClosed = [] {
+      SceneController::ChangeScene(SceneName::Quest, SceneName::Battle);
+    };
   } else {
     DialogManager::action_AllDialogClosed = [] {
-      SceneController::ChangeScene("Adventure", "Battle");
+      SceneController::ChangeScene(SceneName::Adventure, SceneName::Battle);
     };
   }
 }

@@ -59,9 +59,9 @@ class Battle : public engine::Component {
 
   void ShowAbility(const std::shared_ptr<Monster>& monster);
   engine::Routine ProgressBattle();
-  engine::Routine _ShowAbility(std::shared_ptr<Monster> monster);
-  engine::Routine _WaitAbility(std::shared_ptr<Monster> monster);
-  void _HideAbility();
+  engine::Routine ShowAbility1(std::shared_ptr<Monster> monster);
+  engine::Routine WaitAbility1(std::shared_ptr<Monster> monster);
+  void HideAbility1();
   void AllyChange(const std::shared_ptr<Monster>& monster);
   void EnemyChange();
   static bool CheckAnnihilation();

@@ -1,5 +1,7 @@
 #include "game/battle/BattleRules.h"
 
+#include "game/state/NumberFormat.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,7 +14,7 @@
 
 namespace jewelkin {
 
-BattleRules::Gains BattleRules::ScaleSpeeds(int32_t ally, int32_t enemy) {
+BattleRules::Gains BattleRules::ScaleSpeeds(int32_t ally, int32_t enemy, ActionPointRule rule) {
   if (ally <= 0 || enemy <= 0) {
     const int32_t m = std::min(ally, enemy);
     const int32_t lift = static_cast<int32_t>(std::llabs(int64_t{m}) + 1);
@@ -20,19 +22,12 @@ BattleRules::Gains BattleRules::ScaleSpeeds(int32_t ally, int32_t enemy) {
     enemy += lift;
   }
   // Single precision on purpose: a larger speed of 97 gives the faster fighter 199, not 200.
-  const float f = 200.0f / static_cast<float>(std::max(ally, enemy));
+  const float f = rule.scale / static_cast<float>(std::max(ally, enemy));
   Gains g{static_cast<int32_t>(static_cast<float>(ally) * f),
           static_cast<int32_t>(static_cast<float>(enemy) * f)};
-  if (g.ally <= 65) g.ally = 66;
-  if (g.enemy <= 65) g.enemy = 66;
+  if (g.ally < rule.floor) g.ally = rule.floor;
+  if (g.enemy < rule.floor) g.enemy = rule.floor;
   return g;
-}
-
-std::string BattleRules::FormatNumber(uint64_t value) {
-  std::string digits = std::to_string(value);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<size_t>(at), ",");
-  return digits;
 }
 
 std::string BattleRules::EarnExperience(UserStatus& user_status,

@@ -448,17 +448,17 @@ size_t AnimationManager::running() const {
 
 void AnimationManager::Animation(engine::RectTransform* transform, FrameTable frames, float seconds,
                                  int32_t repeat_count, Action action_PostProcess) {
-  _Animation(transform, std::move(frames), seconds, repeat_count, std::move(action_PostProcess),
+  Animation1(transform, std::move(frames), seconds, repeat_count, std::move(action_PostProcess),
              0.f);
 }
 
 void AnimationManager::AnimationLoopWithRandomInterval(engine::RectTransform* transform,
                                                        FrameTable frames, float seconds,
                                                        float interval) {
-  _Animation(transform, std::move(frames), seconds, -1, nullptr, interval);
+  Animation1(transform, std::move(frames), seconds, -1, nullptr, interval);
 }
 
-void AnimationManager::_Animation(engine::RectTransform* transform, FrameTable frames,
+void AnimationManager::Animation1(engine::RectTransform* transform, FrameTable frames,
                                   float seconds, int32_t repeat_count, Action action_PostProcess,
                                   float max_interval) {
   if (!frames || frames->empty()) return;

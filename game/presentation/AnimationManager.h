@@ -65,7 +65,7 @@ class AnimationManager {
   struct Runner;  // the animations in play (internal)
 
  private:
-  void _Animation(engine::RectTransform* transform, FrameTable frames, float seconds,
+  void Animation1(engine::RectTransform* transform, FrameTable frames, float seconds,
                   int32_t repeat_count, Action action_PostProcess, float max_interval);
   Runner& runner();
 

@@ -2,7 +2,16 @@
 
 #include "engine/core/Component.h"
 
+namespace engine {
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+
 namespace jewelkin {
+
+class EmojiText;
 
 // Script of the "Dialog" scene: hands the scene's dialog elements to DialogManager and carries
 // the handlers of its OK and Cancel buttons (the close button of plain dialogs is bound to OK).
@@ -11,6 +20,14 @@ class Dialog : public engine::Component {
   void Start() override;
   void OK_OnClick();
   void Cancel_OnClick();
+
+  engine::Image* image_DialogBackground = nullptr;
+  engine::RectTransform* rect_transform_Dialog = nullptr;
+  engine::RectTransform* rect_transform_MessageBox = nullptr;
+  engine::Image* image_DialogTitle = nullptr;
+  engine::Text* text_DialogTitle = nullptr;
+  EmojiText* text_DialogMessage = nullptr;
+  engine::GameObject* game_object_CloseDialog = nullptr;
 };
 
 }  // namespace jewelkin

@@ -58,7 +58,7 @@ engine::Routine DialogManager::CheckDialogQueue() {
     while (!dialog_waiting && !dialogs.empty()) {
       DialogObject next = std::move(dialogs.front());
       dialogs.pop_front();
-      _OpenDialog(std::move(next));
+      OpenDialog1(std::move(next));
     }
     if (!dialog_waiting && dialogs.empty() && action_AllDialogClosed) {
       // Cleared before it runs, so that a handler which waits for dialogs of its own again is
@@ -80,7 +80,7 @@ void DialogManager::PlaceItem(engine::RectTransform& item, engine::Vec2 box) {
   item.set_localPosition({128 - avail_w * 0.5f, avail_h * 0.5f, 0});
 }
 
-void DialogManager::_OpenDialog(DialogObject dialog_object) {
+void DialogManager::OpenDialog1(DialogObject dialog_object) {
   dialog_waiting = true;
   if (image_DialogBackground) image_DialogBackground->enabled = true;
   if (dialog_object.action_Open) dialog_object.action_Open();

@@ -77,7 +77,7 @@ class DialogManager {
 
  private:
   static engine::Routine CheckDialogQueue();
-  static void _OpenDialog(DialogObject dialog_object);
+  static void OpenDialog1(DialogObject dialog_object);
 
   static inline bool closing_ = false;
   static inline std::string open_title_, open_message_;

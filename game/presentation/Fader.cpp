@@ -1,8 +1,5 @@
 #include "game/presentation/Fader.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/ui/Text.h"
@@ -13,23 +10,17 @@ namespace jewelkin {
 
 namespace {
 
-const auto kRegistration = engine::ScriptClass<Fader>("Fader");
-
-engine::GameObject* Require(const char* name) {
-  engine::GameObject* o = engine::GameObject::Find(name);
-  if (!o) throw std::runtime_error(std::string("the first scene has no active \"") + name + "\"");
-  return o;
-}
+const auto kRegistration = engine::ScriptClass<Fader>("Fader")
+                               .Reference("Canvas_Fader", &Fader::game_object_Fader)
+                               .Reference("Canvas_Effect", &Fader::game_object_Effect)
+                               .Reference("Image_Light", &Fader::game_object_Light)
+                               .Reference("Text_Tips", &Fader::text_Tips);
 
 }  // namespace
 
 void Fader::Start() {
-  engine::GameObject* fader = Require("Canvas_Fader");
-  engine::GameObject* effect = Require("Canvas_Effect");
-  engine::GameObject* light = Require("Image_Light");
-  engine::Text* tips = Require("Text_Tips")->GetComponent<engine::Text>();
-  if (!tips) throw std::runtime_error("\"Text_Tips\" has no text element");
-  SceneController::Initialize(fader, effect, light, tips, kStartingScene, kDialogScene);
+  SceneController::Initialize(game_object_Fader, game_object_Effect, game_object_Light, text_Tips,
+                              kStartingScene, kDialogScene);
   GameStatus::show_tip = [] { SceneController::TipsAtRandom(); };
   GameStatus::Initialize();
 }

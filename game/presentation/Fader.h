@@ -1,6 +1,12 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "game/presentation/SceneNames.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
 
 namespace jewelkin {
 
@@ -9,10 +15,15 @@ namespace jewelkin {
 // and the dialog overlay, and starts the game state.
 class Fader : public engine::Component {
  public:
-  static constexpr const char* kStartingScene = "Login";
-  static constexpr const char* kDialogScene = "Dialog";
+  static constexpr const char* kStartingScene = SceneName::Login;
+  static constexpr const char* kDialogScene = SceneName::Dialog;
 
   void Start() override;
+
+  engine::GameObject* game_object_Fader = nullptr;
+  engine::GameObject* game_object_Effect = nullptr;
+  engine::GameObject* game_object_Light = nullptr;
+  engine::Text* text_Tips = nullptr;
 };
 
 }  // namespace jewelkin

@@ -64,7 +64,7 @@ void SceneController::Initialize(engine::GameObject* game_object_CanvasFader,
 
   engine::GameObject* host = engine::GameObject::Create("");
   orientation_host_ = host->AddComponent<Actor>();
-  orientation_host_->StartRoutine(_UpdateAspectRatio());
+  orientation_host_->StartRoutine(UpdateAspectRatio1());
 
   LoadScene(starting_scene_name);
 
@@ -163,7 +163,7 @@ void SceneController::UpdateAspectRatio(const engine::Scene*) {
   }
 }
 
-engine::Routine SceneController::_UpdateAspectRatio() {
+engine::Routine SceneController::UpdateAspectRatio1() {
   for (;;) {
     co_await WaitFor::a_second;
     if (is_portrait != ScreenIsPortrait()) UpdateAspectRatio(nullptr);

@@ -79,7 +79,7 @@ class SceneController {
   // Every canvas of every loaded scene gets the reference resolution of the orientation
   // (a square screen counts as landscape). The argument is the finished load, unused.
   static void UpdateAspectRatio(const engine::Scene* async_operation = nullptr);
-  static engine::Routine _UpdateAspectRatio();
+  static engine::Routine UpdateAspectRatio1();
 
   static void TipsAtRandom();
   static void Light(engine::Color color_Light, float seconds, Action action_PostProcess);

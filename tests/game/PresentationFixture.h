@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/App.h"
 #include "engine/render/RenderBackend.h"
@@ -165,7 +166,7 @@ class PresentationFixture : public GameStateFixture {
     button_close =
         Button("Button_Close", panel, {0, -380}, [] { DialogManager::CloseDialog(true); });
     button_close->transform().set_sizeDelta({760, 160});
-    dialog_canvas->AddComponent<Dialog>();
+    engine::SceneLoader::BindReferences(*dialog_canvas->AddComponent<Dialog>(), "Dialog");
   }
 
   static engine::GameObject* Button(const std::string& name, engine::GameObject* parent,

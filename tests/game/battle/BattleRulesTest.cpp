@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Random.h"
+#include "game/state/NumberFormat.h"
 #include "tests/game/battle/BattleFixture.h"
 
 namespace jewelkin {
@@ -30,6 +31,26 @@ TEST(BattleRules, SpeedsScaleInSinglePrecision) {
   }
 }
 
+TEST(BattleRules, BossBattleSpeedsScaleTo500WithAFloorOf166) {
+  struct Case {
+    int32_t ally, enemy, gain_ally, gain_enemy;
+  };
+  const Case cases[] = {
+      {64, 32, 500, 250},                          // plain halving
+      {500, 20, 500, 166},                         // 20 lifts to the floor
+      {500, 166, 500, 166}, {500, 165, 500, 166},  // exactly at the floor, one below it
+      {50, 97, 257, 500},                          // the float product truncates
+      {-5, 20, 166, 500},                          // both lifted by 6 to 1 and 26
+      {0, 0, 500, 500},
+  };
+  for (const Case& c : cases) {
+    const BattleRules::Gains g =
+        BattleRules::ScaleSpeeds(c.ally, c.enemy, BattleRules::kBossBattle);
+    EXPECT_EQ(g.ally, c.gain_ally) << c.ally << " v " << c.enemy;
+    EXPECT_EQ(g.enemy, c.gain_enemy) << c.ally << " v " << c.enemy;
+  }
+}
+
 TEST(BattleRules, FriendLevelRisesAtLeastByOneAndStopsAt9999) {
   const int32_t cases[][3] = {{40, 10, 25},        {5, 10, 11},  {1, 9999, 9999},
                               {30000, 9000, 9999}, {11, 10, 11}, {1, 0, 1}};
@@ -44,7 +65,7 @@ TEST(BattleRules, NumbersAreGroupedInThrees) {
       {2440, "2,440"},
       {1234567, "1,234,567"},
       {18446744073709551615ull, "18,446,744,073,709,551,615"}};
-  for (const auto& [v, s] : cases) EXPECT_EQ(BattleRules::FormatNumber(v), s);
+  for (const auto& [v, s] : cases) EXPECT_EQ(FormatNumber(v), s);
 }
 
 class BattleOutcomeRules : public BattleFixture {};

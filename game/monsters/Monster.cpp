@@ -124,6 +124,7 @@ void Monster::BuildFullStatus() {
     engine::Log::Error(std::string("monster status card: ") + e.what());
     return;
   }
+  card->name = card_name();
   game_object_FullStatus = card;
   std::string missing;
   image_FullStatus = card->GetComponent<engine::Image>();
@@ -151,6 +152,10 @@ void Monster::BuildFullStatus() {
   rect_transform_Icon_Full = Part<engine::RectTransform>(*card, "Image_Icon", missing);
   image_Element_Full = Part<engine::Image>(*card, "Image_Element", missing);
   if (!missing.empty()) engine::Log::Error("Templates/Panel_MonsterFullData has no " + missing);
+}
+
+std::string Monster::card_name() const {
+  return "Card_" + std::to_string(id());
 }
 
 void Monster::DestroyFullStatus() {

@@ -108,6 +108,13 @@ class Monster {
   void UpdateFullStatus();
   // Drops the card with the monster when a roster is replaced.
   void DestroyFullStatus();
+  // The names a script addresses this monster's objects by; the parts inside keep the template's
+  // names ("Card_12/Text_Level"). An own monster's card is "Card_<id>" and its battle panel
+  // "BattlePanel_<id>" (the roster holds one monster per catalogue row); a friend's or an
+  // opponent's panel is named by its place in the line-up, "FriendPanel_<n>" / "EnemyPanel_<n>"
+  // counted from 1 (0 while it is in no line-up), so two of one kind on the field stay apart.
+  std::string card_name() const;
+  std::string battle_panel_name() const;
 
   // One jewel of this monster: a new monster starts at half its maximum level, an owned one grows
   // halfway to the maximum, and one at the maximum gives M x M skill XP of its element instead.

@@ -125,6 +125,7 @@ void Monster::InitializeBattleStatus() {
   _image_BattleStatus = Part<engine::Image>(panel, "");
   _button_BattleStatus = Part<engine::Button>(panel, "");
   _rect_transform_BattleStatus = &panel->transform();
+  panel->name = battle_panel_name();
   text_EName_Battle = Part<engine::Text>(panel, "Panel_Name/Text_EName");
   text_JName_Battle = Part<engine::Text>(panel, "Panel_Name/Text_JName");
   text_Rarity_Battle = Part<engine::Text>(panel, "Text_Rarity");
@@ -149,7 +150,19 @@ void Monster::InitializeBattleStatus() {
   UpdateBattleStatus();
 }
 
+std::string Monster::battle_panel_name() const {
+  if (camp == Camp::Self) return "BattlePanel_" + std::to_string(id());
+  const BattleStatus::MonsterList& line_up =
+      camp == Camp::Enemy ? BattleStatus::enemies : BattleStatus::allies;
+  size_t place = 0;
+  for (size_t i = 0; i < line_up.size(); ++i)
+    if (line_up[i].get() == this) place = i + 1;
+  return (camp == Camp::Enemy ? "EnemyPanel_" : "FriendPanel_") + std::to_string(place);
+}
+
 void Monster::UpdateBattleStatus() {
+  // A friend or opponent may have been put into its line-up after its panel was built.
+  if (_game_object_BattleStatus) _game_object_BattleStatus->name = battle_panel_name();
   if (text_Level_Battle) text_Level_Battle->set_text(std::to_string(level()));
   if (text_Attribute_Battle) text_Attribute_Battle->set_text(battle_attribute_string());
   if (text_Vitality_Battle) text_Vitality_Battle->set_text(std::to_string(current_vitality));

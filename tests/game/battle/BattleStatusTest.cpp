@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/battle/CollectionScreen.h"
 #include "game/state/StatusHeader.h"
 #include "tests/game/battle/BattleFixture.h"
@@ -143,6 +145,35 @@ TEST_F(BattleStatusTest, DisposingLeavesOnlyOwnMembers) {
     EXPECT_EQ(friends[0]->existing_game_object_BattleStatus(),
               nullptr);  // not rebuilt to be hidden
   }
+}
+
+TEST_F(BattleStatusTest, CardsAndPanelsCarryNamesAScriptCanAddress) {
+  // Own cards and panels by catalogue row; the parts inside keep the template's names.
+  ASSERT_TRUE(Own(1)->game_object_FullStatus && Own(2)->game_object_FullStatus);
+  EXPECT_EQ(Own(1)->game_object_FullStatus->name, "Card_1");
+  EXPECT_EQ(Own(2)->game_object_FullStatus->name, "Card_2");
+  engine::RectTransform* level = Own(2)->game_object_FullStatus->transform().Find("Text_Level");
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->gameObject()->GetComponent<engine::Text>(), Own(2)->text_Level_Full.get());
+  BattleStatus::AddAllyNoMessage(Own(1));
+  EXPECT_EQ(Own(1)->game_object_BattleStatus()->name, "BattlePanel_1");
+  EXPECT_TRUE(Own(1)->game_object_BattleStatus()->transform().Find("Slider_Vitality"));
+
+  // Row 1 also as a friend and twice as an opponent: four panels, four names. The second
+  // opponent's panel is built before it joins the line-up and takes its place's name at the
+  // battle's reset.
+  const auto pal = New(1, 4, Camp::Ally);
+  const auto first = New(1, 4, Camp::Enemy), second = New(1, 4, Camp::Enemy);
+  engine::GameObject* early = second->game_object_BattleStatus();
+  EXPECT_EQ(early->name, "EnemyPanel_0");
+  BattleStatus::allies.push_back(pal);
+  BattleStatus::enemies = {first, second};
+  BattleStatus::ResetAllMonstersBattleData();
+  EXPECT_EQ(pal->game_object_BattleStatus()->name, "FriendPanel_2");
+  EXPECT_EQ(first->game_object_BattleStatus()->name, "EnemyPanel_1");
+  EXPECT_EQ(early->name, "EnemyPanel_2");
+  EXPECT_EQ(Own(1)->game_object_BattleStatus()->name, "BattlePanel_1");
+  EXPECT_FALSE(pal->game_object_FullStatus);  // only own monsters have a card
 }
 
 TEST_F(BattleStatusTest, CollectionScreenIsCalledOnlyOnceRegistered) {

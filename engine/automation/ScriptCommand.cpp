@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/automation/ObjectAddress.h"
 #include "engine/platform/Clock.h"
 
 namespace engine {
@@ -18,9 +19,14 @@ const std::vector<ScriptCommandInfo>& ScriptCommandTable() {
       {ScriptOp::Click, "click", "click NAME",
        "tap the centre of the active button NAME as a finger would; fails when it is missing, "
        "not interactable, covered, or input is switched off"},
-      {ScriptOp::Tap, "tap", "tap X Y", "press and release at X Y (reference pixels)"},
-      {ScriptOp::Press, "press", "press NAME", "put a finger down at the centre of NAME"},
-      {ScriptOp::Release, "release", "release NAME", "lift the finger at the centre of NAME"},
+      {ScriptOp::Tap, "tap", "tap X Y",
+       "press and release at X Y (reference pixels, x right and y down from the top-left); "
+       "fails when input is switched off"},
+      {ScriptOp::Press, "press", "press NAME",
+       "put a finger down at the centre of NAME; fails when it is missing, on no canvas, or "
+       "input is switched off"},
+      {ScriptOp::Release, "release", "release NAME",
+       "lift the finger at the centre of NAME; fails as press does"},
       {ScriptOp::Type, "type", "type NAME TEXT", "focus input field NAME and type TEXT"},
       {ScriptOp::Text, "text", "text NAME", "print {\"name\":..., \"text\":...} of a text"},
       {ScriptOp::Dialog, "dialog", "dialog",
@@ -28,7 +34,11 @@ const std::vector<ScriptCommandInfo>& ScriptCommandTable() {
       {ScriptOp::Save, "save", "save", "print the stored save record decoded to its JSON"},
       {ScriptOp::State, "state", "state",
        "print {\"scenes\":[...], \"lock_count\":..., \"frame\":..., \"time\":...}"},
-      {ScriptOp::Tree, "tree", "tree [NAME]", "print the object tree as JSON"},
+      {ScriptOp::Tree, "tree", "tree [NAME]",
+       "print the object tree (or NAME's) as JSON: name, active, text, \"rect\" {x,y,w,h} "
+       "(reference pixels, top-left corner of its box on screen, as tap takes them), "
+       "\"interactable\" for controls (flag, active and enabled, its canvas drawn) and "
+       "\"slider\" {min,max,value}"},
       {ScriptOp::Screenshot, "screenshot", "screenshot FILE", "write a PNG of the current frame"},
       {ScriptOp::Clock, "clock", "clock YYYY-MM-DDTHH:MM:SS", "move the local clock"},
       {ScriptOp::ExpectText, "expect-text", "expect-text NAME TEXT",
@@ -170,6 +180,13 @@ ScriptParse ParseScript(std::string_view source) {
       case ScriptOp::Quit:
         want(0, 0);
         break;
+    }
+    // An object's address is checked before anything runs, like every other argument.
+    const bool addressed = info->op != ScriptOp::Screenshot && info->op != ScriptOp::Clock;
+    if (result.error.empty() && addressed && !cmd.name.empty()) {
+      ObjectAddress address;
+      std::string why;
+      if (!ObjectAddress::Parse(cmd.name, address, why)) fail(why);
     }
     if (!result.error.empty()) break;
     result.commands.push_back(std::move(cmd));

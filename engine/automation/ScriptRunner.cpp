@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/automation/AutomationHooks.h"
+#include "engine/automation/ObjectAddress.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -21,10 +22,13 @@
 #include "engine/platform/Time.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 
@@ -64,18 +68,72 @@ Component* ClickHandlerOn(GameObject& o) {
   return nullptr;
 }
 
-json Describe(RectTransform& t) {
+constexpr const char* kInputOff = "input is switched off (no enabled event system)";
+
+double Rounded(float v) {
+  return std::round(static_cast<double>(v) * 100.0) / 100.0;
+}
+
+// A control a finger can work: its own flag, it and its parents active, and its root canvas
+// drawn.
+bool Interactable(const Selectable& s) {
+  if (!s.interactable || !s.isActiveAndEnabled()) return false;
+  const RectTransform* root = &s.transform();
+  while (root->parent()) root = root->parent();
+  const Canvas* canvas = root->gameObject()->GetComponent<Canvas>();
+  return canvas && canvas->isActiveAndEnabled();
+}
+
+// Screen pixels back to the reference pixels `tap X Y` takes (x right, y down from the top-left
+// of the reference area); the mapping is a scale and a shift.
+struct ReferenceFrame {
+  Vec2 origin;  // screen point of reference (0, 0)
+  float scale;  // screen pixels per reference pixel
+  static ReferenceFrame Now() {
+    const Vec2 a = UISystem::ReferenceToScreen({0, 0});
+    const Vec2 b = UISystem::ReferenceToScreen({1, 1});
+    return {a, b.x - a.x > 0 ? b.x - a.x : 1.f};
+  }
+  Vec2 FromScreen(Vec2 s) const { return (s - origin) / scale; }
+};
+
+// The bounding box of t's rectangle on screen, in reference pixels: {"x","y"} its top-left
+// corner, {"w","h"} its size. Null when t is on no canvas.
+json RectOf(const RectTransform& t, const ReferenceFrame& frame) {
+  Mat4 m;
+  if (!UISystem::LocalToScreen(t, m)) return nullptr;
+  const Rect r = t.rect();
+  Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  for (const Vec2 corner : {Vec2{r.xMin(), r.yMin()}, Vec2{r.xMin(), r.yMax()},
+                            Vec2{r.xMax(), r.yMax()}, Vec2{r.xMax(), r.yMin()}}) {
+    const Vec3 p = m.MultiplyPoint(Vec3{corner.x, corner.y, 0});
+    const Vec2 q = frame.FromScreen(Vec2{p.x, p.y});
+    lo = Vec2{std::min(lo.x, q.x), std::min(lo.y, q.y)};
+    hi = Vec2{std::max(hi.x, q.x), std::max(hi.y, q.y)};
+  }
+  return json{{"x", Rounded(lo.x)},
+              {"y", Rounded(lo.y)},
+              {"w", Rounded(hi.x - lo.x)},
+              {"h", Rounded(hi.y - lo.y)}};
+}
+
+json Describe(RectTransform& t, const ReferenceFrame& frame) {
   GameObject& o = *t.gameObject();
   json node;
   node["name"] = o.name;
   node["active"] = o.activeSelf();
-  if (auto* b = o.GetComponent<Button>()) node["interactable"] = b->interactable;
+  if (json rect = RectOf(t, frame); !rect.is_null()) node["rect"] = std::move(rect);
+  if (auto* s = o.GetComponent<Selectable>()) node["interactable"] = Interactable(*s);
+  if (auto* s = o.GetComponent<Slider>())
+    node["slider"] = json{{"min", Rounded(s->minValue())},
+                          {"max", Rounded(s->maxValue())},
+                          {"value", Rounded(s->value())}};
   if (HasText(o)) node["text"] = TextOf(o);
   if (t.childCount() > 0) {
     json children = json::array();
     for (size_t i = 0; i < t.childCount(); ++i) {
       RectTransform* c = t.GetChild(i);
-      if (!c->gameObject()->isDestroyed()) children.push_back(Describe(*c));
+      if (!c->gameObject()->isDestroyed()) children.push_back(Describe(*c, frame));
     }
     node["children"] = std::move(children);
   }
@@ -159,8 +217,9 @@ bool ScriptRunner::Fail(const ScriptCommand& c, const std::string& why) {
 }
 
 std::string ScriptRunner::ClickRefusal(const std::string& name) {
-  GameObject* o = GameObject::Find(name);
-  if (!o) return "no active object named " + name;
+  std::string why;
+  GameObject* o = FindAddressed(name, why);
+  if (!o) return why;
   Component* handler = ClickHandlerOn(*o);
   if (!handler) return name + " is not a button";
   if (auto* b = o->GetComponent<Button>(); b && !b->interactable)
@@ -169,7 +228,7 @@ std::string ScriptRunner::ClickRefusal(const std::string& name) {
   Vec2 center;
   if (!UISystem::ScreenCenterOf(o->transform(), center)) return name + " is not on a canvas";
   EventSystem* es = EventSystem::current();
-  if (!es) return "input is switched off (no enabled event system)";
+  if (!es) return kInputOff;
   if (EventSystem::ClickTargetAt(center) == o) return {};
   Graphic* top = UISystem::Raycast(center);
   if (top && top->gameObject() != o) return name + " is covered by " + top->gameObject()->name;
@@ -177,11 +236,15 @@ std::string ScriptRunner::ClickRefusal(const std::string& name) {
 }
 
 bool ScriptRunner::PointerAt(const ScriptCommand& c, bool down, bool up) {
-  GameObject* o = GameObject::Find(c.name);
-  if (!o) return Fail(c, "no active object named " + c.name);
+  // A finger put down or lifted where nothing listens would be lost without a word.
+  const std::string cannot = down ? "cannot press: " : "cannot release: ";
+  std::string why;
+  GameObject* o = FindAddressed(c.name, why);
+  if (!o) return Fail(c, cannot + why);
   Vec2 center;
   if (!UISystem::ScreenCenterOf(o->transform(), center))
-    return Fail(c, c.name + " is not on a canvas");
+    return Fail(c, cannot + c.name + " is not on a canvas");
+  if (!EventSystem::current()) return Fail(c, cannot + kInputOff);
   if (down) pending_->push_back({PendingPointer::Kind::Down, center, {}});
   if (up) pending_->push_back({PendingPointer::Kind::Up, center, {}});
   StepFrames(1);
@@ -210,8 +273,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
       for (long long f = 0;; ++f) {
         std::string refusal;
         if (c.op == ScriptOp::WaitFor) {
-          if (GameObject::Find(c.name)) return true;
-          refusal = "no active object named " + c.name;
+          if (FindAddressed(c.name, refusal)) return true;
         } else {
           refusal = ClickRefusal(c.name);
           if (refusal.empty()) return true;
@@ -227,13 +289,15 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
     case ScriptOp::Click: {
       const std::string refusal = ClickRefusal(c.name);
       if (!refusal.empty()) return Fail(c, "cannot click: " + refusal);
-      GameObject* o = GameObject::Find(c.name);
+      std::string why;
+      GameObject* o = FindAddressed(c.name, why);
       Vec2 center;
       UISystem::ScreenCenterOf(o->transform(), center);
       TapAt(center);
       return true;
     }
     case ScriptOp::Tap: {
+      if (!EventSystem::current()) return Fail(c, std::string("cannot tap: ") + kInputOff);
       const Vec2 screen = UISystem::ReferenceToScreen(
           Vec2{static_cast<float>(c.number), static_cast<float>(c.number2)});
       TapAt(screen);
@@ -244,16 +308,16 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
     case ScriptOp::Release:
       return PointerAt(c, false, true);
     case ScriptOp::Type: {
-      GameObject* o = GameObject::Find(c.name);
-      if (!o) return Fail(c, "no active object named " + c.name);
+      std::string why;
+      GameObject* o = FindAddressed(c.name, why);
+      if (!o) return Fail(c, why);
       auto* field = o->GetComponent<InputField>();
       if (!field) return Fail(c, c.name + " is not an input field");
       // Focus it with a tap, as a player would; a covered field or switched-off input refuses.
       Vec2 center;
       if (!UISystem::ScreenCenterOf(o->transform(), center))
         return Fail(c, c.name + " is not on a canvas");
-      if (!EventSystem::current())
-        return Fail(c, "input is switched off (no enabled event system)");
+      if (!EventSystem::current()) return Fail(c, kInputOff);
       TapAt(center);
       if (EventSystem::selected() != field) {
         Graphic* top = UISystem::Raycast(center);
@@ -269,8 +333,9 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
     }
     case ScriptOp::Text:
     case ScriptOp::ExpectText: {
-      GameObject* o = GameObject::Find(c.name);
-      if (!o) return Fail(c, "no active object named " + c.name);
+      std::string why;
+      GameObject* o = FindAddressed(c.name, why);
+      if (!o) return Fail(c, why);
       if (!HasText(*o)) return Fail(c, c.name + " has no text");
       const std::string text = TextOf(*o);
       if (c.op == ScriptOp::Text) {
@@ -315,17 +380,19 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
     }
     case ScriptOp::Tree: {
       if (!c.name.empty()) {
-        GameObject* o = GameObject::Find(c.name);
-        if (!o) return Fail(c, "no active object named " + c.name);
-        out_ << Describe(o->transform()).dump() << std::endl;
+        std::string why;
+        GameObject* o = FindAddressed(c.name, why);
+        if (!o) return Fail(c, why);
+        out_ << Describe(o->transform(), ReferenceFrame::Now()).dump() << std::endl;
         return true;
       }
       json scenes = json::array();
+      const ReferenceFrame frame = ReferenceFrame::Now();
       for (Scene* s : World::scenes()) {
         if (!s->isLoaded() && !s->name().empty()) continue;
         json roots = json::array();
         for (RectTransform* r : s->roots())
-          if (!r->gameObject()->isDestroyed()) roots.push_back(Describe(*r));
+          if (!r->gameObject()->isDestroyed()) roots.push_back(Describe(*r, frame));
         scenes.push_back(json{{"scene", s->name()}, {"roots", std::move(roots)}});
       }
       out_ << json{{"scenes", std::move(scenes)}}.dump() << std::endl;

@@ -49,15 +49,19 @@ S
 expect_status 1 "click with input off"
 expect_err "line 2: cannot click: input is switched off" "click with input off"
 
-# Button_Count's centre: reference (540 - 250, 960 - 360) from the top-left.
-run tapoff --assets-overlay "$WORK/off" <<'S'
+# Press, release and tap with input switched off fail with the reason instead of dropping the
+# finger; nothing reaches the button. Button_Count's centre: reference (540 - 250, 960 - 360).
+for step in "tap 290 600|line 2: cannot tap: input is switched off" \
+            "press Button_Count|line 2: cannot press: input is switched off" \
+            "release Button_Count|line 2: cannot release: input is switched off" \
+            "press Button_Nowhere|line 2: cannot press: no active object named Button_Nowhere"; do
+  run tapoff --assets-overlay "$WORK/off" <<S
 wait-for Button_Count
-tap 290 600
-press Button_Count
-release Button_Count
-expect-text Text_Count Taps: 0
+${step%%|*}
 S
-expect_status 0 "taps with input off reach nothing"
+  expect_status 1 "${step%%|*} with input off"
+  expect_err "${step#*|}" "${step%%|*} with input off"
+done
 
 run tapon --assets-overlay "$FIXTURE" <<'S'
 wait-for Button_Count

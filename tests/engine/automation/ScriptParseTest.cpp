@@ -14,7 +14,7 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
       "frames 3   # trailing comment\n"
       "\n"
       "wait-for Button_Login\n"
-      "wait-clickable Button_OK 2\n"
+      "wait-clickable Card_12/Button_OK#2 2\n"
       "tap 540 -960.5\r\n"
       "type InputField_Name  ゲイル # not a comment\n"
       "expect-text Text_Title Jewelkin\n"
@@ -29,6 +29,7 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
   EXPECT_EQ(p.commands[1].number, 3);
   EXPECT_EQ(p.commands[2].name, "Button_Login");
   EXPECT_EQ(p.commands[2].number, 30);  // default limit
+  EXPECT_EQ(p.commands[3].name, "Card_12/Button_OK#2");
   EXPECT_EQ(p.commands[3].number, 2);
   EXPECT_EQ(p.commands[4].number2, -960.5);
   // Free text keeps everything after one blank, including '#' and a second blank.
@@ -56,6 +57,9 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
       {"expect-text Text_A", "line 1: expect-text needs the text"},
       {"save now", "line 1: usage: save"},
       {"wait-for A -2", "line 1: a negative limit"},
+      {"wait 1\nclick Button_OK#0", "line 2: \"Button_OK#0\": an index is #N"},
+      {"tree Card_1//Text_Level", "line 1: \"Card_1//Text_Level\": a path has an empty part"},
+      {"type Field#2/Text hello", "line 1: \"Field#2/Text\": an index #N goes on the last"},
   };
   for (const auto& c : cases) {
     const auto p = ParseScript(c.script);

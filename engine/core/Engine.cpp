@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/World.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
@@ -235,5 +236,9 @@ void Engine::ResetForTests() {
   App::ResetForTests();
   std::erase_if(State().hooks, [](const HookEntry& h) { return h.removed; });
 }
+
+namespace {
+const TestReset kReset{ResetStage::Scenes, "Engine", &Engine::ResetForTests};
+}  // namespace
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/TestReset.h"
 #include "engine/platform/Assets.h"
 
 namespace engine {
@@ -43,5 +44,9 @@ GameObject* Templates::Instantiate(const std::string& name, RectTransform* paren
 void Templates::ClearCache() {
   Cache().clear();
 }
+
+namespace {
+const TestReset kReset{ResetStage::Stores, "Templates", &Templates::ClearCache};
+}  // namespace
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/TestReset.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 
@@ -211,5 +212,9 @@ void Prefs::ResetForTests() {
 void Prefs::SetRenameForTests(RenameFunction rename) {
   State().rename = std::move(rename);
 }
+
+namespace {
+const TestReset kReset{ResetStage::Stores, "Prefs", &Prefs::ResetForTests};
+}  // namespace
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
 
 namespace engine {
@@ -194,5 +195,9 @@ size_t SpriteStore::pageCount() {
   for (const Page& p : Pages()) n += p.texture != nullptr;
   return n;
 }
+
+namespace {
+const TestReset kReset{ResetStage::Stores, "SpriteStore", &SpriteStore::Clear};
+}  // namespace
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TestReset.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
 
@@ -261,5 +262,9 @@ void EventSystem::ResetForTests() {
   S().pointers.clear();
   S().selected = nullptr;
 }
+
+namespace {
+const TestReset kReset{ResetStage::Input, "EventSystem", &EventSystem::ResetForTests};
+}  // namespace
 
 }  // namespace engine

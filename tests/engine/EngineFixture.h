@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/TestReset.h"
 #include "engine/platform/Log.h"
 
 // A headless engine at a fixed 1/60 s step, fresh for every test; errors logged meanwhile are
@@ -13,13 +14,13 @@
 struct EngineTest : ::testing::Test {
   std::vector<std::string> errors;
   void SetUp() override {
-    engine::Engine::ResetForTests();
+    engine::ResetAllForTests();
     engine::Log::SetListenerForTests([this](engine::LogLevel level, std::string_view m) {
       if (level == engine::LogLevel::Error) errors.emplace_back(m);
     });
   }
   void TearDown() override {
-    engine::Engine::ResetForTests();
+    engine::ResetAllForTests();
     engine::Log::SetListenerForTests(nullptr);
   }
   static void Frames(int n) {

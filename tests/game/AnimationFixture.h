@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/TestReset.h"
 
 namespace jewelkin {
 
@@ -33,8 +34,8 @@ class TestGraphic : public engine::Component {
 // A fresh headless engine per test, stepped at its fixed frame step.
 class AnimationFixture : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Engine::ResetForTests(); }
-  void TearDown() override { engine::Engine::ResetForTests(); }
+  void SetUp() override { engine::ResetAllForTests(); }
+  void TearDown() override { engine::ResetAllForTests(); }
 
   static void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine::Engine::Step(engine::Engine::kFixedStep);

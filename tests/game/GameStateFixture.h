@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
+#include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Clock.h"
@@ -31,34 +32,21 @@ class GameStateFixture : public ::testing::Test {
   std::vector<std::string> log;
 
   void SetUp() override {
-    engine::Engine::ResetForTests();
-    engine::App::ResetForTests();
-    engine::Prefs::ResetForTests();
+    engine::ResetAllForTests();
     engine::Prefs::Open(data.path);
     engine::Clock::SetFixed(kStart);
     engine::Log::SetListenerForTests(
         [this](engine::LogLevel, std::string_view line) { log.emplace_back(line); });
     engine::Assets::SetOverlay(assets.path);
     engine::Assets::SetPackagedRootsForTests(false);  // only the overlay's files exist
-    ResourceManager::ResetForTests();
-    GameStatus::ResetForTests();
-    engine::SpriteStore::Clear();
-    engine::Templates::ClearCache();
     WriteSharedResources();
   }
 
   void TearDown() override {
-    GameStatus::ResetForTests();
-    ResourceManager::ResetForTests();
-    engine::SpriteStore::Clear();
-    engine::Templates::ClearCache();
+    engine::ResetAllForTests();
     engine::Assets::SetOverlay({});
     engine::Assets::SetPackagedRootsForTests(true);
     engine::Log::SetListenerForTests(nullptr);
-    engine::Clock::UseSystem();
-    engine::Prefs::ResetForTests();
-    engine::Engine::ResetForTests();
-    engine::App::ResetForTests();
   }
 
   static void Step(int frames = 1) {

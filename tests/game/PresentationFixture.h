@@ -76,31 +76,20 @@ class PresentationFixture : public GameStateFixture {
   static constexpr float kDt = engine::Engine::kFixedStep;
 
   void SetUp() override {
-    engine::Engine::ResetForTests();
     GameStateFixture::SetUp();
     // Only the overlay's files exist, and the build's fonts through it.
     std::filesystem::create_directory_symlink(
         std::filesystem::path(JEWELKIN_BUILD_ASSETS) / "Fonts", assets.path / "Fonts");
-    ResetPresentation();
     engine::App::SetScreenSize({540, 960});
     backend.Open(engine::RenderBackend::Mode::None, 540, 960);  // screenshots render on their own
     engine::UISystem::Install(&backend);
-    engine::EventSystem::ResetForTests();
   }
 
   void TearDown() override {
     engine::UISystem::Uninstall();
-    engine::Engine::ResetForTests();
-    ResetPresentation();
-    engine::EventSystem::ResetForTests();
+    engine::ResetAllForTests();  // before the backend closes: the scenes' textures go first
     backend.Close();
     GameStateFixture::TearDown();
-  }
-
-  static void ResetPresentation() {
-    SceneController::ResetForTests();
-    DialogManager::ResetForTests();
-    EmojiText::ResetForTests();
   }
 
   static void Frames(int n) {

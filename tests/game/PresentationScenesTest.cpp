@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
@@ -47,20 +48,12 @@ class PresentationScenesTest : public ::testing::Test {
   static constexpr float kDt = engine::Engine::kFixedStep;
 
   void SetUp() override {
-    engine::Engine::ResetForTests();
-    engine::App::ResetForTests();
-    engine::Prefs::ResetForTests();
+    engine::ResetAllForTests();
     engine::Prefs::Open(data.path);
     engine::Clock::SetFixed({2026, 12, 23, 14, 20, 0, 0});
     engine::Random::InitState(7);
     engine::Log::SetListenerForTests(
         [this](engine::LogLevel, std::string_view line) { log.emplace_back(line); });
-    ResourceManager::ResetForTests();
-    GameStatus::ResetForTests();
-    SceneController::ResetForTests();
-    DialogManager::ResetForTests();
-    EmojiText::ResetForTests();
-    engine::EventSystem::ResetForTests();
     engine::App::SetScreenSize({540, 960});
     backend.Open(engine::RenderBackend::Mode::None, 540, 960);
     engine::UISystem::Install(&backend);
@@ -68,18 +61,9 @@ class PresentationScenesTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::UISystem::Uninstall();
-    engine::Engine::ResetForTests();
-    SceneController::ResetForTests();
-    DialogManager::ResetForTests();
-    EmojiText::ResetForTests();
-    GameStatus::ResetForTests();
-    ResourceManager::ResetForTests();
-    engine::EventSystem::ResetForTests();
+    engine::ResetAllForTests();
     backend.Close();
     engine::Log::SetListenerForTests(nullptr);
-    engine::Clock::UseSystem();
-    engine::Prefs::ResetForTests();
-    engine::App::ResetForTests();
   }
 
   static fs::path Shots() { return fs::path(JEWELKIN_BINARY_DIR) / "screenshots" / "presentation"; }

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Templates.h"
+#include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
@@ -35,17 +36,12 @@ class StatusCardLayoutTest : public ::testing::Test {
   std::vector<std::string> errors;
 
   void SetUp() override {
-    engine::Engine::ResetForTests();
+    engine::ResetAllForTests();
     engine::Log::SetListenerForTests([this](engine::LogLevel level, std::string_view m) {
       if (level == engine::LogLevel::Error) errors.emplace_back(m);
     });
-    engine::Prefs::ResetForTests();
     engine::Prefs::Open(data.path);
     engine::Clock::SetFixed({2026, 12, 23, 14, 20, 0, 0});
-    engine::SpriteStore::Clear();
-    engine::Templates::ClearCache();
-    ResourceManager::ResetForTests();
-    GameStatus::ResetForTests();
     engine::App::SetScreenSize({540, 960});
     backend.Open(engine::RenderBackend::Mode::Offscreen, 540, 960);
     engine::UISystem::Install(&backend);
@@ -56,11 +52,8 @@ class StatusCardLayoutTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::UISystem::Uninstall();
-    GameStatus::ResetForTests();
-    ResourceManager::ResetForTests();
-    engine::Engine::ResetForTests();
+    engine::ResetAllForTests();
     backend.Close();
-    engine::Prefs::ResetForTests();
     engine::Log::SetListenerForTests(nullptr);
   }
 

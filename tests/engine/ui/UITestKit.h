@@ -25,14 +25,12 @@ struct UITest : EngineTest {
     engine::App::SetScreenSize({540, 960});
     backend.Open(engine::RenderBackend::Mode::Offscreen, 540, 960);
     engine::UISystem::Install(&backend);
-    engine::EventSystem::ResetForTests();
     eventSystem = engine::GameObject::Create("EventSystem");
     eventSystem->AddComponent<engine::EventSystem>();
   }
   void TearDown() override {
     engine::UISystem::Uninstall();
     EngineTest::TearDown();
-    engine::EventSystem::ResetForTests();
     backend.Close();
     engine::App::SetScreenSize({540, 960});
   }

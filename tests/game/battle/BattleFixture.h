@@ -22,16 +22,10 @@ namespace jewelkin::testing {
 class BattleFixture : public GameStateFixture {
  protected:
   void SetUp() override {
-    engine::Engine::ResetForTests();
     GameStateFixture::SetUp();
     WriteBattleTemplates();
-    BattleStatus::ResetForTests();
   }
-  void TearDown() override {
-    BattleStatus::ResetForTests();
-    engine::Engine::ResetForTests();
-    GameStateFixture::TearDown();
-  }
+  void TearDown() override { GameStateFixture::TearDown(); }
 
   // The packaged battle templates, so that the parts the game looks up are the real ones.
   void WriteBattleTemplates() const {

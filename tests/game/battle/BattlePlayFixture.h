@@ -40,7 +40,6 @@ class BattlePlayFixture : public PresentationFixture {
     ResourceManager::ReadMonsters();
     ASSERT_FALSE(engine::App::quitRequested()) << Joined();
     GameStatus::LoadUserStatus();
-    BattleStatus::ResetForTests();
     GameStatus::status.Register(&header);
     engine::Random::InitState(20261223);
     // The packaged first-scene objects stand in code (as scene control's tests have them); the
@@ -52,11 +51,7 @@ class BattlePlayFixture : public PresentationFixture {
     Seconds(1.5f);
     ASSERT_TRUE(engine::SceneManager::IsLoaded("Adventure"));
   }
-  void TearDown() override {
-    BattleStatus::ResetForTests();
-    GameStatus::status = nullptr;
-    PresentationFixture::TearDown();
-  }
+  void TearDown() override { PresentationFixture::TearDown(); }
 
   // An own monster of the roster at a level, put into the party.
   static std::shared_ptr<Monster> Member(int32_t id, int32_t level) {

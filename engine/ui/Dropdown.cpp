@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UIFileFields.h"
 
 namespace engine {
 
@@ -128,5 +130,39 @@ void Dropdown::Show() {
     text->alignment = TextAnchor::MiddleLeft;
   }
 }
+
+// ---- The "Dropdown" component of scene and template files ----
+namespace {
+
+using namespace uifile;
+
+const bool kFileFormatRegistered = [] {
+  ComponentRegistry::Register(
+      "Dropdown", [](GameObject& o, const Json& j, LoadContext& ctx) -> Component* {
+        FieldReader f(j);
+        auto* c = o.AddComponent<Dropdown>();
+        ReadSelectable(f, *c);
+        if (const Json* opts = f.Raw("options")) {
+          if (!opts->is_array()) throw LoadError("\"options\" must be a list of texts");
+          for (const Json& t : *opts) {
+            if (!t.is_string()) throw LoadError("\"options\" must be a list of texts");
+            c->options.push_back({t.get<std::string>()});
+          }
+        }
+        const int value = f.Int("value", 0);
+        c->itemSprite = ReadSprite(f, "itemSprite");
+        BindHandlers(f, "onValueChanged", ctx, c->onValueChanged, Ignoring<int>());
+        BindPath<Text>(o, f, "caption", ctx, [c, value](Text* t) {
+          c->captionText = t;
+          c->SetValueWithoutNotify(value);
+        });
+        c->SetValueWithoutNotify(value);
+        f.Finish();
+        return c;
+      });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace engine

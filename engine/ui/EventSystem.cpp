@@ -4,9 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TestReset.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIFileFields.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -265,6 +267,23 @@ void EventSystem::ResetForTests() {
 
 namespace {
 const TestReset kReset{ResetStage::Input, "EventSystem", &EventSystem::ResetForTests};
+}  // namespace
+
+// ---- The "EventSystem" component of scene and template files ----
+namespace {
+
+using namespace uifile;
+
+const bool kFileFormatRegistered = [] {
+  ComponentRegistry::Register("EventSystem",
+                              [](GameObject& o, const Json& j, LoadContext&) -> Component* {
+                                FieldReader f(j);
+                                f.Finish();
+                                return o.AddComponent<EventSystem>();
+                              });
+  return true;
+}();
+
 }  // namespace
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/RectTransform.h"
+#include "engine/ui/UIFileFields.h"
 
 namespace engine {
 
@@ -128,5 +130,40 @@ void Image::Draw(const UIDrawContext& ctx) {
   }
   EmitRect(ctx, tex, r.xMin(), r.yMin(), r.xMax(), r.yMax(), u0, v0, u1, v1, c);
 }
+
+// ---- The "Image" component of scene and template files ----
+namespace {
+
+using namespace uifile;
+
+const bool kFileFormatRegistered = [] {
+  ComponentRegistry::Register(
+      "Image", [](GameObject& o, const Json& j, LoadContext&) -> Component* {
+        FieldReader f(j);
+        SpriteRef sprite = ReadSprite(f, "sprite");
+        auto* c = o.AddComponent<Image>();
+        c->sprite = std::move(sprite);
+        c->color = f.Colour("color", Color::White());
+        c->raycastTarget = f.Bool("raycastTarget", true);
+        const std::string type = f.Choice("type", {"simple", "sliced", "filled"}, "simple");
+        c->type = type == "sliced"   ? Image::Type::Sliced
+                  : type == "filled" ? Image::Type::Filled
+                                     : Image::Type::Simple;
+        const std::string method =
+            f.Choice("fillMethod", {"horizontal", "vertical", "radial"}, "horizontal");
+        c->fillMethod = method == "vertical" ? Image::FillMethod::Vertical
+                        : method == "radial" ? Image::FillMethod::Radial360
+                                             : Image::FillMethod::Horizontal;
+        c->fillOrigin = f.Int("fillOrigin", 0);
+        c->fillAmount = f.Float("fillAmount", 1);
+        c->fillClockwise = f.Bool("fillClockwise", true);
+        if (f.Bool("nativeSize", false)) c->SetNativeSize();
+        f.Finish();
+        return c;
+      });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace engine

@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/RectTransform.h"
 #include "engine/platform/Time.h"
 #include "engine/text/Utf.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UIFileFields.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -198,5 +200,37 @@ void InputField::Update() {
   ut.set_anchoredPosition({first.pen.x - c.x, first.pen.y - fs * 0.15f - c.y});
   if (auto* img = underline_->GetComponent<Image>()) img->color = t->color;
 }
+
+// ---- The "InputField" component of scene and template files ----
+namespace {
+
+using namespace uifile;
+
+const bool kFileFormatRegistered = [] {
+  ComponentRegistry::Register(
+      "InputField", [](GameObject& o, const Json& j, LoadContext& ctx) -> Component* {
+        FieldReader f(j);
+        auto* c = o.AddComponent<InputField>();
+        ReadSelectable(f, *c);
+        c->characterLimit = f.Int("characterLimit", 0);
+        if (c->characterLimit < 0) throw LoadError("\"characterLimit\" must be 0 or more");
+        const std::string text = f.String("text");
+        BindHandlers(f, "onValueChanged", ctx, c->onValueChanged, Ignoring<const std::string&>());
+        BindHandlers(f, "onEndEdit", ctx, c->onEndEdit, Ignoring<const std::string&>());
+        BindPath<Text>(o, f, "textComponent", ctx, [c, text](Text* t) {
+          c->textComponent = t;
+          c->set_text(text);
+        });
+        BindPath<Graphic>(o, f, "placeholder", ctx, [c](Graphic* g) {
+          c->placeholder = g;
+          c->set_text(c->text());
+        });
+        f.Finish();
+        return c;
+      });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace engine

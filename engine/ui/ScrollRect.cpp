@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Time.h"
+#include "engine/ui/UIFileFields.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -153,5 +155,29 @@ void ScrollRect::Update() {
     Clamp();
   }
 }
+
+// ---- The "ScrollRect" component of scene and template files ----
+namespace {
+
+using namespace uifile;
+
+const bool kFileFormatRegistered = [] {
+  ComponentRegistry::Register(
+      "ScrollRect", [](GameObject& o, const Json& j, LoadContext& ctx) -> Component* {
+        FieldReader f(j);
+        auto* c = o.AddComponent<ScrollRect>();
+        c->horizontal = f.Bool("horizontal", false);
+        c->vertical = f.Bool("vertical", true);
+        c->inertia = f.Bool("inertia", true);
+        c->scrollSensitivity = f.Float("scrollSensitivity", c->scrollSensitivity);
+        BindPath<RectTransform>(o, f, "content", ctx, [c](RectTransform* t) { c->content = t; });
+        BindPath<RectTransform>(o, f, "viewport", ctx, [c](RectTransform* t) { c->viewport = t; });
+        f.Finish();
+        return c;
+      });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace engine

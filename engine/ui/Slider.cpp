@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/UIFileFields.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -70,5 +72,37 @@ void Slider::OnPointerDown(const PointerEventData& d) {
 void Slider::OnDrag(const PointerEventData& d) {
   if (interactable) SetFromPointer(d.position);
 }
+
+// ---- The "Slider" component of scene and template files ----
+namespace {
+
+using namespace uifile;
+
+const bool kFileFormatRegistered = [] {
+  ComponentRegistry::Register(
+      "Slider", [](GameObject& o, const Json& j, LoadContext& ctx) -> Component* {
+        FieldReader f(j);
+        auto* c = o.AddComponent<Slider>();
+        ReadSelectable(f, *c);
+        c->wholeNumbers = f.Bool("wholeNumbers", false);
+        c->set_minValue(f.Float("min", 0));
+        c->set_maxValue(f.Float("max", 1));
+        c->set_value(f.Float("value", 0));
+        BindHandlers(f, "onValueChanged", ctx, c->onValueChanged, Ignoring<float>());
+        BindPath<RectTransform>(o, f, "fill", ctx, [c](RectTransform* t) {
+          c->fillRect = t;
+          c->UpdateVisuals();
+        });
+        BindPath<RectTransform>(o, f, "handle", ctx, [c](RectTransform* t) {
+          c->handleRect = t;
+          c->UpdateVisuals();
+        });
+        f.Finish();
+        return c;
+      });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Gradient.h"
+#include "engine/ui/UIFileFields.h"
 
 namespace engine {
 
@@ -108,5 +110,56 @@ void Text::Draw(const UIDrawContext& ctx) {
     ctx.list->AddQuad(q.texture, pos, uv, col);
   }
 }
+
+// ---- The "Text" component of scene and template files ----
+namespace {
+
+using namespace uifile;
+
+TextAnchor ReadAnchor(FieldReader& f) {
+  static const char* names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                "LowerLeft",  "LowerCenter",  "LowerRight"};
+  const std::string a = f.Choice(
+      "alignment",
+      {names[0], names[1], names[2], names[3], names[4], names[5], names[6], names[7], names[8]},
+      "UpperLeft");
+  for (int i = 0; i < 9; ++i)
+    if (a == names[i]) return static_cast<TextAnchor>(i);
+  return TextAnchor::UpperLeft;
+}
+
+const bool kFileFormatRegistered = [] {
+  ComponentRegistry::Register("Text", [](GameObject& o, const Json& j, LoadContext&) -> Component* {
+    FieldReader f(j);
+    auto* c = o.AddComponent<Text>();
+    c->set_text(f.String("text"));
+    c->fontSize = f.Int("fontSize", 14);
+    if (c->fontSize < 1 || c->fontSize > 500) throw LoadError("\"fontSize\" must be 1..500");
+    c->color = f.Colour("color", Color::White());
+    c->alignment = ReadAnchor(f);
+    const std::string style =
+        f.Choice("fontStyle", {"normal", "bold", "italic", "boldAndItalic"}, "normal");
+    c->fontStyle = style == "bold"            ? Text::FontStyle::Bold
+                   : style == "italic"        ? Text::FontStyle::Italic
+                   : style == "boldAndItalic" ? Text::FontStyle::BoldAndItalic
+                                              : Text::FontStyle::Normal;
+    c->lineSpacing = f.Float("lineSpacing", 1);
+    c->supportRichText = f.Bool("richText", true);
+    c->horizontalOverflow = f.Choice("horizontalOverflow", {"wrap", "overflow"}, "wrap") == "wrap"
+                                ? Text::HorizontalWrapMode::Wrap
+                                : Text::HorizontalWrapMode::Overflow;
+    c->verticalOverflow =
+        f.Choice("verticalOverflow", {"truncate", "overflow"}, "truncate") == "truncate"
+            ? Text::VerticalWrapMode::Truncate
+            : Text::VerticalWrapMode::Overflow;
+    c->raycastTarget = f.Bool("raycastTarget", false);
+    f.Finish();
+    return c;
+  });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "game/GameVersion.h"
 #include "game/presentation/SceneNames.h"
 #include "game/state/CompressionManager.h"
+#include "game/state/UserStatus.h"
 
 namespace {
 // The scene the game starts from; until it is packaged the engine gallery is shown.
@@ -28,7 +29,7 @@ constexpr const char* kFirstScene = jewelkin::SceneName::First;
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  const auto options = engine::Engine::ParseArguments(args, error);
+  auto options = engine::Engine::ParseArguments(args, error);
   if (!options) {
     std::fprintf(stderr, "%s: %s\n%s", jewelkin::kGameName, error.c_str(),
                  engine::Engine::Usage().c_str());
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
     std::fputs(engine::LaunchHelpText().c_str(), stdout);
     return 0;
   }
+  // The engine knows the game only by what it is told here.
+  options->gameName = jewelkin::kGameName;
+  engine::AutomationHooks::saveKey = jewelkin::UserStatus::KEY;
   if (!engine::Engine::Init(*options)) return 1;
   // Scripts read the save record through the game's own reader.
   engine::AutomationHooks::decodeSave = [](const std::string& stored) {

@@ -16,7 +16,8 @@ struct AutomationHooks {
   // Decodes a stored save value to its JSON text exactly as the game's own reader does; throws
   // on a value that does not decode.
   static inline std::function<std::string(const std::string& stored)> decodeSave;
-  static inline std::string saveKey = "D";
+  // The preference key the game keeps its save record under; empty: no save record.
+  static inline std::string saveKey;
   static inline std::function<int()> lockCount;
 };
 

@@ -352,6 +352,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
       out_ << AutomationHooks::dialogState().dump() << std::endl;
       return true;
     case ScriptOp::Save: {
+      if (AutomationHooks::saveKey.empty()) return Fail(c, "this game keeps no save record");
       const auto stored = Prefs::GetString(AutomationHooks::saveKey);
       if (!stored) {
         out_ << "null" << std::endl;

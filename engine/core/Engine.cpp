@@ -141,7 +141,11 @@ bool Engine::Init(const EngineOptions& options) {
   s.options = options;
   std::filesystem::path dataDir = options.dataDir;
   if (dataDir.empty()) {
-    if (char* pref = SDL_GetPrefPath("Jewelkin", "Jewelkin")) {
+    if (options.gameName.empty()) {
+      Log::Error("Engine: no data folder: the game gave no name for its preference folder");
+      return false;
+    }
+    if (char* pref = SDL_GetPrefPath(options.gameName.c_str(), options.gameName.c_str())) {
       dataDir = pref;
       SDL_free(pref);
     } else {

@@ -18,6 +18,9 @@ enum class EnginePhase { Input, Layout, Draw };
 
 // What the game binary was started with (see Engine::ParseArguments).
 struct EngineOptions {
+  // The game's name, given by the game before Init: names its preference folder (when no data
+  // folder is given) and its window.
+  std::string gameName;
   bool headless = false;
   std::filesystem::path dataDir;  // empty: SDL's preference folder
   std::filesystem::path assetsOverlay;

@@ -25,7 +25,7 @@ class RenderBackend {
 
   // Window: portrait 540 x 960 by default, resizable; accelerated when available, software
   // otherwise. Offscreen: a software surface of that size. Throws std::runtime_error on failure.
-  void Open(Mode mode, int width = 540, int height = 960, const std::string& title = "Jewelkin");
+  void Open(Mode mode, int width = 540, int height = 960, const std::string& title = "");
   void Close();
   Mode mode() const { return mode_; }
   bool isOpen() const { return mode_ != Mode::None || opened_; }

@@ -1,6 +1,5 @@
 #include "engine/ui/Gallery.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +9,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/core/World.h"
+#include "engine/platform/Assets.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -34,21 +34,8 @@ T* Child(Component& self, const char* path) {
 
 }  // namespace
 
-std::filesystem::path Gallery::SceneFile() {
-  return std::filesystem::path(JEWELKIN_SOURCE_ASSETS).parent_path() / "tests" / "fixtures" /
-         "Scenes" / "Gallery.json";
-}
-
 Scene* Gallery::Load() {
-  const std::filesystem::path file = SceneFile();
-  std::ifstream in(file);
-  if (!in) throw LoadError("cannot read " + file.string());
-  nlohmann::ordered_json doc;
-  try {
-    doc = nlohmann::ordered_json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    throw LoadError(file.string() + ": " + e.what());
-  }
+  const nlohmann::ordered_json doc = Assets::ReadJson(kSceneAsset);
   Scene* scene = World::AddScene(kSceneName);
   try {
     for (const auto& root : doc.at("roots"))

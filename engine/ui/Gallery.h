@@ -1,20 +1,17 @@
 #pragma once
 
-#include <filesystem>
-
 #include "engine/core/Component.h"
 
 namespace engine {
 
 class Scene;
 
-// Script of the engine gallery, a scene kept with the tests that shows every piece of the UI
-// kit and reacts to the player (the game binary shows it until the game's first scene exists).
+// Script of the engine gallery, a packaged scene that shows every piece of the UI kit and reacts
+// to the player (the game binary shows it until the game's first scene exists).
 class Gallery : public Component {
  public:
   static constexpr const char* kSceneName = "Gallery";
-  // tests/fixtures/Scenes/Gallery.json of the source tree.
-  static std::filesystem::path SceneFile();
+  static constexpr const char* kSceneAsset = "Scenes/Gallery";
   // Builds the gallery as a loaded scene now; throws LoadError / AssetError.
   static Scene* Load();
 

@@ -142,3 +142,12 @@ TEST_F(EngineTest, InitWithAFixedClockIsRepeatable) {
   Log::SetDataDir({});
   Prefs::ResetForTests();
 }
+
+// The engine names no game of its own: without a data folder it needs the game's name.
+TEST_F(EngineTest, InitWithoutADataFolderNeedsTheGamesName) {
+  EngineOptions options;
+  options.headless = true;
+  EXPECT_FALSE(Engine::Init(options));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("gave no name"), std::string::npos) << errors[0];
+}

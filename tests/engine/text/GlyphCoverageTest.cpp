@@ -50,7 +50,6 @@ TEST(GlyphCoverage, EveryPackagedCharacterHasAGlyph) {
           (e.path().extension() == ".txt" || e.path().extension() == ".json"))
         files.push_back(e.path());
   }
-  files.push_back(fs::path(JEWELKIN_TEST_DIR) / "fixtures" / "Scenes" / "Gallery.json");
   ASSERT_FALSE(files.empty());
 
   TTF_Font* faces[2] = {engine::FontLibrary::Get(false, 24), engine::FontLibrary::Get(true, 24)};

@@ -11,7 +11,7 @@
 namespace jewelkin {
 namespace {
 
-constexpr int32_t kTopRarity = 5;
+constexpr int32_t kTopRarity = BaseMonster::TOP_RARITY;
 
 bool ElementMatches(const BaseMonster& row, Element element) {
   return element == Element::Void || row.element == element;
@@ -39,7 +39,7 @@ int64_t NearestRarityWithRows(int64_t rarity, Element element) {
 int32_t BaseMonster::DrawRarity(int32_t lower_limit) {
   int32_t r = lower_limit;
   while (r < kTopRarity) {
-    if (engine::Random::value() < 0.6f) break;
+    if (engine::Random::value() < RARITY_STOP_CHANCE) break;
     ++r;
   }
   return r;

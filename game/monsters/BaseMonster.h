@@ -27,6 +27,11 @@ struct BaseMonster {
   Camp ability_target = Camp::Self;
   Attribute ability_attribute = Attribute::Attack;
 
+  static constexpr int32_t TOP_RARITY = 5;
+  // The chance that a rarity draw stops where it stands instead of stepping up one; the box room
+  // shows its odds from this same number.
+  static constexpr float RARITY_STOP_CHANCE = 0.6f;
+
   // A random rarity from lower_limit up to 5: each step up has the chance 0.4, so at most
   // 5 - lower_limit values are drawn; a limit above 4 comes back unchanged without a draw.
   static int32_t DrawRarity(int32_t lower_limit);

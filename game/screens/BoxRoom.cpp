@@ -1,0 +1,159 @@
+#include "game/screens/BoxRoom.h"
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/ScriptRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/presentation/AnimationPattern.h"
+#include "game/presentation/DialogManager.h"
+#include "game/presentation/SceneController.h"
+#include "game/presentation/SceneNames.h"
+#include "game/presentation/WaitFor.h"
+#include "game/screens/BoxRoomRules.h"
+#include "game/state/GameStatus.h"
+#include "game/state/UserStatus.h"
+
+namespace jewelkin {
+namespace {
+
+const auto kRegistration = engine::ScriptClass<BoxRoom>("BoxRoom")
+                               .Reference("Button_SilverBox", &BoxRoom::button_SilverBox)
+                               .Reference("Button_GoldBox", &BoxRoom::button_GoldBox)
+                               .Reference("Text_KeysSilver", &BoxRoom::text_SilverKeys)
+                               .Reference("Text_KeysGold", &BoxRoom::text_GoldKeys)
+                               .Reference("Image_Treasure", &BoxRoom::rect_transform_Treasure)
+                               .Reference("Text_OddsBronze", &BoxRoom::text_OddsBronze)
+                               .Reference("Text_OddsSilver", &BoxRoom::text_OddsSilver)
+                               .Reference("Text_OddsGold", &BoxRoom::text_OddsGold)
+                               .Handler("Bronze_OnClick", &BoxRoom::Bronze_OnClick)
+                               .Handler("Silver_OnClick", &BoxRoom::Silver_OnClick)
+                               .Handler("Gold_OnClick", &BoxRoom::Gold_OnClick)
+                               .Handler("Back_OnClick", &BoxRoom::Back_OnClick);
+
+constexpr size_t kGoldKeys = 0;
+constexpr size_t kSilverKeys = 1;
+
+}  // namespace
+
+void BoxRoom::Start() {
+  animation_manager = std::make_unique<AnimationManager>();
+  text_OddsBronze->set_text(
+      BoxRoomRules::OddsText(BoxRoomRules::ForRank(BoxRank::Bronze).lower_limit));
+  text_OddsSilver->set_text(
+      BoxRoomRules::OddsText(BoxRoomRules::ForRank(BoxRank::Silver).lower_limit));
+  text_OddsGold->set_text(BoxRoomRules::OddsText(BoxRoomRules::ForRank(BoxRank::Gold).lower_limit));
+  rect_transform_Treasure->set_localScale({0, 0, 0});
+  // The room is only reached from a running game, with its record loaded.
+  if (!GameStatus::user_status) {
+    engine::Log::Error("BoxRoom: no game is running; the boxes stay shut");
+    button_SilverBox->interactable = false;
+    button_GoldBox->interactable = false;
+    return;
+  }
+  StartRoutine(UpdateStatus());
+}
+
+engine::Routine BoxRoom::UpdateStatus() {
+  for (;;) {
+    UpdateStatus1();
+    co_await WaitFor::a_second;
+  }
+}
+
+void BoxRoom::UpdateStatus1() {
+  const std::vector<int32_t>& keys = GameStatus::user_status->keys();
+  text_SilverKeys->set_text(std::to_string(keys[kSilverKeys]));
+  text_GoldKeys->set_text(std::to_string(keys[kGoldKeys]));
+  button_SilverBox->interactable = BoxRoomRules::CanOpen(keys[kSilverKeys]);
+  button_GoldBox->interactable = BoxRoomRules::CanOpen(keys[kGoldKeys]);
+}
+
+void BoxRoom::Bronze_OnClick() {
+  Open(static_cast<int32_t>(BoxRank::Bronze));
+}
+
+void BoxRoom::Silver_OnClick() {
+  Open(static_cast<int32_t>(BoxRank::Silver));
+}
+
+void BoxRoom::Gold_OnClick() {
+  Open(static_cast<int32_t>(BoxRank::Gold));
+}
+
+void BoxRoom::Open(int32_t box_rank) {
+  if (!GameStatus::user_status) return;
+  UserStatus& record = *GameStatus::user_status;
+  const BoxRoomRules::Box& box = BoxRoomRules::ForRank(static_cast<BoxRank>(box_rank));
+  if (box.rank != BoxRank::Bronze) {
+    const size_t key = box.rank == BoxRank::Gold ? kGoldKeys : kSilverKeys;
+    // The button is off without a key; a press that still arrives opens nothing.
+    if (!BoxRoomRules::CanOpen(record.keys()[key])) {
+      UpdateStatus1();
+      return;
+    }
+    record.keys()[key] -= 1;
+  }
+  SceneController::LockInput();
+  record.boxes()[static_cast<size_t>(box.rank)] += 1;
+  DrawRandomMonster(box.lower_limit, box.light);
+}
+
+void BoxRoom::DrawRandomMonster(int32_t lower_limit, engine::Color color_Light) {
+  UpdateStatus1();
+  engine::Ref<BoxRoom> self(this);
+  SceneController::Light(color_Light, 1.5f, [self, lower_limit] {
+    // The lock taken for this box is given back even when the room has gone meanwhile.
+    if (!self) {
+      SceneController::UnlockInput();
+      return;
+    }
+    self->DrawRandomMonster1(lower_limit);
+  });
+}
+
+void BoxRoom::DrawRandomMonster1(int32_t lower_limit) {
+  engine::Ref<BoxRoom> self(this);
+  animation_manager->Animation(rect_transform_Treasure, AnimationPattern::frames_OpenDialog, 0.5f,
+                               1, [self, lower_limit] {
+                                 if (self) self->DrawRandomMonster2(lower_limit);
+                               });
+}
+
+void BoxRoom::DrawRandomMonster2(int32_t lower_limit) {
+  SceneController::UnlockInput();
+  const int32_t n = BoxRoomRules::DrawJewelCount();
+  if (n == 10)
+    DialogManager::OpenDialog(
+        ResourceManager::sprite_Gold, "",
+        "There were ten jewels\nin the box!!!\n\nなんとジュエルが\n10個も入っていた！！！");
+  else if (n == 2)
+    DialogManager::OpenDialog(ResourceManager::sprite_Gold, "",
+                              "There were two jewels\nin the box!\n\nジュエルが\n2個入っていた！");
+  for (int32_t i = 0; i < n; ++i) GameStatus::GetJewel(BoxRoomRules::DrawJewel(lower_limit));
+  // The box has changed the record: the key, the count of boxes and the jewels.
+  GameStatus::user_status->Save();
+  engine::Ref<BoxRoom> self(this);
+  animation_manager->Animation(rect_transform_Treasure, AnimationPattern::frames_CloseDialog, 1.f,
+                               1, [self] {
+                                 if (self) self->CloseTreasure1();
+                               });
+}
+
+void BoxRoom::CloseTreasure1() {
+  if (BoxRoomRules::DrawSilverKey()) {
+    GameStatus::GetSilverKey();
+    GameStatus::user_status->Save();
+  }
+  UpdateStatus1();
+}
+
+void BoxRoom::Back_OnClick() {
+  SceneController::ChangeScene(SceneName::MainMenu, SceneName::BoxRoom);
+}
+
+}  // namespace jewelkin

@@ -13,12 +13,14 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/Gallery.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameVersion.h"
 #include "game/presentation/SceneNames.h"
 #include "game/state/CompressionManager.h"
+#include "game/state/GameStatus.h"
 #include "game/state/UserStatus.h"
 
 namespace {
@@ -47,6 +49,14 @@ int main(int argc, char** argv) {
   engine::AutomationHooks::decodeSave = [](const std::string& stored) {
     return jewelkin::CompressionManager::DecompressString(stored);
   };
+  // Nothing the player did may live only in memory when the game stops or goes to the
+  // background: the record is written then (quietly; the header may be gone).
+  engine::App::AddSuspendHook([] {
+    if (jewelkin::GameStatus::user_status) {
+      jewelkin::GameStatus::user_status->Store();
+      if (!engine::Prefs::Save()) engine::Log::Error("the save record could not be written");
+    }
+  });
   engine::Log::Info(std::string(jewelkin::kGameName) + " " + jewelkin::GameVersion() +
                     " starting; data folder " + engine::Engine::options().dataDir.string());
 
@@ -84,6 +94,9 @@ int main(int argc, char** argv) {
   const int status = options->script.empty()
                          ? engine::Engine::Run()
                          : engine::RunScriptFile(options->script, std::cout, std::cerr);
+  // Whatever ended the run (the window closed, a script's quit, a frame limit), the record as
+  // the player left it is written.
+  engine::App::Suspend();
   engine::UISystem::Uninstall();
   return status;
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "engine/platform/Log.h"
@@ -15,6 +17,7 @@ struct AppState {
   Vec2 screen{540, 960};
   App::UrlOpener opener;
   std::vector<std::function<void()>> reclaimHooks;
+  std::vector<std::function<void()>> suspendHooks;
 };
 
 AppState& State() {
@@ -102,6 +105,22 @@ void App::ReclaimMemory() {
 
 void App::AddReclaimHook(std::function<void()> hook) {
   State().reclaimHooks.push_back(std::move(hook));
+}
+
+void App::Suspend() {
+  auto& hooks = State().suspendHooks;
+  for (size_t i = 0; i < hooks.size(); ++i) {
+    auto hook = hooks[i];
+    try {
+      hook();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("App: a suspend hook failed: ") + e.what());
+    }
+  }
+}
+
+void App::AddSuspendHook(std::function<void()> hook) {
+  State().suspendHooks.push_back(std::move(hook));
 }
 
 void App::ResetForTests() {

@@ -30,6 +30,13 @@ struct App {
   static void ReclaimMemory();
   static void AddReclaimHook(std::function<void()> hook);
 
+  // The app is about to stop or to go to the background (where a phone may end it unasked):
+  // runs every hook of AddSuspendHook in order, so that nothing the player did lives only in
+  // memory. The window's quit and will-enter-background events call it, and so does the game
+  // binary once its main loop has ended.
+  static void Suspend();
+  static void AddSuspendHook(std::function<void()> hook);
+
   static void ResetForTests();  // clears the quit request, screen size and opener (not hooks)
 };
 

@@ -144,8 +144,9 @@ TEST_F(PresentationScenesTest, TheFirstSceneStartsTheGameAndItsTipIsReadableOver
   SDL_FreeSurface(s);
 
   Seconds(1.6f);
-  // The login screen is not packaged yet: the loader says so, and the game runs on.
-  EXPECT_TRUE(Logged("Scenes/Login")) << log.size();
+  // The title screen follows the first fade.
+  EXPECT_FALSE(Logged("Scenes/Login")) << log.size();
+  EXPECT_TRUE(engine::SceneManager::IsLoaded("Login"));
   EXPECT_TRUE(engine::SceneManager::IsLoaded("Dialog"));
   EXPECT_TRUE(GameStatus::user_status);
   EXPECT_EQ(SceneController::lock_count, 0);

@@ -1,0 +1,160 @@
+#include "game/screens/Login.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/ScriptRegistry.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Log.h"
+#include "engine/text/Utf.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "game/battle/BattleStatus.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/presentation/DialogManager.h"
+#include "game/presentation/SceneController.h"
+#include "game/presentation/SceneNames.h"
+#include "game/state/GameStatus.h"
+#include "game/state/UserStatus.h"
+
+#ifndef JEWELKIN_WEBSITE_URL
+#error "JEWELKIN_WEBSITE_URL is set by the build (game/CMakeLists.txt)"
+#endif
+
+namespace jewelkin {
+namespace {
+
+const auto kRegistration = engine::ScriptClass<Login>("Login")
+                               .Reference("InputField_UserName", &Login::input_field_UserName)
+                               .Reference("Button_Login", &Login::button_Login)
+                               .Handler("NameChanged", &Login::NameChanged)
+                               .Handler("Login_OnClick", &Login::Login_OnClick)
+                               .Handler("OpenWebSite_OnClick", &Login::OpenWebSite_OnClick)
+                               .Handler("Initialize_OnClick", &Login::Initialize_OnClick)
+                               .Handler("InitializeConfirmation", &Login::InitializeConfirmation)
+                               .Handler("InitializeUserData", &Login::InitializeUserData)
+                               .Handler("Cancel", &Login::Cancel);
+
+constexpr const char* kResetQuestion =
+    "Are you sure you want to\nreset your game "
+    "data?\n\nセーブデータを初期化します。\nよろしいですか？";
+constexpr const char* kResetConfirmation =
+    "Reset operation can't be undone.\nAre you really "
+    "sure?\n\nこの操作は元に戻せません。\n本当によろしいですか？";
+constexpr const char* kResetComplete =
+    "Reset is complete.\nPlease enjoy this game "
+    "again!\n\n初期化しました。\n改めてゲームをお楽しみください！";
+
+}  // namespace
+
+const char* Login::WebSiteAddress() {
+  return JEWELKIN_WEBSITE_URL;
+}
+
+size_t Login::CountCharacters(const std::string& text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++count) engine::Utf::Next(text, i);
+  return count;
+}
+
+std::string Login::FirstCharacters(const std::string& text, size_t limit) {
+  size_t i = 0;
+  for (size_t n = 0; n < limit && i < text.size(); ++n) engine::Utf::Next(text, i);
+  return text.substr(0, i);
+}
+
+void Login::Start() {
+  if (!GameStatus::user_status) {
+    engine::Log::Error("Login: no game is running; the title screen cannot log in");
+    button_Login->interactable = false;
+    return;
+  }
+  input_field_UserName->set_text(GameStatus::user_status->user_name());
+  // The field reports only a change of its text: an empty stored name reports nothing.
+  NameChanged();
+}
+
+void Login::NameChanged() {
+  const std::string& text = input_field_UserName->text();
+  if (CountCharacters(text) > NAME_LIMIT) {
+    input_field_UserName->set_text(FirstCharacters(text, NAME_LIMIT));  // reports again
+    return;
+  }
+  button_Login->interactable = !text.empty();
+}
+
+void Login::Login_OnClick() {
+  const std::string name = FirstCharacters(input_field_UserName->text(), NAME_LIMIT);
+  if (name.empty() || !GameStatus::user_status) return;
+  UserStatus& record = *GameStatus::user_status;
+  record.set_user_name(name);
+  const std::string next = record.tutorial_flag() != 0 ? SceneName::MainMenu : SceneName::Narration;
+  if (engine::SceneManager::IsLoaded(SceneName::Collection)) {
+    SceneController::ChangeScene(next, SceneName::Login);
+    return;
+  }
+  // The first login of the run (or the first after a reset): the header and the collection
+  // overlay come with the first screen.
+  SceneController::FadeOut([next] {
+    SceneController::LoadSceneBackground(SceneName::Status);
+    SceneController::LoadSceneBackground(SceneName::Collection);
+    SceneController::LoadSceneBackground(next);
+    SceneController::UnloadScene(SceneName::Login);
+    SceneController::FadeIn();
+  });
+}
+
+void Login::OpenWebSite_OnClick() {
+  engine::App::OpenURL(WebSiteAddress());
+}
+
+void Login::Initialize_OnClick() {
+  if (question_pending_) return;
+  question_pending_ = true;
+  engine::Ref<Login> self(this);
+  DialogManager::OpenDialogOKCancel(
+      ResourceManager::sprite_Question, "", kResetQuestion,
+      [self] {
+        if (self) self->InitializeConfirmation();
+      },
+      [self] {
+        if (self) self->Cancel();
+      });
+}
+
+void Login::InitializeConfirmation() {
+  question_pending_ = true;
+  engine::Ref<Login> self(this);
+  DialogManager::OpenDialogOKCancel(
+      ResourceManager::sprite_Question, "", kResetConfirmation,
+      [self] {
+        if (self) self->InitializeUserData();
+      },
+      [self] {
+        if (self) self->Cancel();
+      });
+}
+
+void Login::InitializeUserData() {
+  question_pending_ = false;
+  if (!GameStatus::user_status) return;
+  GameStatus::user_status->Initialize();
+  GameStatus::CreateMonsters();
+  GameStatus::quest_data = {};
+  GameStatus::CreateQuests();
+  BattleStatus::RemoveAllAlly();
+  BattleStatus::UpdateMemberList();
+  SceneController::UnloadScene(SceneName::Status);
+  SceneController::UnloadScene(SceneName::Collection);
+  GameStatus::status = nullptr;
+  BattleStatus::collection = nullptr;
+  // Written at once: a player told the reset is complete who closes the game now must not get
+  // the old record back.
+  if (!GameStatus::user_status->Save())
+    engine::Log::Error("Login: the reset record could not be written");
+  DialogManager::OpenDialog(ResourceManager::sprite_Information, "", kResetComplete);
+}
+
+void Login::Cancel() {
+  question_pending_ = false;
+}
+
+}  // namespace jewelkin

@@ -1,0 +1,65 @@
+#include "game/screens/Narration.h"
+
+#include "engine/core/RectTransform.h"
+#include "engine/core/ScriptRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Text.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/presentation/SceneController.h"
+#include "game/presentation/SceneNames.h"
+#include "game/state/GameStatus.h"
+#include "game/state/UserStatus.h"
+
+namespace jewelkin {
+namespace {
+
+const auto kRegistration =
+    engine::ScriptClass<Narration>("Narration")
+        .Reference("Text_Narration", &Narration::text_Narration)
+        .Reference("Text_Narration", &Narration::rect_transform_TextNarration)
+        .Handler("OnDown", &Narration::OnDown)
+        .Handler("OnUp", &Narration::OnUp);
+
+FrameTable Rise(float units) {
+  Frame f;
+  f.set_position({0, units, 0});
+  f.position_style = AnimationStyle::Relative;
+  return MakeFrameTable({f});
+}
+
+}  // namespace
+
+Narration::Narration() : frames_ScrollTextSlow(Rise(10)), frames_ScrollTextFast(Rise(100)) {}
+
+void Narration::Start() {
+  animation_manager = std::make_unique<AnimationManager>();
+  rect_transform_TextNarration->set_localPosition({0, START_Y, 0});
+  const bool opening = !GameStatus::user_status || GameStatus::user_status->tutorial_flag() == 0;
+  text_Narration->set_text(opening ? ResourceManager::opening : ResourceManager::ending);
+  ScrollText();
+}
+
+void Narration::ScrollText() {
+  if (finished_) return;
+  if (rect_transform_TextNarration->localPosition().y > END_Y) {
+    finished_ = true;
+    SceneController::ChangeScene(SceneName::MainMenu, SceneName::Narration);
+    return;
+  }
+  engine::Ref<Narration> self(this);
+  animation_manager->Animation(rect_transform_TextNarration,
+                               is_fast ? frames_ScrollTextFast : frames_ScrollTextSlow,
+                               STEP_SECONDS, 1, [self] {
+                                 if (self) self->ScrollText();
+                               });
+}
+
+void Narration::OnDown() {
+  is_fast = true;
+}
+
+void Narration::OnUp() {
+  is_fast = false;
+}
+
+}  // namespace jewelkin

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "game/presentation/AnimationManager.h"
+#include "game/presentation/Frame.h"
+
+namespace engine {
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace jewelkin {
+
+// The script of the scene "Narration": scrolls the opening story before the first main menu (or
+// the ending after the final world's boss) from below the screen to above it, ten times faster
+// while the screen is held, then goes on to the main menu.
+class Narration : public engine::Component {
+ public:
+  static constexpr float START_Y = -2000;
+  static constexpr float END_Y = 2000;
+  static constexpr float STEP_SECONDS = 0.05f;
+
+  std::unique_ptr<AnimationManager> animation_manager;
+  engine::Text* text_Narration = nullptr;
+  engine::RectTransform* rect_transform_TextNarration = nullptr;
+  FrameTable frames_ScrollTextSlow;
+  FrameTable frames_ScrollTextFast;
+  bool is_fast = false;
+
+  Narration();
+  void Start() override;
+  void ScrollText();
+  void OnDown();
+  void OnUp();
+
+ private:
+  bool finished_ = false;
+};
+
+}  // namespace jewelkin

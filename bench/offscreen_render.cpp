@@ -7,7 +7,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include "engine/text/TextLayout.h"
 
 namespace {

@@ -8,6 +8,10 @@ namespace engine {
 
 Component::~Component() = default;
 
+std::string Component::routineHostName() const {
+  return gameObject_ ? "a routine on \"" + gameObject_->name + "\"" : "a routine";
+}
+
 RectTransform& Component::transform() const {
   return gameObject_->transform();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
@@ -21,7 +23,7 @@ class RectTransform;
 //  - OnDestroy: at the end of the frame in which its object was destroyed (after OnDisable).
 // Routines keep running while the object is inactive; they stop with StopAllRoutines or when
 // the object is destroyed.
-class Component : public Object {
+class Component : public Object, public RoutineHost {
  public:
   Component() = default;
   ~Component() override;
@@ -52,6 +54,10 @@ class Component : public Object {
   RoutineId StartRoutine(Routine routine);
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
+
+  // The routine layer's view of its host.
+  bool routineHostAlive() const final { return !isDestroyed(); }
+  std::string routineHostName() const final;
 
   virtual void Awake() {}
   virtual void Start() {}

@@ -1,7 +1,7 @@
 #include "engine/render/SpriteStore.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>

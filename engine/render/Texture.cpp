@@ -1,6 +1,6 @@
 #include "engine/render/Texture.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Time.h"
 
@@ -18,10 +16,7 @@ void Routine::promise_type::unhandled_exception() {
   } catch (...) {
   }
   std::string where = "a routine";
-  if (const Component* host = root->host) {
-    if (const GameObject* object = host->gameObject())
-      where = "a routine on \"" + object->name + "\"";
-  }
+  if (const RoutineHost* host = root->host) where = host->routineHostName();
   Log::Error(where + " ended with an exception: " + what);
 }
 

@@ -4,11 +4,22 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace engine {
 
-class Component;
+// What routines run on (the engine's components): the scheduler drops the routines of a host that
+// is gone, and an error names the host.
+class RoutineHost {
+ public:
+  virtual bool routineHostAlive() const = 0;
+  // Where a routine ran, for a log line: "a routine on \"Name\"".
+  virtual std::string routineHostName() const = 0;
+
+ protected:
+  ~RoutineHost() = default;
+};
 
 // Waits a routine can co_await. Each one suspends the routine at least until the next frame.
 struct NextFrame {};
@@ -45,9 +56,9 @@ class Routine {
     const std::function<bool()>* predicate = nullptr;
     // Nesting: the outermost routine knows the innermost one that is running.
     promise_type* root = this;
-    Handle current;                   // valid in the root: the innermost routine
-    Handle parent;                    // the routine awaiting this one
-    const Component* host = nullptr;  // set on the root when started
+    Handle current;                     // valid in the root: the innermost routine
+    Handle parent;                      // the routine awaiting this one
+    const RoutineHost* host = nullptr;  // set on the root when started
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

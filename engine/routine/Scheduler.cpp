@@ -1,6 +1,5 @@
 #include "engine/routine/Scheduler.h"
 
-#include "engine/core/Component.h"
 #include "engine/platform/Time.h"
 
 namespace engine {
@@ -10,7 +9,7 @@ using Handle = Routine::Handle;
 
 struct Entry {
   Handle handle;  // the outermost coroutine
-  Component* host;
+  RoutineHost* host;
   RoutineId id;
   bool stopped;
 };
@@ -56,12 +55,12 @@ void Resume(Entry& e) {
 }
 
 bool Finished(const Entry& e) {
-  return e.stopped || e.handle.done() || e.host->isDestroyed();
+  return e.stopped || e.handle.done() || !e.host->routineHostAlive();
 }
 
 }  // namespace
 
-RoutineId Scheduler::Start(Routine routine, Component* host) {
+RoutineId Scheduler::Start(Routine routine, RoutineHost* host) {
   Handle h = routine.release();
   if (!h) return 0;
   SchedulerState& s = State();
@@ -71,7 +70,7 @@ RoutineId Scheduler::Start(Routine routine, Component* host) {
   p.current = h;
   const RoutineId id = s.nextId++;
   s.entries.push_back(Entry{h, host, id, false});
-  if (host && !host->isDestroyed()) {
+  if (host && host->routineHostAlive()) {
     // Runs at once up to its first wait; the entry may move while it runs.
     ++s.running;
     h.resume();
@@ -87,7 +86,7 @@ void Scheduler::Stop(RoutineId id) {
     if (e.id == id) e.stopped = true;
 }
 
-void Scheduler::StopAll(const Component* host) {
+void Scheduler::StopAll(const RoutineHost* host) {
   for (Entry& e : State().entries)
     if (e.host == host) e.stopped = true;
 }

@@ -11,9 +11,9 @@ namespace engine {
 // while a routine is executing.
 class Scheduler {
  public:
-  static RoutineId Start(Routine routine, Component* host);
+  static RoutineId Start(Routine routine, RoutineHost* host);
   static void Stop(RoutineId id);
-  static void StopAll(const Component* host);
+  static void StopAll(const RoutineHost* host);
   static bool IsRunning(RoutineId id);
 
   // Resumes every due routine once (the routine phase of a frame), then collects.

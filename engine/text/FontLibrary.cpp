@@ -1,6 +1,6 @@
 #include "engine/text/FontLibrary.h"
 
-#include <SDL2/SDL_ttf.h>
+#include <SDL_ttf.h>
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/ui/InputField.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "engine/ui/UISystem.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>

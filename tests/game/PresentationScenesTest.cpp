@@ -2,8 +2,8 @@
 // screenshots of what the player sees (build/screenshots/presentation/).
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <filesystem>
 #include <string>

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/automation/ObjectAddress.h"
+#include "engine/platform/Assets.h"
 #include "engine/platform/Clock.h"
 
 namespace engine {
@@ -86,6 +87,11 @@ ScriptParse ParseScript(std::string_view source) {
     auto fail = [&](const std::string& msg) {
       result.error = "line " + std::to_string(lineNo) + ": " + msg;
     };
+    // Every name and text goes into JSON reports and comparisons, which take UTF-8 only.
+    if (!Assets::IsValidUtf8(line)) {
+      fail("the line is not UTF-8 text");
+      break;
+    }
     auto words = Words(line);
     if (words.empty() || words[0][0] == '#') {
       if (end == source.size()) break;
@@ -129,7 +135,13 @@ ScriptParse ParseScript(std::string_view source) {
       case ScriptOp::Wait:
       case ScriptOp::Frames:
         if (!want(1, 1) || !number(1, cmd.number, info->op == ScriptOp::Frames, "count")) break;
-        if (cmd.number < 0) fail("a negative count cannot be run");
+        if (cmd.number < 0)
+          fail("a negative count cannot be run");
+        else if (cmd.number > (info->op == ScriptOp::Frames ? kMaxScriptFrames : kMaxScriptSeconds))
+          fail("a count above " +
+               std::to_string(static_cast<long long>(
+                   info->op == ScriptOp::Frames ? kMaxScriptFrames : kMaxScriptSeconds)) +
+               " cannot be run");
         cmd.hasNumber = true;
         break;
       case ScriptOp::WaitFor:
@@ -137,8 +149,13 @@ ScriptParse ParseScript(std::string_view source) {
         if (!want(1, 2)) break;
         cmd.name = words[1];
         cmd.number = 30;
-        if (argc == 2 && number(2, cmd.number, false, "limit") && cmd.number < 0)
-          fail("a negative limit cannot be waited");
+        if (argc == 2 && number(2, cmd.number, false, "limit")) {
+          if (cmd.number < 0)
+            fail("a negative limit cannot be waited");
+          else if (cmd.number > kMaxScriptSeconds)
+            fail("a limit above " + std::to_string(static_cast<long long>(kMaxScriptSeconds)) +
+                 " s cannot be waited");
+        }
         cmd.hasNumber = true;
         break;
       case ScriptOp::Click:

@@ -48,6 +48,10 @@ struct ScriptCommand {
   bool hasNumber = false;
 };
 
+// The longest run one command may ask for; larger counts are refused when the script is read.
+inline constexpr double kMaxScriptSeconds = 1e6;
+inline constexpr double kMaxScriptFrames = 1e8;
+
 struct ScriptParse {
   std::vector<ScriptCommand> commands;
   std::string error;  // "line N: ..." for the first bad line

@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/JsonLimits.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Time.h"
 #include "engine/render/RenderBackend.h"
@@ -361,7 +362,8 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
       if (!AutomationHooks::decodeSave) return Fail(c, "this game has no save reader");
       try {
         const std::string text = AutomationHooks::decodeSave(*stored);
-        out_ << json::parse(text).dump() << std::endl;
+        out_ << ParseBoundedJson<json>(text).dump(-1, ' ', false, json::error_handler_t::replace)
+             << std::endl;
       } catch (const std::exception& e) {
         return Fail(c, std::string("the stored save record does not decode: ") + e.what());
       }

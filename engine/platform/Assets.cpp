@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/platform/JsonLimits.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
@@ -138,9 +140,11 @@ std::string Assets::ReadText(std::string_view path) {
 nlohmann::ordered_json Assets::ReadJson(std::string_view path) {
   std::string data = ReadOrThrow(path, ".json");
   try {
-    return nlohmann::ordered_json::parse(data);
+    return ParseBoundedJson(data);
   } catch (const nlohmann::json::exception& e) {
     throw AssetError("asset \"" + std::string(path) + ".json\" is not valid JSON: " + e.what());
+  } catch (const JsonDepthError& e) {
+    throw AssetError("asset \"" + std::string(path) + ".json\" is refused: " + e.what());
   }
 }
 

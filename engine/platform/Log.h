@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -17,6 +18,9 @@ struct Log {
   // Opens <dir>/log.txt for appending (creating the folder); a log over 1 MiB is moved to
   // log.old.txt first. An empty path closes the file.
   static void SetDataDir(const std::filesystem::path& dir);
+  // Text from outside (a key name, a file's contents) for a log line: control characters and
+  // DEL as \n, \t or \xNN, so a stored name cannot forge or hide log lines.
+  static std::string Escape(std::string_view text);
 
   // Tests observe what was logged; a listener also silences standard error while set.
   using Listener = std::function<void(LogLevel, std::string_view)>;

@@ -13,6 +13,7 @@
 
 #include "engine/core/TestReset.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/JsonLimits.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -36,16 +37,23 @@ std::string ErrnoText() {
   return std::strerror(errno);
 }
 
-// Moves an unreadable store out of the way under a name no other file has.
-bool MoveAside(const fs::path& file, std::string& movedTo) {
+fs::path AsideName(const fs::path& file, int n) {
   const LocalDateTime now = Clock::Now();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
                 now.hour, now.minute, now.second);
+  fs::path target = file;
+  target += ".corrupt-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "");
+  return target;
+}
+
+bool WriteAll(int fd, const std::string& data);
+
+// Moves an unreadable store out of the way under a name no other file has.
+bool MoveAside(const fs::path& file, std::string& movedTo) {
   std::error_code ec;
   for (int n = 0; n < 1000; ++n) {
-    fs::path target = file;
-    target += ".corrupt-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "");
+    const fs::path target = AsideName(file, n);
     if (fs::exists(target, ec)) continue;
     fs::rename(file, target, ec);
     if (!ec) {
@@ -58,6 +66,25 @@ bool MoveAside(const fs::path& file, std::string& movedTo) {
       return true;
     }
     return false;
+  }
+  return false;
+}
+
+// Writes the entries of a store that could not be used into a new file beside it, under a name no
+// other file has; the file is created exclusively and never through a link.
+bool WriteAside(const fs::path& file, const std::string& text, std::string& movedTo) {
+  for (int n = 0; n < 1000; ++n) {
+    const fs::path target = AsideName(file, n);
+    const int fd =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    const bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok) return false;
+    movedTo = target.string();
+    return true;
   }
   return false;
 }
@@ -97,19 +124,39 @@ void Prefs::Open(const fs::path& dataDir) {
     if (!in || !(buffer << in.rdbuf())) {
       problem = "cannot be read";
     } else {
-      const nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
-      if (doc.is_discarded()) {
+      nlohmann::json doc;
+      try {
+        doc = ParseBoundedJson<nlohmann::json>(buffer.str());
+      } catch (const JsonDepthError& e) {
+        problem = std::string("is refused: ") + e.what();
+      } catch (const nlohmann::json::exception&) {
         problem = "is not valid JSON";
-      } else if (!doc.is_object()) {
-        problem = "is not a JSON object";
-      } else {
+      }
+      if (problem.empty() && !doc.is_object()) problem = "is not a JSON object";
+      if (problem.empty()) {
+        // A value that is not a string is set aside alone; every good key is kept.
+        nlohmann::json bad = nlohmann::json::object();
+        std::string badKeys;
         for (const auto& [key, value] : doc.items()) {
-          if (!value.is_string()) {
-            problem = "has a value that is not a string under key \"" + key + "\"";
-            break;
+          if (value.is_string()) {
+            s.values[key] = value.get<std::string>();
+            continue;
           }
-          s.values[key] = value.get<std::string>();
+          bad[key] = value;
+          badKeys += (badKeys.empty() ? "\"" : ", \"") + Log::Escape(key) + "\"";
         }
+        if (bad.empty()) return;
+        std::string movedTo;
+        if (WriteAside(file, bad.dump(1) + "\n", movedTo)) {
+          Log::Warning("Prefs: " + file.string() + " has values that are not strings under " +
+                       badKeys + "; they are kept in " + movedTo + " and the other keys are used");
+        } else {
+          s.saveBlocked = true;
+          Log::Error("Prefs: " + file.string() + " has values that are not strings under " +
+                     badKeys + " and they could not be set aside (" + ErrnoText() +
+                     "); the store is used but not saved");
+        }
+        return;
       }
     }
   }
@@ -178,7 +225,11 @@ bool Prefs::Save() {
     fs::remove(tmp, ec);
     return false;
   };
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Created afresh, never through a link someone put in its place: a leftover is removed once.
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), kFlags, 0600);
+  if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0)
+    fd = ::open(tmp.c_str(), kFlags, 0600);
   if (fd < 0) return fail("open");
   if (!WriteAll(fd, text)) {
     ::close(fd);

@@ -10,10 +10,12 @@ namespace engine {
 // The device's preference store: string values by key, kept in memory and written to
 // <data-dir>/prefs.json (one JSON object) by Save.
 //
-// Save never leaves a half-written store: it writes prefs.json.tmp, flushes it to disk, renames
-// it over prefs.json and flushes the folder. A store that cannot be read at Open (not JSON, not
-// an object of strings, unreadable) is moved aside to prefs.json.corrupt-<local time> (never
-// overwritten), the log says so, and the game starts with an empty store.
+// Save never leaves a half-written store: it writes prefs.json.tmp (created exclusively, never
+// through a link), flushes it to disk, renames it over prefs.json and flushes the folder. A store
+// that cannot be read at Open (not JSON, nested deeper than kMaxJsonDepth, not an object,
+// unreadable) is moved aside to prefs.json.corrupt-<local time> (never overwritten), the log says
+// so, and the game starts with an empty store. Values that are not strings are written alone to
+// such a file and the store's other keys are used.
 struct Prefs {
   static void Open(const std::filesystem::path& dataDir);
   static std::optional<std::string> GetString(const std::string& key);

@@ -4,10 +4,12 @@
 #include <SDL_image.h>
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
+#include "engine/platform/JsonLimits.h"
 
 namespace engine {
 
@@ -86,8 +88,10 @@ SpriteRef SpriteStore::Get(std::string_view path) {
   slice.replace_extension(".sprite.json");
   if (std::filesystem::exists(slice)) {
     try {
-      std::ifstream in(slice);
-      const auto j = nlohmann::json::parse(in);
+      std::ifstream in(slice, std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+      const auto j = ParseBoundedJson<nlohmann::json>(text);
       const auto& b = j.at("border");
       if (!b.is_array() || b.size() != 4) throw std::runtime_error("border must be [l,b,r,t]");
       for (int k = 0; k < 4; ++k) {

@@ -109,7 +109,7 @@ std::string CompressionManager::CompressString(std::string_view source) {
   return EncodeBase64(packed);
 }
 
-std::string CompressionManager::DecompressString(std::string_view source) {
+std::string CompressionManager::DecompressString(std::string_view source, size_t maxInflated) {
   const std::string packed = DecodeBase64(source);
   z_stream z{};
   if (inflateInit2(&z, kRawDeflateWindowBits) != Z_OK)
@@ -123,7 +123,20 @@ std::string CompressionManager::DecompressString(std::string_view source) {
     z.avail_out = static_cast<uInt>(chunk.size());
     const int rc = inflate(&z, Z_NO_FLUSH);
     out.append(chunk.data(), chunk.size() - z.avail_out);
-    if (rc == Z_STREAM_END) break;
+    if (out.size() > maxInflated) {
+      inflateEnd(&z);
+      throw CompressionError("the value inflates to more than " + std::to_string(maxInflated) +
+                             " bytes");
+    }
+    if (rc == Z_STREAM_END) {
+      if (z.avail_in != 0) {
+        const std::string why =
+            std::to_string(z.avail_in) + " bytes follow the end of the Deflate stream";
+        inflateEnd(&z);
+        throw CompressionError(why);
+      }
+      break;
+    }
     if (rc == Z_OK) continue;
     const std::string why = rc == Z_BUF_ERROR ? std::string("the Deflate stream is cut short")
                                               : std::string("bad Deflate data: ") +

@@ -1,5 +1,6 @@
 #include "game/state/GameStatus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +21,11 @@ uint64_t ToUnsigned64(double v) {
   if (!(v > 0)) return 0;
   if (v >= 18446744073709551616.0) return std::numeric_limits<uint64_t>::max();
   return static_cast<uint64_t>(v);
+}
+
+int32_t SaturatedInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -134,16 +140,19 @@ int32_t GameStatus::GoalChapter(int32_t world_number) {
       before_end = 0;
       break;
   }
-  return WorldLoopCount(w) * 100 - before_end;
+  return SaturatedInt32(int64_t{WorldLoopCount(w)} * 100 - before_end);
 }
 
 int32_t GameStatus::StartingChapter() {
-  return GoalChapter(user_status->world_number() - 1) + 1;
+  // World 1 starts at chapter 1 (world 0 has no chapters).
+  const int32_t w = user_status->world_number();
+  const int32_t previous = w > 1 ? GoalChapter(w - 1) : 0;
+  return SaturatedInt32(int64_t{previous} + 1);
 }
 
 int32_t GameStatus::EnemyLevel() {
-  const int32_t cn = user_status->chapter_number();
-  return engine::Random::Range((cn + 1) / 2, cn + 1);
+  const int64_t cn = user_status->chapter_number();
+  return engine::Random::Range(SaturatedInt32((cn + 1) / 2), SaturatedInt32(cn + 1));
 }
 
 size_t GameStatus::BossLine() {

@@ -1,4 +1,5 @@
 // The jewel and key rewards of GameStatus (kept apart from the shared state in GameStatus.cpp).
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,14 @@
 #include "game/state/UserStatus.h"
 
 namespace jewelkin {
+namespace {
+
+// One more key, never past the largest count a record holds.
+void AddKey(int32_t& count) {
+  if (count < std::numeric_limits<int32_t>::max()) ++count;
+}
+
+}  // namespace
 
 void GameStatus::GetJewel(int32_t id) {
   const std::shared_ptr<Monster> monster = monsters().at(static_cast<size_t>(id));
@@ -38,7 +47,7 @@ void GameStatus::GetJewel(int32_t id) {
 }
 
 void GameStatus::GetSilverKey() {
-  user_status->keys()[1] += 1;
+  AddKey(user_status->keys()[1]);
   DialogManager::OpenDialog(
       ResourceManager::sprite_SilverKey, "Silver Key",
       "You got a Silver Key!\n\nシルバーキーを1個手に入れた！", [] { UpdateUserStatus(); },
@@ -48,7 +57,7 @@ void GameStatus::GetSilverKey() {
 }
 
 void GameStatus::GetGoldKey() {
-  user_status->keys()[0] += 1;
+  AddKey(user_status->keys()[0]);
   DialogManager::OpenDialog(
       ResourceManager::sprite_GoldKey, "Gold Key",
       "You got a Gold Key!\n\nゴールドキーを1個手に入れた！", [] { UpdateUserStatus(); },

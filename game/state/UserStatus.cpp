@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/platform/JsonLimits.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "game/monsters/Monster.h"
@@ -45,7 +46,7 @@ template <typename T>
 void ReadNumber(const Json& json, const char* key, T& field, std::vector<std::string>& problems) {
   const auto it = json.find(key);
   if (it == json.end()) return;
-  if (!ToNumber(*it, field)) problems.push_back(std::string(key) + " = " + it->dump());
+  if (!ToNumber(*it, field)) problems.push_back(std::string(key) + " = " + engine::DumpForLog(*it));
 }
 
 // An array replaces the default whole, with its stored length; an entry that is no number of the
@@ -56,7 +57,12 @@ void ReadArray(const Json& json, const char* key, std::vector<T>& field,
   const auto it = json.find(key);
   if (it == json.end()) return;
   if (!it->is_array()) {
-    problems.push_back(std::string(key) + " = " + it->dump());
+    problems.push_back(std::string(key) + " = " + engine::DumpForLog(*it));
+    return;
+  }
+  if (it->size() > UserStatus::kMaxArrayLength) {
+    problems.push_back(std::string(key) + " has " + std::to_string(it->size()) +
+                       " entries, more than " + std::to_string(UserStatus::kMaxArrayLength));
     return;
   }
   std::vector<T> values;
@@ -64,7 +70,8 @@ void ReadArray(const Json& json, const char* key, std::vector<T>& field,
   for (size_t i = 0; i < it->size(); ++i) {
     T v{};
     if (!ToNumber((*it)[i], v)) {
-      problems.push_back(std::string(key) + "[" + std::to_string(i) + "] = " + (*it)[i].dump());
+      problems.push_back(std::string(key) + "[" + std::to_string(i) +
+                         "] = " + engine::DumpForLog((*it)[i]));
       v = i < field.size() ? field[i] : T{};
     }
     values.push_back(v);
@@ -142,7 +149,7 @@ void UserStatus::ReadStoredValue() {
   if (!stored) return;
   Json json;
   try {
-    json = Json::parse(CompressionManager::DecompressString(*stored));
+    json = engine::ParseBoundedJson(CompressionManager::DecompressString(*stored));
   } catch (const std::exception& e) {
     KeepUnreadable(*stored, e.what());
     return;
@@ -154,12 +161,60 @@ void UserStatus::ReadStoredValue() {
   const UserStatus defaults = *this;
   std::vector<std::string> problems = OverwriteFromJson(json);
   FillShortArrays(defaults);
-  ReplaceInvalidRecentIds();
+  std::vector<std::string> clamped = ClampToRules();
+  ReplaceInvalidRecentIds(clamped);
+  std::string why;
   if (!problems.empty()) {
-    std::string why = "unusable values, their defaults are used:";
+    why = "unusable values, their defaults are used:";
     for (const auto& p : problems) why += " " + p;
-    KeepUnreadable(*stored, why);
   }
+  if (!clamped.empty()) {
+    why += why.empty() ? "values outside the record's rules are clamped:"
+                       : "; values outside the record's rules are clamped:";
+    for (const auto& c : clamped) why += " " + c;
+  }
+  if (!why.empty()) KeepUnreadable(*stored, why);
+}
+
+namespace {
+
+template <typename T>
+void Clamp(T& v, T lo, T hi, const std::string& what, std::vector<std::string>& out) {
+  const T was = v;
+  v = std::clamp(v, lo, hi);
+  if (v != was) out.push_back(what + " = " + std::to_string(was) + " -> " + std::to_string(v));
+}
+
+template <typename T>
+void ClampAll(std::vector<T>& values, size_t count, T lo, T hi, const char* key,
+              std::vector<std::string>& out) {
+  for (size_t i = 0; i < values.size() && i < count; ++i)
+    Clamp(values[i], lo, hi, std::string(key) + "[" + std::to_string(i) + "]", out);
+}
+
+}  // namespace
+
+// Values of the right type that no game could have written: each is brought into its range.
+std::vector<std::string> UserStatus::ClampToRules() {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr size_t kAll = std::numeric_limits<size_t>::max();
+  std::vector<std::string> out;
+  Clamp(wn_, 1, kMax, "wn", out);
+  Clamp(cn_, 1, kMax, "cn", out);
+  Clamp(tf_, 0, kMaxTutorialFlag, "tf", out);
+  Clamp(bd_, 0, kMax, "bd", out);
+  ClampAll(xp_, 6, uint64_t{0}, kMaxExperiencePoint, "xp", out);
+  ClampAll(rk_, kAll, 1, kMax, "rk", out);
+  ClampAll(ml_, kAll, 0, kMax, "ml", out);
+  ClampAll(ky_, kAll, 0, kMax, "ky", out);
+  ClampAll(fl_, kAll, 1, kMaxFriendLevel, "fl", out);
+  Clamp(qc_, 0, kMax, "qc", out);
+  ClampAll(bx_, kAll, 0, kMax, "bx", out);
+  Clamp(wc_, 0, kMax, "wc", out);
+  Clamp(lc_, 0, kMax, "lc", out);
+  Clamp(br_, 0, kMax, "br", out);
+  Clamp(dc_, 1, kMax, "dc", out);
+  return out;
 }
 
 std::vector<std::string> UserStatus::OverwriteFromJson(const Json& json) {
@@ -168,7 +223,7 @@ std::vector<std::string> UserStatus::OverwriteFromJson(const Json& json) {
     if (it->is_string())
       un_ = it->get<std::string>();
     else
-      problems.push_back("un = " + it->dump());
+      problems.push_back("un = " + engine::DumpForLog(*it));
   }
   ReadNumber(json, "wn", wn_, problems);
   ReadNumber(json, "cn", cn_, problems);
@@ -204,7 +259,7 @@ void UserStatus::FillShortArrays(const UserStatus& defaults) {
 }
 
 // A recent id outside the catalogue (one that has since shrunk) falls back to the new-game id.
-void UserStatus::ReplaceInvalidRecentIds() {
+void UserStatus::ReplaceInvalidRecentIds(std::vector<std::string>& replaced) {
   const auto rows = static_cast<int64_t>(ResourceManager::base_monsters.size());
   for (int32_t i = 0; i < RECENT_COUNT && static_cast<size_t>(i) < ru_.size(); ++i) {
     int32_t& id = ru_[static_cast<size_t>(i)];
@@ -212,6 +267,8 @@ void UserStatus::ReplaceInvalidRecentIds() {
     engine::Log::Warning("save record: recently used id " + std::to_string(id) + " at " +
                          std::to_string(i) + " is not in the catalogue of " + std::to_string(rows) +
                          " rows; " + std::to_string(i) + " is used");
+    replaced.push_back("ru[" + std::to_string(i) + "] = " + std::to_string(id) + " -> " +
+                       std::to_string(i));
     id = i;
   }
 }

@@ -18,6 +18,11 @@ class UserStatus {
   // before the game goes on with defaults, so the next Save never destroys it.
   static constexpr const char* KEPT_KEY = "D.kept";
   static constexpr uint64_t kMaxExperiencePoint = 9999999999999ull;
+  static constexpr int32_t kMaxTutorialFlag = 8;
+  static constexpr int32_t kMaxFriendLevel = 9999;
+  // A stored array longer than this (a real one has one entry per catalogue row at most) is
+  // refused: the field keeps its new-game value and the stored value is kept aside.
+  static constexpr size_t kMaxArrayLength = 10000;
 
   // Every field to its new-game value; also replaces the roster with an empty list.
   void Initialize();
@@ -87,7 +92,11 @@ class UserStatus {
   // under KEPT_KEY and logged. Never throws.
   void ReadStoredValue();
   void FillShortArrays(const UserStatus& defaults);
-  void ReplaceInvalidRecentIds();
+  // Brings values of the right type but outside the record's rules into range (chapter and world
+  // from 1, counts from 0, ranks from 1, friend levels 1 to 9999, tutorial step 0 to 8, XP pools
+  // to kMaxExperiencePoint); one line per change.
+  std::vector<std::string> ClampToRules();
+  void ReplaceInvalidRecentIds(std::vector<std::string>& replaced);
   static void KeepUnreadable(const std::string& stored, const std::string& why);
 
   // Declaration order is the stored order.

@@ -67,5 +67,17 @@ TEST(CompressionManager, BadStoredValuesAreErrorsNotText) {
     EXPECT_THROW(CM::DecompressString(text), CompressionError) << '"' << text << '"';
 }
 
+// A value is read to the end of its stream and no further, and never inflated past the bound.
+TEST(CompressionManager, TrailingBytesAndInflationPastTheBoundAreRefused) {
+  const std::string packed = CM::DecodeBase64(CM::CompressString("{}"));
+  EXPECT_EQ(CM::DecompressString(CM::EncodeBase64(packed)), "{}");
+  EXPECT_THROW(CM::DecompressString(CM::EncodeBase64(packed + "x")), CompressionError);
+
+  const std::string bound(CM::kMaxInflatedBytes, ' ');
+  EXPECT_EQ(CM::DecompressString(CM::CompressString(bound)).size(), CM::kMaxInflatedBytes);
+  EXPECT_THROW(CM::DecompressString(CM::CompressString(bound + " ")), CompressionError);
+  EXPECT_THROW(CM::DecompressString(CM::CompressString("0123456789"), 9), CompressionError);
+}
+
 }  // namespace
 }  // namespace jewelkin

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,11 +170,13 @@ TEST_F(RewardsTest, TheOpeningOfAJewelDialogPlaysTheWarCryAndTheLight) {
 }
 
 TEST_F(RewardsTest, TwoKeysGiveTwoDialogsInTurn) {
-  const auto keys = GameStatus::user_status->keys();
+  auto& stored = GameStatus::user_status->keys();
+  stored[0] = std::numeric_limits<int32_t>::max();  // a count at its largest stays there
+  const auto keys = stored;
   GameStatus::GetSilverKey();
   GameStatus::GetGoldKey();
   EXPECT_EQ(GameStatus::user_status->keys()[1], keys[1] + 1);
-  EXPECT_EQ(GameStatus::user_status->keys()[0], keys[0] + 1);
+  EXPECT_EQ(GameStatus::user_status->keys()[0], std::numeric_limits<int32_t>::max());
   struct Shown {
     std::string title, message;
     engine::Color light;

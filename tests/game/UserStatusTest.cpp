@@ -181,6 +181,14 @@ TEST_F(UserStatusTest, UndecodableValuesAreKeptAsideAndTheGameStartsOnDefaults) 
       CompressionManager::CompressString("{\"un\":\"cut"),
       CompressionManager::CompressString("[1,2,3]"),
       CompressionManager::CompressString("{\"un\":\"\xff\xfe\"}"),  // not UTF-8
+      // 80,000 brackets in the name: refused before anything walks the tree.
+      CompressionManager::CompressString("{\"un\":" + std::string(80000, '[') +
+                                         std::string(80000, ']') + "}"),
+      // Far more than any record inflates to, and bytes after the end of the stream.
+      CompressionManager::CompressString(
+          "{\"un\":\"" + std::string(CompressionManager::kMaxInflatedBytes, 'a') + "\"}"),
+      CompressionManager::EncodeBase64(
+          CompressionManager::DecodeBase64(CompressionManager::CompressString("{}")) + "junk"),
   };
   for (const std::string& stored : cases) {
     GameStatus::ResetForTests();
@@ -228,6 +236,62 @@ TEST_F(UserStatusTest, WrongTypesKeepTheirDefaultAndTheWholeValueIsKept) {
   EXPECT_EQ(engine::Prefs::GetString(std::string(UserStatus::KEPT_KEY) + ".2"),
             engine::Prefs::GetString(UserStatus::KEY));
   EXPECT_EQ(engine::Prefs::GetString(UserStatus::KEPT_KEY), stored);
+}
+
+// Values of the right type that no game writes are brought into range at load; the stored value
+// is kept aside whole, as for a damaged one, and every change is logged.
+TEST_F(UserStatusTest, ValuesOutsideTheRulesAreClampedAndTheStoredValueKept) {
+  ResourceManager::ReadResources();
+  ReadFullCatalogue();
+  Store(R"({"wn":0,"cn":-7,"tf":9,"bd":-5,"xp":[10000000000000,1,2,3,4,99999999999999,7],)"
+        R"("rk":[0,-3,5,9999,20000],"ml":[-1,3],"ky":[-2,3],"fl":[0,10000,5],"qc":-1,)"
+        R"("bx":[-1,0,2],"wc":-1,"lc":-2,"br":-3,"dc":0})");
+  const std::string stored = *engine::Prefs::GetString(UserStatus::KEY);
+  GameStatus::LoadUserStatus();
+  const UserStatus& r = record();
+  EXPECT_EQ(r.world_number(), 1);
+  EXPECT_EQ(r.chapter_number(), 1);
+  EXPECT_EQ(r.tutorial_flag(), 8);
+  EXPECT_EQ(r.boss_damage(), 0);
+  EXPECT_EQ(r.experience_point(),
+            (std::vector<uint64_t>{9999999999999ull, 1, 2, 3, 4, 9999999999999ull, 7}));
+  EXPECT_EQ(r.rank(), (std::vector<int32_t>{1, 1, 5, 9999, 20000}));
+  EXPECT_EQ(r.monster_level()[0], 0);
+  EXPECT_EQ(r.monster_level()[1], 3);
+  EXPECT_EQ(GameStatus::monsters()[0]->level(), 0);
+  EXPECT_EQ(r.keys(), (std::vector<int32_t>{0, 3}));
+  EXPECT_EQ(r.friend_level(), (std::vector<int32_t>{1, 9999, 5}));
+  EXPECT_EQ(r.boxes(), (std::vector<int32_t>{0, 0, 2}));
+  EXPECT_EQ(r.quests_cleared(), 0);
+  EXPECT_EQ(r.win_count(), 0);
+  EXPECT_EQ(r.lose_count(), 0);
+  EXPECT_EQ(r.boss_rush_record(), 0);
+  EXPECT_EQ(r.days_count(), 1);
+  EXPECT_EQ(engine::Prefs::GetString(UserStatus::KEPT_KEY), stored);
+  EXPECT_TRUE(Logged("cn = -7 -> 1")) << Joined();
+  EXPECT_TRUE(Logged("rk[1] = -3 -> 1")) << Joined();
+
+  // A valid record loads untouched and keeps nothing aside; a stray recent id is kept aside.
+  engine::Prefs::DeleteKey(UserStatus::KEPT_KEY);
+  ASSERT_TRUE(record().Save());
+  GameStatus::LoadUserStatus();
+  EXPECT_FALSE(engine::Prefs::HasKey(UserStatus::KEPT_KEY));
+  Store(R"({"ru":[150]})");
+  GameStatus::LoadUserStatus();
+  EXPECT_TRUE(engine::Prefs::HasKey(UserStatus::KEPT_KEY));
+  EXPECT_EQ(record().recently_used()[0], 0);
+}
+
+// An array far longer than any record's is refused whole and kept aside.
+TEST_F(UserStatusTest, OverLongArraysKeepTheirDefault) {
+  ResourceManager::ReadResources();
+  ReadFullCatalogue();
+  Store(R"({"wn":3,"ml":[)" + Zeros(static_cast<int>(UserStatus::kMaxArrayLength) + 1) + "]}");
+  GameStatus::LoadUserStatus();
+  EXPECT_EQ(record().world_number(), 3);
+  EXPECT_EQ(record().monster_level(), std::vector<int32_t>(100, 0));
+  EXPECT_TRUE(engine::Prefs::HasKey(UserStatus::KEPT_KEY));
+  EXPECT_TRUE(Logged("ml has 10001 entries")) << Joined();
 }
 
 TEST_F(UserStatusTest, SaveShowsItsMessageOnlyWhenTheStoreWasWritten) {

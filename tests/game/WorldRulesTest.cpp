@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "engine/platform/Random.h"
@@ -58,6 +59,21 @@ TEST_F(WorldRulesTest, EnemyLevelLiesBetweenHalfTheChapterAndTheChapter) {
   const int32_t expected = engine::Random::Range(5, 11);
   engine::Random::InitState(7);
   EXPECT_EQ(GS::EnemyLevel(), expected);
+}
+
+// The largest stored world and chapter saturate instead of overflowing.
+TEST_F(WorldRulesTest, ChapterArithmeticSaturatesAtTheLargestValues) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  record().set_world_number(kMax);
+  EXPECT_EQ(GS::GoalChapter(), kMax);
+  EXPECT_EQ(GS::StartingChapter(), kMax);
+  EXPECT_EQ(GS::GoalChapter(kMax - 2), kMax);  // place 1 of its loop
+  record().set_chapter_number(kMax);
+  for (int i = 0; i < 20; ++i) {
+    const int32_t level = GS::EnemyLevel();
+    EXPECT_GE(level, kMax / 2 + 1);
+    EXPECT_LT(level, kMax);
+  }
 }
 
 TEST_F(WorldRulesTest, WorldTitlesAndBossNames) {

@@ -57,6 +57,13 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
       {"expect-text Text_A", "line 1: expect-text needs the text"},
       {"save now", "line 1: usage: save"},
       {"wait-for A -2", "line 1: a negative limit"},
+      // Counts that would not fit the frame counter, and text the reports cannot carry.
+      {"wait 1e300", "line 1: a count above 1000000 cannot"},
+      {"frames 100000000000000000000", "line 1: a count above 100000000 cannot"},
+      {"wait-for A 1e300", "line 1: a limit above 1000000 s"},
+      {"wait-clickable A 1000001", "line 1: a limit above 1000000 s"},
+      {"expect-text Text_A \xff\xfe", "line 1: the line is not UTF-8"},
+      {"wait 1\nclick A\xc3", "line 2: the line is not UTF-8"},
       {"wait 1\nclick Button_OK#0", "line 2: \"Button_OK#0\": an index is #N"},
       {"tree Card_1//Text_Level", "line 1: \"Card_1//Text_Level\": a path has an empty part"},
       {"type Field#2/Text hello", "line 1: \"Field#2/Text\": an index #N goes on the last"},

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "tests/engine/TempDir.h"
@@ -87,8 +89,8 @@ TEST_F(PrefsTest, KillBetweenWriteAndRenameKeepsThePreviousStore) {
 }
 
 TEST_F(PrefsTest, UnreadableStoreIsKeptAsideAndTheGameStartsEmpty) {
-  const std::string bad[] = {"{\"D\": \"half-writ", "", "[\"D\"]", "{\"D\": 12}",
-                             "\xff\xfe garbage"};
+  const std::string bad[] = {"{\"D\": \"half-writ", "", "[\"D\"]", "\xff\xfe garbage",
+                             "{\"D\":" + std::string(100000, '[') + std::string(100000, ']') + "}"};
   for (const std::string& content : bad) {
     warnings.clear();
     for (const auto& p : CorruptCopies()) fs::remove(p);
@@ -106,6 +108,40 @@ TEST_F(PrefsTest, UnreadableStoreIsKeptAsideAndTheGameStartsEmpty) {
     ASSERT_TRUE(Prefs::Save());
     EXPECT_EQ(dir.Read(copies[0].filename().string()), content);
   }
+}
+
+// One value of the wrong type loses neither the good keys nor itself: it alone goes into the
+// kept file, and the key names in the log have their control characters escaped.
+TEST_F(PrefsTest, ValueOfTheWrongTypeIsSetAsideAloneAndTheGoodKeysAreKept) {
+  dir.Write("prefs.json", "{\"D\": \"record\", \"bad\\nkey\": 12, \"opt\": \"on\", \"x\": [1]}");
+  Prefs::Open(dir.path);
+  EXPECT_EQ(Prefs::GetString("D"), "record");
+  EXPECT_EQ(Prefs::GetString("opt"), "on");
+  EXPECT_FALSE(Prefs::HasKey("bad\nkey"));
+  EXPECT_FALSE(Prefs::HasKey("x"));
+  const auto copies = CorruptCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(dir.Read(copies[0].filename().string())),
+            nlohmann::json::parse("{\"bad\\nkey\": 12, \"x\": [1]}"));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("\"bad\\nkey\""), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[0].find('\n'), std::string::npos) << warnings[0];
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Open(dir.path);
+  EXPECT_EQ(Prefs::GetString("D"), "record");
+  EXPECT_EQ(CorruptCopies().size(), 1u);
+}
+
+// The temporary file is created afresh: a link planted in its place is replaced, not followed.
+TEST_F(PrefsTest, SaveDoesNotWriteThroughALinkAtTheTemporaryName) {
+  Prefs::Open(dir.path);
+  dir.Write("target", "untouched");
+  fs::create_symlink(dir.path / "target", dir.path / "prefs.json.tmp");
+  Prefs::SetString("D", "x");
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(dir.Read("target"), "untouched");
+  EXPECT_FALSE(fs::is_symlink(dir.path / "prefs.json"));
+  EXPECT_NE(dir.Read("prefs.json").find("\"D\""), std::string::npos);
 }
 
 TEST_F(PrefsTest, SecondCorruptFileInTheSameSecondGetsItsOwnName) {

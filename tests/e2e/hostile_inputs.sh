@@ -25,11 +25,14 @@ for record in "{\"un\":$deep}" "{\"un\":\"ok\",\"zz\":$deep}"; do
 frames 30
 save
 S
-    expect_status 1 "deep record, launch $launch"
-    expect_err "the stored save record does not decode: nested deeper than 100 levels" \
+    [ "$STATUS" -le 1 ] || fail "deep record, launch $launch: exit status $STATUS (a crash)"
+    # The driver's own reader refuses the value too, until the game has saved a new record.
+    [ "$STATUS" -eq 0 ] || expect_err "the stored save record does not decode: nested deeper than 100" \
       "deep record, launch $launch"
-    expect_err "could not be read whole" "deep record, launch $launch"
   done
+  python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if len(d.get("D.kept","")) > 100 else 1)' \
+    "$WORK/deep/data/prefs.json" || fail "the deep record was not kept aside"
+  grep -qF "could not be read whole" "$WORK/deep/data/log.txt" || fail "the deep record was not logged"
   rm -rf "$WORK/deep"
 done
 

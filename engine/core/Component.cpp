@@ -19,6 +19,7 @@ RectTransform& Component::transform() const {
 Component::EnabledFlag& Component::EnabledFlag::operator=(bool value) {
   if (value_ != value) {
     value_ = value;
+    World::TouchHierarchy();
     if (owner_->gameObject_) World::RefreshEnabled(owner_);
   }
   return *this;

@@ -59,6 +59,7 @@ void GameObject::Destroy(GameObject* object) {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || isDestroyed()) return;
   activeSelf_ = active;
+  World::TouchHierarchy();
   RefreshActiveInHierarchy();
 }
 

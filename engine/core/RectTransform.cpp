@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -177,6 +178,8 @@ void RectTransform::set_eulerAngles(Vec3 degrees) {
 }
 
 std::vector<RectTransform*>& RectTransform::siblings() const {
+  // Callers change the order or the members of the list (roots included).
+  World::TouchHierarchy();
   if (parent_) return parent_->children_;
   return gameObject()->scene()->mutableRoots();
 }

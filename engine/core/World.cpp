@@ -24,6 +24,7 @@ struct WorldState {
   std::vector<Scene*> retired;
   int batchDepth = 0;
   size_t objects = 0;
+  uint64_t hierarchyVersion = 0;
 
   WorldState() {
     sceneStore.push_back(std::make_unique<Scene>(""));
@@ -56,6 +57,13 @@ void ForSubtree(GameObject* o, const auto& f) {
 
 }  // namespace
 
+uint64_t World::hierarchyVersion() {
+  return State().hierarchyVersion;
+}
+void World::TouchHierarchy() {
+  ++State().hierarchyVersion;
+}
+
 Scene& World::runtimeScene() {
   return *State().scenes.front();
 }
@@ -65,6 +73,7 @@ const std::vector<Scene*>& World::scenes() {
 
 Scene* World::AddScene(const std::string& name) {
   WorldState& s = State();
+  ++s.hierarchyVersion;
   s.sceneStore.push_back(std::make_unique<Scene>(name));
   s.scenes.push_back(s.sceneStore.back().get());
   return s.scenes.back();
@@ -73,12 +82,14 @@ Scene* World::AddScene(const std::string& name) {
 void World::RemoveScene(Scene* scene) {
   WorldState& s = State();
   if (scene == s.scenes.front()) return;
+  ++s.hierarchyVersion;
   std::erase(s.scenes, scene);
   std::erase_if(s.sceneStore, [&](const auto& p) { return p.get() == scene; });
 }
 
 void World::RetireScene(Scene* scene) {
   scene->set_loaded(false);
+  ++State().hierarchyVersion;
   State().retired.push_back(scene);
 }
 
@@ -103,6 +114,7 @@ void World::EndBatch() {
 
 void World::Register(Component* c, bool receivesUpdate) {
   WorldState& s = State();
+  ++s.hierarchyVersion;
   if (c == &c->gameObject()->transform()) ++s.objects;
   if (c->gameObject()->isDestroyed()) {
     // Added to a dying object: it dies with it and never wakes.
@@ -134,6 +146,7 @@ void World::RefreshEnabled(Component* c) {
 }
 
 void World::QueueDestroy(GameObject* object) {
+  ++State().hierarchyVersion;
   ForSubtree(object, [](GameObject* o) {
     o->MarkDestroyed();
     for (Component* c : o->components_) c->MarkDestroyed();
@@ -226,6 +239,7 @@ size_t World::objectCount() {
 
 void World::ResetForTests() {
   WorldState& s = State();
+  ++s.hierarchyVersion;
   for (int guard = 0; guard < 8; ++guard) {
     bool any = false;
     for (Scene* scene : s.scenes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ class World {
   static void FreeDestroyed();  // end of frame
 
   static size_t objectCount();  // live and pending-free objects
+
+  // Grows whenever something that decides which root canvases are drawn may have changed: an
+  // object created, destroyed, re-parented, re-ordered or (de)activated, a component added or
+  // (dis)abled, a scene added or removed. The UI keeps its canvas order while it stands still.
+  static uint64_t hierarchyVersion();
+  static void TouchHierarchy();
   // Frees every object and scene but the (emptied) runtime scene, at once.
   static void ResetForTests();
 

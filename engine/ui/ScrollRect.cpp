@@ -116,6 +116,7 @@ void ScrollRect::set_horizontalNormalizedPosition(float n) {
 void ScrollRect::OnBeginDrag(const PointerEventData&) {
   dragging_ = true;
   velocity_ = {};
+  dragFrame_ = {};
 }
 
 void ScrollRect::OnDrag(const PointerEventData& d) {
@@ -123,15 +124,24 @@ void ScrollRect::OnDrag(const PointerEventData& d) {
   if (!UISystem::ScreenToLocal(view(), d.position - d.delta, a) ||
       !UISystem::ScreenToLocal(view(), d.position, b))
     return;
-  dragStep_ = b - a;
-  ScrollBy(dragStep_);
+  const Vec2 step = b - a;
+  dragFrame_ = dragFrame_ + step;
+  ScrollBy(step);
+}
+
+void ScrollRect::FollowFinger() {
+  const float dt = Time::unscaledDeltaTime();
+  if (dt > 0) velocity_ = velocity_ * 0.5f + (dragFrame_ / dt) * 0.5f;
+  dragFrame_ = {};
 }
 
 void ScrollRect::OnEndDrag(const PointerEventData&) {
+  // The moves of the frame in which the finger lifts count too.
+  FollowFinger();
   dragging_ = false;
-  const float dt = Time::unscaledDeltaTime();
-  if (inertia && dt > 0) velocity_ = dragStep_ / dt;
-  dragStep_ = {};
+  if (!inertia) velocity_ = {};
+  if (!horizontal) velocity_.x = 0;
+  if (!vertical) velocity_.y = 0;
 }
 
 void ScrollRect::OnScroll(const PointerEventData& d) {
@@ -142,7 +152,12 @@ void ScrollRect::OnScroll(const PointerEventData& d) {
 }
 
 void ScrollRect::Update() {
-  if (dragging_ || !inertia) {
+  if (dragging_) {
+    FollowFinger();
+    Clamp();
+    return;
+  }
+  if (!inertia) {
     Clamp();
     return;
   }
@@ -170,6 +185,7 @@ const bool kFileFormatRegistered = [] {
         c->vertical = f.Bool("vertical", true);
         c->inertia = f.Bool("inertia", true);
         c->scrollSensitivity = f.Float("scrollSensitivity", c->scrollSensitivity);
+        c->cullContent = f.Bool("cull", false);
         BindPath<RectTransform>(o, f, "content", ctx, [c](RectTransform* t) { c->content = t; });
         BindPath<RectTransform>(o, f, "viewport", ctx, [c](RectTransform* t) { c->viewport = t; });
         f.Finish();

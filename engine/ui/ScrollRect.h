@@ -9,7 +9,8 @@ namespace engine {
 
 // Moves its content inside the viewport by dragging and by the mouse wheel, kept inside the
 // viewport: content larger than the viewport can be scrolled to either end, smaller content
-// stays at its start (top or left). A fling keeps moving and slows down (unscaled time).
+// stays at its start (top or left). With inertia a fling keeps moving at the finger's speed when
+// it was lifted and slows down by decelerationRate (unscaled time); a new drag takes over.
 class ScrollRect : public Component, public IDragHandler, public IScrollHandler {
  public:
   Ref<RectTransform> content;
@@ -19,6 +20,9 @@ class ScrollRect : public Component, public IDragHandler, public IScrollHandler 
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
   float scrollSensitivity = 60;     // reference units per wheel notch
+  // With a Mask on the viewport: children of the content lying wholly outside the mask are not
+  // drawn at all (for long lists of items that stay inside their own rectangles).
+  bool cullContent = false;
 
   // 0 = bottom (left), 1 = top (right) of the scrollable range; 1 when nothing to scroll.
   float verticalNormalizedPosition();
@@ -41,9 +45,12 @@ class ScrollRect : public Component, public IDragHandler, public IScrollHandler 
   // Content and viewport rectangles in the viewport's space.
   bool Bounds(Rect& contentRect, Rect& viewRect);
   void Clamp();
+  // While dragging, the finger's speed is followed frame by frame (the moves of one frame over
+  // its time, smoothed), so a finger that stopped before lifting does not fling.
+  void FollowFinger();
   bool dragging_ = false;
   Vec2 velocity_;
-  Vec2 dragStep_;
+  Vec2 dragFrame_;  // the finger's moves since the last frame, in viewport units
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 
@@ -29,6 +30,9 @@ struct State {
   int hooks[3] = {-1, -1, -1};
   DrawList list;
   std::vector<Canvas*> canvases;
+  // The order above stands while the hierarchy and every sort order stay as they were.
+  uint64_t canvasesVersion = ~uint64_t{0};
+  std::vector<int> canvasesSort;
   struct Target {
     Graphic* graphic;
     Mat4 toScreen;
@@ -81,7 +85,25 @@ const Mask* MaskOf(const GameObject& go) {
   return m && m->enabled ? m : nullptr;
 }
 
-void DrawNode(RectTransform& t, const Mat4& m, UIDrawContext& ctx) {
+// The content of a masked scroll view that culls: its children lying wholly outside the clip
+// (or shrunk to nothing) are not walked at all.
+const RectTransform* CulledContentOf(const GameObject& go) {
+  for (Component* c : go.components())
+    if (auto* s = dynamic_cast<ScrollRect*>(c); s && s->enabled && s->cullContent && s->content)
+      return s->content.get();
+  return nullptr;
+}
+
+bool OutsideClip(const RectTransform& t, const Mat4& m, const ClipRect& clip) {
+  const Rect b = ScreenBounds(t, m);
+  if (!(b.width > 0) || !(b.height > 0)) return true;
+  if (!clip.active()) return false;
+  return b.x >= static_cast<float>(clip.x + clip.w) ||
+         b.x + b.width <= static_cast<float>(clip.x) ||
+         b.y >= static_cast<float>(clip.y + clip.h) || b.y + b.height <= static_cast<float>(clip.y);
+}
+
+void DrawNode(RectTransform& t, const Mat4& m, UIDrawContext& ctx, bool cullChildren = false) {
   GameObject& go = *t.gameObject();
   if (!go.activeSelf() || go.isDestroyed()) return;
   const Mask* mask = MaskOf(go);
@@ -92,8 +114,13 @@ void DrawNode(RectTransform& t, const Mat4& m, UIDrawContext& ctx) {
     if (mask && !mask->showMaskGraphic) continue;
     g->Draw(ctx);
   }
+  const RectTransform* culled = mask ? CulledContentOf(go) : nullptr;
   if (mask) ctx.list->PushClip(ScreenBounds(t, m));
-  for (RectTransform* child : t.children()) DrawNode(*child, m * child->localMatrix(), ctx);
+  for (RectTransform* child : t.children()) {
+    const Mat4 cm = m * child->localMatrix();
+    if (cullChildren && OutsideClip(*child, cm, ctx.list->clip())) continue;
+    DrawNode(*child, cm, ctx, child == culled);
+  }
   if (mask) ctx.list->PopClip();
 }
 
@@ -233,7 +260,15 @@ Vec2 UISystem::screenSize() {
 }
 
 const std::vector<Canvas*>& UISystem::canvasesInOrder() {
-  auto& list = S().canvases;
+  State& s = S();
+  auto& list = s.canvases;
+  // Nothing changed since the last call: the same canvases in the same order. Only the sort
+  // orders (plain fields) are looked at again.
+  if (s.canvasesVersion == World::hierarchyVersion() && s.canvasesSort.size() == list.size()) {
+    bool same = true;
+    for (size_t i = 0; i < list.size() && same; ++i) same = list[i]->sortOrder == s.canvasesSort[i];
+    if (same) return list;
+  }
   list.clear();
   for (Scene* scene : World::scenes())
     for (RectTransform* root : scene->roots()) {
@@ -245,6 +280,9 @@ const std::vector<Canvas*>& UISystem::canvasesInOrder() {
   for (size_t i = 1; i < list.size(); ++i)
     for (size_t j = i; j > 0 && list[j - 1]->sortOrder > list[j]->sortOrder; --j)
       std::swap(list[j - 1], list[j]);
+  s.canvasesSort.clear();
+  for (Canvas* c : list) s.canvasesSort.push_back(c->sortOrder);
+  s.canvasesVersion = World::hierarchyVersion();
   return list;
 }
 

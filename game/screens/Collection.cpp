@@ -1,0 +1,479 @@
+#include "game/screens/Collection.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/ScriptRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "game/battle/BattleStatus.h"
+#include "game/monsters/Monster.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/presentation/AnimationPattern.h"
+#include "game/presentation/DialogManager.h"
+#include "game/presentation/SceneController.h"
+#include "game/presentation/SceneNames.h"
+#include "game/screens/QuestData.h"
+#include "game/state/GameStatus.h"
+#include "game/state/UserStatus.h"
+
+namespace jewelkin {
+namespace {
+
+const auto kRegistration =
+    engine::ScriptClass<Collection>("Collection")
+        .Reference("Canvas_Background", &Collection::canvas_Background)
+        .Reference("Canvas_Collection", &Collection::canvas_Collection)
+        .Reference("Canvas_Setting", &Collection::canvas_Setting)
+        .Reference("Canvas_MemberList", &Collection::canvas_MemberList)
+        .Reference("Content_Collection", &Collection::game_object_Collection)
+        .Reference("Content_Collection", &Collection::rect_transform_Collection)
+        .Reference("Canvas_Setting", &Collection::button_Setting)
+        .Reference("Canvas_MemberList", &Collection::button_MemberList)
+        .Reference("Canvas_Setting", &Collection::game_object_Canvas_Setting)
+        .Reference("Panel_Setting", &Collection::transform_Setting)
+        .Reference("Canvas_MemberList", &Collection::game_object_Canvas_MemberList)
+        .Reference("Panel_MemberList", &Collection::game_object_MemberList)
+        .Reference("Panel_MemberList", &Collection::rect_transform_MemberList)
+        .Reference("Dropdown_Order", &Collection::dropdown_Order)
+        .Reference("Button_Remove1", &Collection::button_Remove1)
+        .Reference("Button_Remove2", &Collection::button_Remove2)
+        .Reference("Button_Remove3", &Collection::button_Remove3)
+        .Reference("Button_StartBattle", &Collection::button_StartBattle)
+        .Reference("Button_Wood", &Collection::image_Wood)
+        .Reference("Button_Fire", &Collection::image_Fire)
+        .Reference("Button_Earth", &Collection::image_Earth)
+        .Reference("Button_Metal", &Collection::image_Metal)
+        .Reference("Button_Water", &Collection::image_Water)
+        .Reference("Button_Rarity1", &Collection::image_Rarity1)
+        .Reference("Button_Rarity2", &Collection::image_Rarity2)
+        .Reference("Button_Rarity3", &Collection::image_Rarity3)
+        .Reference("Button_Rarity4", &Collection::image_Rarity4)
+        .Reference("Button_Rarity5", &Collection::image_Rarity5)
+        .Reference("Button_Collected", &Collection::image_Collected)
+        .Reference("Button_NotCollected", &Collection::image_NotCollected)
+        .Reference("Text_Opponents", &Collection::game_object_Text_Opponents)
+        .Handler("Show", &Collection::Show)
+        .Handler("Hide", &Collection::Hide)
+        .Handler("OpenSetting", &Collection::OpenSetting)
+        .Handler("CloseSetting", &Collection::CloseSetting)
+        .Handler("OpenMemberList", &Collection::OpenMemberList)
+        .Handler("CloseMemberList", &Collection::CloseMemberList)
+        .Handler("FilterWood_OnClick", &Collection::FilterWood_OnClick)
+        .Handler("FilterFire_OnClick", &Collection::FilterFire_OnClick)
+        .Handler("FilterEarth_OnClick", &Collection::FilterEarth_OnClick)
+        .Handler("FilterMetal_OnClick", &Collection::FilterMetal_OnClick)
+        .Handler("FilterWater_OnClick", &Collection::FilterWater_OnClick)
+        .Handler("FilterRarity1_OnClick", &Collection::FilterRarity1_OnClick)
+        .Handler("FilterRarity2_OnClick", &Collection::FilterRarity2_OnClick)
+        .Handler("FilterRarity3_OnClick", &Collection::FilterRarity3_OnClick)
+        .Handler("FilterRarity4_OnClick", &Collection::FilterRarity4_OnClick)
+        .Handler("FilterRarity5_OnClick", &Collection::FilterRarity5_OnClick)
+        .Handler("FilterCollected_OnClick", &Collection::FilterCollected_OnClick)
+        .Handler("FilterNotCollected_OnClick", &Collection::FilterNotCollected_OnClick)
+        .Handler("FilterAllElement_OnClick", &Collection::FilterAllElement_OnClick)
+        .Handler("UpdateCollection", &Collection::UpdateCollection)
+        .Handler("RemoveMember1", &Collection::RemoveMember1)
+        .Handler("RemoveMember2", &Collection::RemoveMember2)
+        .Handler("RemoveMember3", &Collection::RemoveMember3)
+        .Handler("RecommendedMember", &Collection::RecommendedMember)
+        .Handler("StartBattle", &Collection::StartBattle);
+
+constexpr engine::Color kFilterOn{1, 1, 1, 1};
+constexpr engine::Color kFilterOff{0.5f, 0.5f, 0.5f, 1};
+
+constexpr const char* kChooseThree =
+    "Please choose\nthree battle members!\n\n戦闘メンバーを\n3体選択して下さい！";
+constexpr const char* kReadyToFight = "Ready to fight?\n\n戦闘開始？";
+constexpr const char* kTutorialTitle = "Tutorial\nチュートリアル";
+constexpr const char* kTutorialAdventure = "Let's go on an adventure!\n\n冒険に旅立とう！";
+constexpr const char* kRetreat =
+    "You have too few monsters to fight, so you got away back to the map.\n"
+    "戦えるモンスターが足りないので、マップに逃げ帰った。";
+
+engine::Vec3 At(CollectionRules::Point p) {
+  return {static_cast<float>(p.x), static_cast<float>(p.y), 0};
+}
+
+// A battle panel's press shows the monster's ability, as it reads when the list is laid out.
+void ShowAbilityOnPress(Monster& m) {
+  engine::Button* button = m.button_BattleStatus();
+  if (!button) return;
+  button->onClick.RemoveAllListeners();
+  const std::string text = m.ability_name_and_detail();
+  button->onClick.AddListener([text] { GameStatus::ShowMessage(text); });
+}
+
+}  // namespace
+
+// ---- The scene ----
+
+void Collection::Start() {
+  animation_manager = std::make_unique<AnimationManager>();
+  filters = CollectionRules::Filters{};
+  BattleStatus::collection.Register(this);
+  button_RemoveMember = {button_Remove1, button_Remove2, button_Remove3};
+  image_Filter = {image_Wood,    image_Fire,    image_Earth,     image_Metal,
+                  image_Water,   image_Rarity1, image_Rarity2,   image_Rarity3,
+                  image_Rarity4, image_Rarity5, image_Collected, image_NotCollected};
+  canvas_Background->enabled = false;
+  canvas_Collection->enabled = false;
+  canvas_Setting->enabled = false;
+  canvas_MemberList->enabled = false;
+  // The screen is only reached from a running game, with its roster made.
+  if (!GameStatus::user_status) {
+    engine::Log::Error("Collection: no game is running; the collection stays empty");
+    return;
+  }
+  BattleStatus::SetRecentMonsters();
+  UpdateCollection();
+  UpdateMemberList();
+}
+
+void Collection::OnDestroy() {
+  BattleStatus::collection.Unregister(this);
+}
+
+bool Collection::shown() const {
+  return canvas_Collection && canvas_Collection->enabled;
+}
+
+bool Collection::BattlePending() {
+  return BattleStatus::enemies.size() == BattleStatus::MEMBER_LIMIT;
+}
+
+int32_t Collection::PossibleMembers() {
+  int32_t n = 0;
+  for (const auto& m : GameStatus::monsters())
+    if (m && m->level() > 0) ++n;
+  for (const auto& m : BattleStatus::allies)
+    if (m && m->camp != Camp::Self) ++n;
+  return n;
+}
+
+// ---- Showing and hiding ----
+
+void Collection::Show() {
+  Fade(true);
+  UpdateCollection();
+}
+
+void Collection::Fade(bool is_active) {
+  Fade1(is_active, nullptr);
+}
+
+void Collection::Fade1(bool is_active, std::function<void()> while_covered) {
+  canvas_Setting->enabled = false;
+  canvas_MemberList->enabled = false;
+  UpdateMemberList();
+  engine::Ref<Collection> self(this);
+  SceneController::FadeOut([self, is_active, while_covered] {
+    if (!self) {
+      SceneController::FadeIn();
+      return;
+    }
+    self->canvas_Background->enabled = is_active;
+    self->canvas_Collection->enabled = is_active;
+    if (is_active) {
+      if (BattlePending()) self->OpenMemberList();
+    } else {
+      self->Hidden();
+    }
+    if (while_covered) while_covered();
+    SceneController::FadeIn();
+  });
+}
+
+void Collection::Hidden() {
+  // Members are marked in slot order, so that the party comes back as it was closed.
+  for (const auto& m : BattleStatus::allies)
+    if (m && m->camp == Camp::Self) m->SetRecent();
+  if (UserStatus* record = GameStatus::user_status.get()) {
+    if (record->tutorial_flag() == 1) {
+      record->set_tutorial_flag(2);
+      DialogManager::OpenDialog(ResourceManager::sprite_Information, kTutorialTitle,
+                                kTutorialAdventure);
+    }
+    record->Save();
+  }
+}
+
+void Collection::Hide() {
+  if (GameStatus::current_quest) {
+    // The quest is abandoned: its friends and opponents leave.
+    GameStatus::current_quest = nullptr;
+    BattleStatus::animation_manager.StopAllAnimations();
+    BattleStatus::DisposeAllEnemiesAndFriends();
+  }
+  if (!BattlePending()) {
+    Fade(false);
+    return;
+  }
+  if (PossibleMembers() < static_cast<int32_t>(BattleStatus::MEMBER_LIMIT)) {
+    Retreat();
+    return;
+  }
+  // A battle met on the map cannot be left: choose the party and fight.
+  OpenMemberList();
+  StartBattle();
+}
+
+void Collection::Retreat() {
+  BattleStatus::animation_manager.StopAllAnimations();
+  BattleStatus::DisposeAllEnemiesAndFriends();
+  GameStatus::ShowMessage(kRetreat);
+  Fade1(false, [] { SceneController::LoadSceneBackground(SceneName::Adventure); });
+}
+
+// ---- Panels ----
+
+void Collection::OpenPanel(engine::Canvas* layer, engine::Button* button,
+                           engine::RectTransform* panel) {
+  layer->enabled = true;
+  button->interactable = false;
+  panel->set_localScale({0, 1, 1});
+  engine::Ref<engine::Button> b(button);
+  animation_manager->Animation(panel, AnimationPattern::frames_Revert, PANEL_SECONDS, 1, [b] {
+    if (b) b->interactable = true;
+  });
+}
+
+void Collection::ClosePanel(engine::Canvas* layer, engine::Button* button,
+                            engine::RectTransform* panel) {
+  button->interactable = false;
+  engine::Ref<engine::Canvas> l(layer);
+  engine::Ref<engine::Button> b(button);
+  animation_manager->Animation(panel, AnimationPattern::frames_CloseHorizontal, PANEL_SECONDS, 1,
+                               [l, b] {
+                                 if (l) l->enabled = false;
+                                 // Ready for the next opening, which makes it busy again.
+                                 if (b) b->interactable = true;
+                               });
+}
+
+void Collection::OpenSetting() {
+  OpenPanel(canvas_Setting, button_Setting, transform_Setting);
+}
+void Collection::CloseSetting() {
+  ClosePanel(canvas_Setting, button_Setting, transform_Setting);
+}
+void Collection::OpenMemberList() {
+  OpenPanel(canvas_MemberList, button_MemberList, rect_transform_MemberList);
+}
+void Collection::CloseMemberList() {
+  ClosePanel(canvas_MemberList, button_MemberList, rect_transform_MemberList);
+}
+
+// ---- Filters ----
+
+void Collection::FilterElement(size_t i) {
+  CollectionRules::Press(filters.element, i);
+  UpdateCollection();
+}
+void Collection::FilterRarity(size_t i) {
+  CollectionRules::Press(filters.rarity, i);
+  UpdateCollection();
+}
+void Collection::FilterCollected(size_t i) {
+  CollectionRules::Press(filters.collected, i);
+  UpdateCollection();
+}
+void Collection::FilterWood_OnClick() {
+  FilterElement(0);
+}
+void Collection::FilterFire_OnClick() {
+  FilterElement(1);
+}
+void Collection::FilterEarth_OnClick() {
+  FilterElement(2);
+}
+void Collection::FilterMetal_OnClick() {
+  FilterElement(3);
+}
+void Collection::FilterWater_OnClick() {
+  FilterElement(4);
+}
+void Collection::FilterRarity1_OnClick() {
+  FilterRarity(0);
+}
+void Collection::FilterRarity2_OnClick() {
+  FilterRarity(1);
+}
+void Collection::FilterRarity3_OnClick() {
+  FilterRarity(2);
+}
+void Collection::FilterRarity4_OnClick() {
+  FilterRarity(3);
+}
+void Collection::FilterRarity5_OnClick() {
+  FilterRarity(4);
+}
+void Collection::FilterCollected_OnClick() {
+  FilterCollected(0);
+}
+void Collection::FilterNotCollected_OnClick() {
+  FilterCollected(1);
+}
+void Collection::FilterAllElement_OnClick() {
+  filters.ShowAll();
+  UpdateCollection();
+}
+
+// ---- The grid ----
+
+void Collection::UpdateCollection() {
+  if (!rect_transform_Collection) return;
+  const std::array<bool, 12> on = filters.InButtonOrder();
+  for (size_t i = 0; i < image_Filter.size(); ++i)
+    if (image_Filter[i]) image_Filter[i]->color = on[i] ? kFilterOn : kFilterOff;
+
+  const GameStatus::MonsterList& roster = GameStatus::monsters();
+  cards_.clear();
+  for (const auto& m : roster)
+    cards_.push_back({m->index(), m->recent, m->level(), m->max_level(),
+                      static_cast<int32_t>(m->rarity()), static_cast<int32_t>(m->element())});
+  const std::vector<size_t> order =
+      CollectionRules::Order(cards_, dropdown_Order ? dropdown_Order->value() : 0);
+
+  const Size card = ResourceManager::full_status;
+  // The content takes its height first: the cards' places are kept from its top, whatever the
+  // anchors of the card template.
+  int32_t last = -1;
+  for (size_t at : order)
+    if (roster[at]->rect_transform_FullStatus && CollectionRules::Passes(filters, cards_[at]))
+      ++last;
+  rect_transform_Collection->set_sizeDelta(
+      {0, static_cast<float>(CollectionRules::ContentHeight(last, card, PANEL_MARGIN))});
+  int32_t k = -1;
+  for (size_t at : order) {
+    Monster& m = *roster[at];
+    engine::RectTransform* t = m.rect_transform_FullStatus.get();
+    if (!t) continue;
+    t->SetParent(rect_transform_Collection, false);
+    t->set_localScale({0, 0, 0});
+    if (!CollectionRules::Passes(filters, cards_[at])) continue;
+    ++k;
+    t->set_localScale({1, 1, 1});
+    t->set_localPosition(At(CollectionRules::CardPosition(k, card, PANEL_MARGIN)));
+  }
+}
+
+// ---- The member list ----
+
+void Collection::UpdateMemberList() {
+  if (!rect_transform_MemberList) return;
+  BattleStatus::ResetAllMonstersBattleData();
+  // The panel takes its final place and size first (taller with opponents): the battle panels'
+  // places are kept from its lower left corner, whatever the anchors of their template.
+  if (BattleStatus::enemies.empty()) {
+    rect_transform_MemberList->set_localPosition({-500, -300, 0});
+    rect_transform_MemberList->set_sizeDelta({1000, 530});
+  } else {
+    rect_transform_MemberList->set_localPosition({-500, -500, 0});
+    rect_transform_MemberList->set_sizeDelta({1000, 1000});
+  }
+  bool full = true;
+  const Size panel = ResourceManager::battle_status;
+  for (size_t i = 0; i < BattleStatus::MEMBER_LIMIT; ++i) {
+    if (i >= BattleStatus::allies.size()) {
+      button_RemoveMember[i]->interactable = false;
+      full = false;
+      continue;
+    }
+    monster = BattleStatus::allies[i];
+    button_RemoveMember[i]->interactable = true;
+    if (monster->camp == Camp::Self) monster->SetFullStatusInteractable(false);
+    monster->ApplyAbility(false);
+    monster->game_object_BattleStatus()->SetActive(true);
+    monster->button_BattleStatus()->interactable = true;
+    engine::RectTransform* t = monster->rect_transform_BattleStatus();
+    t->set_localScale({1, 1, 1});
+    t->SetParent(rect_transform_MemberList, false);
+    t->set_localPosition(
+        At(CollectionRules::MemberPosition(static_cast<int32_t>(i), panel, PANEL_MARGIN)));
+    ShowAbilityOnPress(*monster);
+  }
+  for (size_t j = 0; j < BattleStatus::enemies.size() && j < BattleStatus::MEMBER_LIMIT; ++j) {
+    monster = BattleStatus::enemies[j];
+    monster->ApplyAbility(false);
+    monster->game_object_BattleStatus()->SetActive(true);
+    engine::RectTransform* t = monster->rect_transform_BattleStatus();
+    t->set_localScale({1, 1, 1});
+    t->SetParent(rect_transform_MemberList, false);
+    t->set_localPosition(
+        At(CollectionRules::EnemyPosition(static_cast<int32_t>(j), panel, PANEL_MARGIN)));
+    ShowAbilityOnPress(*monster);
+  }
+  monster = nullptr;
+  BattleStatus::UpdateAllMonstersBattleStatus();
+  // A battle starts only with a full party and its three opponents waiting; without opponents
+  // there is nothing to start.
+  button_StartBattle->gameObject()->SetActive(BattlePending());
+  button_StartBattle->interactable = full && BattlePending();
+  if (game_object_Text_Opponents)
+    game_object_Text_Opponents->SetActive(!BattleStatus::enemies.empty());
+}
+
+void Collection::RemoveMember(size_t slot) {
+  if (slot >= BattleStatus::allies.size()) return;
+  const std::shared_ptr<Monster> m = BattleStatus::allies[slot];
+  BattleStatus::RemoveAlly(m);
+}
+void Collection::RemoveMember1() {
+  RemoveMember(0);
+}
+void Collection::RemoveMember2() {
+  RemoveMember(1);
+}
+void Collection::RemoveMember3() {
+  RemoveMember(2);
+}
+
+void Collection::RecommendedMember() {
+  for (size_t i = BattleStatus::MEMBER_LIMIT; i-- > 0;) {
+    if (i >= BattleStatus::allies.size()) continue;
+    const std::shared_ptr<Monster> m = BattleStatus::allies[i];
+    if (m->camp == Camp::Self) BattleStatus::RemoveAllyNoMessage(m);
+  }
+  const GameStatus::MonsterList& roster = GameStatus::monsters();
+  cards_.clear();
+  for (const auto& m : roster)
+    cards_.push_back({m->index(), m->recent, m->level(), m->max_level(),
+                      static_cast<int32_t>(m->rarity()), static_cast<int32_t>(m->element())});
+  const std::vector<size_t> order = CollectionRules::RecommendOrder(cards_);
+  const size_t free = BattleStatus::MEMBER_LIMIT -
+                      std::min(BattleStatus::allies.size(), BattleStatus::MEMBER_LIMIT);
+  // The picks are taken before any is added: an uncollected pick leaves its slot free.
+  std::vector<std::shared_ptr<Monster>> picks;
+  for (size_t i = 0; i < free && i < order.size(); ++i) picks.push_back(roster[order[i]]);
+  for (const auto& m : picks) BattleStatus::AddAllyNoMessage(m);
+}
+
+void Collection::StartBattle() {
+  if (question_pending_ || !BattlePending()) return;
+  if (BattleStatus::allies.size() != BattleStatus::MEMBER_LIMIT) {
+    DialogManager::OpenDialog(ResourceManager::sprite_Battle, "", kChooseThree);
+    return;
+  }
+  question_pending_ = true;
+  engine::Ref<Collection> self(this);
+  DialogManager::OpenDialogOKCancel(
+      ResourceManager::sprite_Battle, "", kReadyToFight,
+      [self] {
+        if (!self) return;
+        self->question_pending_ = false;
+        // The party or the opponents may have gone while the question was open.
+        if (!BattlePending() || BattleStatus::allies.size() != BattleStatus::MEMBER_LIMIT) return;
+        SceneController::ChangeScene(SceneName::Battle, SceneName::Quest);
+        self->Fade(false);
+      },
+      [self] {
+        if (self) self->question_pending_ = false;
+      });
+}
+
+}  // namespace jewelkin

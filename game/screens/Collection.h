@@ -1,0 +1,139 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/battle/CollectionScreen.h"
+#include "game/presentation/AnimationManager.h"
+#include "game/screens/CollectionRules.h"
+
+namespace engine {
+class Button;
+class Canvas;
+class Dropdown;
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace jewelkin {
+
+class Monster;
+
+// The script of the overlay scene "Collection": every monster of the roster as a status card in
+// a scrolling two-column grid, a setting panel that filters the grid by element, rarity and
+// collected state and picks its order, and the member list with the three battle members (and the
+// three opponents while a battle is pending).
+//
+// The scene stays loaded once the first login has loaded it, hidden behind disabled canvases.
+// Other screens reach it only through BattleStatus::collection (registered at Start, emptied when
+// the scene goes):
+//   - BattleStatus::ShowCollectionWindow(): show the screen (Fade(true), then UpdateCollection()).
+//     The main menu's collection button, the quest screen once a quest is chosen and the adventure
+//     map on an encounter call this. With exactly three opponents in BattleStatus::enemies the
+//     member list opens by itself once the screen is shown, and the battle can be started from it.
+//   - BattleStatus::UpdateMemberList(): lay the member list out again after the party changed.
+class Collection : public engine::Component, public CollectionScreen {
+ public:
+  static constexpr int32_t PANEL_MARGIN = 20;
+  static constexpr float PANEL_SECONDS = 0.1f;
+
+  std::unique_ptr<AnimationManager> animation_manager;
+  engine::Canvas* canvas_Background = nullptr;
+  engine::Canvas* canvas_Collection = nullptr;
+  engine::Canvas* canvas_Setting = nullptr;
+  engine::Canvas* canvas_MemberList = nullptr;
+  engine::GameObject* game_object_Collection = nullptr;
+  engine::RectTransform* rect_transform_Collection = nullptr;
+  engine::Button* button_Setting = nullptr;
+  engine::Button* button_MemberList = nullptr;
+  engine::GameObject* game_object_Canvas_Setting = nullptr;
+  engine::RectTransform* transform_Setting = nullptr;
+  engine::GameObject* game_object_Canvas_MemberList = nullptr;
+  engine::GameObject* game_object_MemberList = nullptr;
+  engine::RectTransform* rect_transform_MemberList = nullptr;
+  engine::Dropdown* dropdown_Order = nullptr;
+  engine::Button* button_Remove1 = nullptr;
+  engine::Button* button_Remove2 = nullptr;
+  engine::Button* button_Remove3 = nullptr;
+  std::array<engine::Button*, 3> button_RemoveMember{};  // the three above, in slot order
+  engine::Button* button_StartBattle = nullptr;
+  engine::Image *image_Wood = nullptr, *image_Fire = nullptr, *image_Earth = nullptr,
+                *image_Metal = nullptr, *image_Water = nullptr;
+  engine::Image *image_Rarity1 = nullptr, *image_Rarity2 = nullptr, *image_Rarity3 = nullptr,
+                *image_Rarity4 = nullptr, *image_Rarity5 = nullptr;
+  engine::Image *image_Collected = nullptr, *image_NotCollected = nullptr;
+  // The twelve filter pictures above: Wood ... Water, rarity 1 ... 5, collected, not collected.
+  std::array<engine::Image*, 12> image_Filter{};
+  engine::GameObject* game_object_Text_Opponents = nullptr;
+
+  // The filters: elements, rarities, collected state.
+  CollectionRules::Filters filters;
+  std::shared_ptr<Monster> monster;  // the monster being placed by UpdateMemberList
+
+  void Start() override;
+  void OnDestroy() override;
+
+  // ---- CollectionScreen ----
+  void Fade(bool is_active) override;
+  void UpdateCollection() override;
+  void UpdateMemberList() override;
+
+  // ---- Handlers ----
+  void Show();
+  void Hide();
+  void OpenSetting();
+  void CloseSetting();
+  void OpenMemberList();
+  void CloseMemberList();
+  void FilterWood_OnClick();
+  void FilterFire_OnClick();
+  void FilterEarth_OnClick();
+  void FilterMetal_OnClick();
+  void FilterWater_OnClick();
+  void FilterRarity1_OnClick();
+  void FilterRarity2_OnClick();
+  void FilterRarity3_OnClick();
+  void FilterRarity4_OnClick();
+  void FilterRarity5_OnClick();
+  void FilterCollected_OnClick();
+  void FilterNotCollected_OnClick();
+  void FilterAllElement_OnClick();
+  void RemoveMember1();
+  void RemoveMember2();
+  void RemoveMember3();
+  void RecommendedMember();
+  void StartBattle();
+
+  // True while the screen is shown (its layers drawn).
+  bool shown() const;
+  // True while a battle met on the map waits for its party.
+  static bool BattlePending();
+  // Collected own monsters plus the friends already in the party: fewer than three can never
+  // make a party, so a pending battle can only be left.
+  static int32_t PossibleMembers();
+
+ private:
+  void FilterElement(size_t i);
+  void FilterRarity(size_t i);
+  void FilterCollected(size_t i);
+  void RemoveMember(size_t slot);
+  void OpenPanel(engine::Canvas* layer, engine::Button* button, engine::RectTransform* panel);
+  void ClosePanel(engine::Canvas* layer, engine::Button* button, engine::RectTransform* panel);
+  // Fade(false) and, while the screen is covered, the map comes back: the player leaves an
+  // encounter no party can be formed for.
+  void Retreat();
+  void Fade1(bool is_active, std::function<void()> while_covered);
+  void Hidden();
+
+  std::vector<CollectionRules::Card> cards_;  // reused by every layout
+  bool question_pending_ = false;
+};
+
+}  // namespace jewelkin

@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/screens/QuestData.h"
+#include "game/state/UserStatus.h"
+#include "tests/game/screens/CollectionPlayFixture.h"
+
+namespace jewelkin {
+namespace {
+
+using testing::CollectionPlayFixture;
+
+class CollectionPlayTest : public CollectionPlayFixture {
+ protected:
+  // Seven collected monsters of the packaged catalogue: Fire 0 (rarity 1), Water 1 (1), Wood 2
+  // (1), Fire 5 (2), Wood 23 (4), Wood 26 (5), Fire 44 (5).
+  void Roster() { Collect({{0, 5}, {1, 3}, {2, 8}, {5, 2}, {23, 6}, {26, 1}, {44, 4}}); }
+  static void TapScreen(engine::Vec2 p) {
+    engine::EventSystem::PointerDown(0, p);
+    Frames(1);
+    engine::EventSystem::PointerUp(0, p);
+    Frames(1);
+  }
+};
+
+TEST_F(CollectionPlayTest, FiltersAndOrdersAsAPlayerSetsThem) {
+  Roster();
+  LoadCollection();
+  ShowCollection();
+  Collection* c = Script();
+  const std::vector<int32_t> collected = {0, 1, 2, 5, 23, 26, 44};
+  EXPECT_EQ(ShownIds(), collected);  // collected only, catalogue order
+
+  struct Case {
+    std::vector<std::string> presses;  // filter buttons, after "Button_AllFilters" + "Collected"
+    std::vector<int32_t> shown;        // empty: all 100
+  };
+  const std::vector<Case> cases = {
+      {{}, collected},
+      {{"Button_Fire"}, {0, 5, 44}},
+      {{"Button_Fire", "Button_Water"}, {0, 1, 5, 44}},
+      {{"Button_Fire", "Button_Fire"}, collected},
+      {{"Button_Rarity5"}, {26, 44}},
+      {{"Button_Rarity5", "Button_Fire"}, {44}},
+      {{"Button_Earth"}, {}},
+      {{"Button_NotCollected"}, {}},  // both states: the whole roster
+      {{"Button_Collected"}, {}},     // collected alone is turned off: both again
+      {{"Button_Fire", "Button_AllFilters"}, {}},
+  };
+  Press("Button_OpenSetting");
+  Settle();
+  ASSERT_TRUE(c->canvas_Setting->enabled);
+  for (const Case& k : cases) {
+    // Back to the collected monsters of every kind.
+    Press("Button_AllFilters");
+    Press("Button_Collected");
+    ASSERT_EQ(ShownIds(), collected);
+    for (const auto& p : k.presses) Press(p);
+    const std::vector<int32_t> shown = ShownIds();
+    if (k.shown.empty() && k.presses != std::vector<std::string>{"Button_Earth"})
+      EXPECT_EQ(shown.size(), 100u) << ::testing::PrintToString(k.presses);
+    else
+      EXPECT_EQ(shown, k.shown) << ::testing::PrintToString(k.presses);
+  }
+  // An empty grid keeps the height of one row.
+  Press("Button_AllFilters");
+  Press("Button_Collected");
+  Press("Button_Earth");
+  EXPECT_TRUE(ShownIds().empty());
+  EXPECT_FLOAT_EQ(c->rect_transform_Collection->sizeDelta().y,
+                  static_cast<float>(ResourceManager::full_status.height + 40));
+  // Filter pictures: Earth white, the other elements gray.
+  EXPECT_EQ(c->image_Earth->color, (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(c->image_Wood->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(c->image_NotCollected->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
+  Press("Button_AllFilters");
+  Press("Button_Collected");
+
+  // The orders of the drop-down over the same seven.
+  GameStatus::monsters()[44]->recent = 1005;
+  GameStatus::monsters()[2]->recent = 1004;
+  GameStatus::monsters()[0]->recent = 1003;
+  struct Order {
+    int value;
+    std::vector<int32_t> shown;
+  };
+  for (const Order& o : std::vector<Order>{{1, {44, 2, 0, 1, 5, 23, 26}},
+                                           {2, {2, 23, 0, 44, 1, 5, 26}},
+                                           {3, {26, 44, 23, 5, 0, 1, 2}},
+                                           {4, {2, 23, 26, 0, 5, 44, 1}},
+                                           {0, collected}}) {
+    c->dropdown_Order->set_value(o.value);
+    EXPECT_EQ(ShownIds(), o.shown) << o.value;
+  }
+  // The drop-down as a finger works it: open it, pick "Rarity".
+  Press("Dropdown_Order");
+  engine::GameObject* list = c->dropdown_Order->listObject();
+  ASSERT_NE(list, nullptr);
+  std::vector<engine::Button*> buttons, items;
+  list->GetComponentsInChildren<engine::Button>(buttons);
+  for (engine::Button* b : buttons)
+    if (b->gameObject()->name.starts_with("Item ")) items.push_back(b);
+  ASSERT_EQ(items.size(), 5u);
+  Tap(items[3]->gameObject());
+  EXPECT_EQ(c->dropdown_Order->value(), 3);
+  EXPECT_EQ(ShownIds(), (std::vector<int32_t>{26, 44, 23, 5, 0, 1, 2}));
+  // Cards sit two to a row with the margin between and around them.
+  const auto& card26 = GameStatus::monsters()[26]->rect_transform_FullStatus;
+  const auto& card23 = GameStatus::monsters()[23]->rect_transform_FullStatus;
+  EXPECT_EQ(card26->localPosition(), (engine::Vec3{20, -20, 0}));
+  EXPECT_EQ(card23->localPosition(), (engine::Vec3{20, -800, 0}));
+  Screenshot("grid");
+}
+
+TEST_F(CollectionPlayTest, RecommendationFillsTheFreeSlots) {
+  Roster();
+  GameStatus::user_status->set_rank({5, 5, 5, 5, 5});  // maximum level 5 for every element
+  for (const auto& m : GameStatus::monsters()) m->UpdateFullStatus();
+  LoadCollection();
+  BattleStatus::RemoveAllAlly();
+  ShowCollection();
+  Press("Button_OpenMemberList");
+  Settle();
+  // Growable first by level: 44 (4), 1 (3), 5 (2), 26 (1); then grown 2 (8), 23 (6), 0 (5).
+  Press("Button_Recommend");
+  EXPECT_EQ(Party(), (std::vector<int32_t>{44, 1, 5}));
+  // Own members are replaced: a recommendation after removing one gives the same party.
+  Press("Button_Remove2");
+  EXPECT_EQ(Party(), (std::vector<int32_t>{44, 5}));
+  Press("Button_Recommend");
+  EXPECT_EQ(Party(), (std::vector<int32_t>{44, 1, 5}));
+  // With only two collected the third slot stays free (an uncollected pick is skipped).
+  BattleStatus::RemoveAllAlly();
+  for (int32_t id : {1, 2, 5, 23, 26, 44}) GameStatus::SetMonsterLevel(id, 0);
+  Press("Button_Recommend");
+  EXPECT_EQ(Party(), (std::vector<int32_t>{0}));
+  // During a quest the two friends stay and one own monster joins.
+  BattleStatus::RemoveAllAlly();
+  Collect({{23, 3}});
+  auto f1 = std::make_shared<Monster>(60, 10, Camp::Ally);
+  auto f2 = std::make_shared<Monster>(61, 10, Camp::Ally);
+  BattleStatus::allies = {f1, f2};
+  BattleStatus::UpdateMemberList();
+  Press("Button_Recommend");
+  EXPECT_EQ(Party(), (std::vector<int32_t>{60, 61, 23}));
+}
+
+TEST_F(CollectionPlayTest, MemberListRules) {
+  Roster();
+  LoadCollection();
+  BattleStatus::RemoveAllAlly();
+  ShowCollection();
+  Collection* c = Script();
+  // Cards put monsters into the party; the header tells.
+  Press("Card_0");
+  Press("Card_1");
+  EXPECT_EQ(Party(), (std::vector<int32_t>{0, 1}));
+  ASSERT_FALSE(header.messages.empty());
+  EXPECT_NE(header.messages.back().find("を戦闘メンバーに追加しました"), std::string::npos);
+  // A member's card no longer takes taps; an uncollected card never does.
+  EXPECT_FALSE(GameStatus::monsters()[0]->button_FullStatus->interactable);
+  EXPECT_FALSE(GameStatus::monsters()[3]->button_FullStatus->interactable);
+
+  Press("Button_OpenMemberList");
+  Settle();
+  // Two members, no opponents: two remove buttons, no start button (no battle to start).
+  EXPECT_TRUE(c->button_Remove1->interactable);
+  EXPECT_TRUE(c->button_Remove2->interactable);
+  EXPECT_FALSE(c->button_Remove3->interactable);
+  EXPECT_FALSE(Reachable("Button_Remove3"));
+  EXPECT_FALSE(c->button_StartBattle->gameObject()->activeSelf());
+  // The member's panel shows its ability in the header.
+  Press("BattlePanel_1");
+  EXPECT_EQ(header.messages.back(), GameStatus::monsters()[1]->ability_name_and_detail());
+
+  // Three opponents waiting: the start button shows, but needs a third member.
+  Opponents({{10, 3}, {11, 3}, {12, 3}});
+  BattleStatus::UpdateMemberList();
+  EXPECT_TRUE(c->button_StartBattle->gameObject()->activeSelf());
+  EXPECT_FALSE(c->button_StartBattle->interactable);
+  EXPECT_FALSE(Reachable("Button_StartBattle"));
+  EXPECT_TRUE(c->game_object_Text_Opponents->activeSelf());
+  Press("EnemyPanel_2");
+  EXPECT_EQ(header.messages.back(), BattleStatus::enemies[1]->ability_name_and_detail());
+  // The start-battle question asks for three members (the handler as the close button calls it).
+  c->StartBattle();
+  WaitDialog();
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogMessage(),
+            "Please choose\nthree battle members!\n\n戦闘メンバーを\n3体選択して下さい！");
+  SettleDialogs();
+  Settle();
+
+  BattleStatus::AddAlly(GameStatus::monsters()[2]);
+  EXPECT_TRUE(c->button_StartBattle->interactable);
+  EXPECT_TRUE(c->button_Remove3->interactable);
+  // Without opponents three members start nothing.
+  BattleStatus::DisposeAllEnemiesAndFriends();
+  EXPECT_FALSE(c->button_StartBattle->gameObject()->activeSelf());
+  EXPECT_FALSE(c->game_object_Text_Opponents->activeSelf());
+  c->StartBattle();
+  Frames(30);
+  EXPECT_FALSE(DialogManager::dialog_waiting);
+  EXPECT_TRUE(DialogManager::dialogs.empty());
+
+  // Removing: the slot's own member leaves and its card takes taps again.
+  Press("Button_Remove1");
+  EXPECT_EQ(Party(), (std::vector<int32_t>{1, 2}));
+  EXPECT_TRUE(GameStatus::monsters()[0]->button_FullStatus->interactable);
+  EXPECT_NE(header.messages.back().find("を戦闘メンバーから外しました"), std::string::npos);
+  // A friend's monster stays.
+  auto f = std::make_shared<Monster>(60, 10, Camp::Ally);
+  BattleStatus::allies.push_back(f);
+  BattleStatus::UpdateMemberList();
+  Press("Button_Remove3");
+  EXPECT_EQ(Party(), (std::vector<int32_t>{1, 2, 60}));
+  EXPECT_EQ(header.messages.back(),
+            "Friends' monsters can't be removed from your battle members!\n"
+            "フレンドのモンスターは戦闘メンバーから外せない！");
+  Screenshot("members");
+}
+
+TEST_F(CollectionPlayTest, APendingBattleStartsFromTheMemberList) {
+  Roster();
+  LoadCollection();
+  BattleStatus::RemoveAllAlly();
+  Opponents({{10, 3}, {11, 3}, {12, 3}});
+  ShowCollection();
+  Collection* c = Script();
+  // The member list opens by itself.
+  EXPECT_TRUE(c->canvas_MemberList->enabled);
+  // The close button cannot leave a battle met on the map: it asks for the party.
+  Press("Button_Recommend");
+  Press("Button_Remove2");
+  c->Hide();
+  WaitDialog();
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogMessage(),
+            "Please choose\nthree battle members!\n\n戦闘メンバーを\n3体選択して下さい！");
+  SettleDialogs();
+  Settle();
+  Press("Button_Recommend");
+  ASSERT_EQ(Party().size(), 3u);
+  Screenshot("battle-pending");
+  Press("Button_StartBattle");
+  WaitDialog();
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogMessage(), "Ready to fight?\n\n戦闘開始？");
+  // A second press while the question is open asks nothing more.
+  c->StartBattle();
+  Press("Button_OK");
+  for (int i = 0; i < 120 && !engine::SceneManager::IsLoaded(SceneName::Battle); ++i) Frames(1);
+  Settle();
+  EXPECT_TRUE(engine::SceneManager::IsLoaded(SceneName::Battle));
+  EXPECT_FALSE(c->shown());
+  EXPECT_TRUE(DialogManager::dialogs.empty());
+  EXPECT_EQ(SceneController::lock_count, 0);
+}
+
+TEST_F(CollectionPlayTest, TooFewMonstersRetreatToTheMap) {
+  Collect({{0, 5}, {1, 3}});
+  LoadCollection();
+  SceneController::UnloadScene("Adventure");
+  Opponents({{10, 3}, {11, 3}, {12, 3}});
+  ShowCollection();
+  Collection* c = Script();
+  ASSERT_TRUE(c->canvas_MemberList->enabled);
+  TapOutsidePanels();
+  Press("Button_CloseCollection");
+  Settle();
+  EXPECT_TRUE(BattleStatus::enemies.empty());
+  EXPECT_FALSE(c->shown());
+  EXPECT_TRUE(engine::SceneManager::IsLoaded("Adventure"));
+  EXPECT_FALSE(DialogManager::dialog_waiting);
+  EXPECT_EQ(SceneController::lock_count, 0);
+}
+
+TEST_F(CollectionPlayTest, AbandoningAQuestSendsTheFriendsAway) {
+  Roster();
+  LoadCollection();
+  BattleStatus::RemoveAllAlly();
+  GameStatus::current_quest = std::make_shared<QuestData>(0);
+  BattleStatus::allies = {std::make_shared<Monster>(60, 10, Camp::Ally),
+                          std::make_shared<Monster>(61, 10, Camp::Ally)};
+  Opponents({{10, 3}, {11, 3}, {12, 3}});
+  ShowCollection();
+  TapOutsidePanels();
+  Press("Button_CloseCollection");
+  Settle();
+  EXPECT_EQ(GameStatus::current_quest, nullptr);
+  EXPECT_TRUE(BattleStatus::allies.empty());
+  EXPECT_TRUE(BattleStatus::enemies.empty());
+  EXPECT_FALSE(Script()->shown());
+}
+
+TEST_F(CollectionPlayTest, ClosingAtTheFirstTutorialStepMarksThePartyAndSaves) {
+  Roster();
+  GameStatus::user_status->set_tutorial_flag(1);
+  LoadCollection();
+  BattleStatus::RemoveAllAlly();
+  ShowCollection();
+  for (const char* card : {"Card_5", "Card_2", "Card_1"}) Press(card);
+  Press("Button_CloseCollection");
+  WaitDialog();
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogTitle(), "Tutorial\nチュートリアル");
+  EXPECT_EQ(DialogMessage(), "Let's go on an adventure!\n\n冒険に旅立とう！");
+  EXPECT_EQ(GameStatus::user_status->tutorial_flag(), 2);
+  const auto& roster = GameStatus::monsters();
+  EXPECT_LT(roster[5]->recent, roster[2]->recent);
+  EXPECT_LT(roster[2]->recent, roster[1]->recent);
+  // Saved: the stored record has the new step and the party as its three most recent.
+  const UserStatus stored = [] {
+    UserStatus r;
+    r.Load();
+    return r;
+  }();
+  EXPECT_EQ(stored.tutorial_flag(), 2);
+  EXPECT_EQ(
+      std::vector<int32_t>(stored.recently_used().begin(), stored.recently_used().begin() + 3),
+      (std::vector<int32_t>{1, 2, 5}));
+  SettleDialogs();
+  // The next start re-forms the party as it was closed.
+  BattleStatus::RemoveAllAlly();
+  BattleStatus::SetRecentMonsters();
+  EXPECT_EQ(Party(), (std::vector<int32_t>{5, 2, 1}));
+}
+
+TEST_F(CollectionPlayTest, HiddenLayersTakeNoTaps) {
+  Roster();
+  LoadCollection();
+  // Hidden: nothing of the screen answers, the menu below does.
+  for (const char* name : {"Button_OpenSetting", "Button_CloseCollection", "Card_5", "Button_Wood",
+                           "Button_Recommend", "Dropdown_Order"})
+    EXPECT_FALSE(Reachable(name)) << name;
+  ShowCollection();
+  EXPECT_TRUE(Reachable("Button_OpenSetting"));
+  EXPECT_TRUE(Reachable("Card_5"));
+  // The closed panels stay out of reach; the open one covers the grid.
+  EXPECT_FALSE(Reachable("Button_Wood"));
+  EXPECT_FALSE(Reachable("Button_Recommend"));
+  Press("Button_OpenSetting");
+  Settle();
+  EXPECT_TRUE(Reachable("Button_Wood"));
+  EXPECT_FALSE(Reachable("Button_OpenMemberList"));
+  // A tap on the panel itself keeps it open; one beside it closes it.
+  Tap(Script()->transform_Setting->gameObject());
+  Settle();
+  EXPECT_TRUE(Script()->canvas_Setting->enabled);
+  TapScreen({270, 8});
+  Settle();
+  EXPECT_FALSE(Script()->canvas_Setting->enabled);
+  EXPECT_FALSE(Reachable("Button_Wood"));
+}
+
+TEST_F(CollectionPlayTest, TheGridScrollsByDragFlingAndWheel) {
+  Roster();
+  LoadCollection();
+  ShowCollection();
+  Script()->FilterAllElement_OnClick();  // all 100 cards: 50 rows
+  BattleStatus::RemoveAllAlly();
+  engine::ScrollRect* scroll = Find("ScrollView_Collection")->GetComponent<engine::ScrollRect>();
+  engine::RectTransform* content = Script()->rect_transform_Collection;
+  const float top = content->anchoredPosition().y;
+  // A drag upwards over a card moves the content with the finger and presses no card.
+  engine::Vec2 p;
+  Press("Button_OpenSetting");
+  Settle();
+  Press("Button_Collected");  // collected only again
+  TapOutsidePanels();
+  const std::vector<int32_t> party = Party();
+  const std::string first = "Card_" + std::to_string(ShownIds().at(1));
+  ASSERT_TRUE(Reachable(first));
+  ASSERT_TRUE(engine::UISystem::ScreenCenterOf(Find(first)->transform(), p));
+  engine::EventSystem::PointerDown(0, p);
+  Frames(1);
+  for (int k = 1; k <= 10; ++k) {
+    engine::EventSystem::PointerMove(0, p - engine::Vec2{0, 15.f * k});
+    Frames(1);
+  }
+  engine::EventSystem::PointerUp(0, p - engine::Vec2{0, 150});
+  const float scale = engine::UISystem::CanvasScaleOf(*content);
+  const float released = content->anchoredPosition().y;
+  EXPECT_NEAR(released - top, 150 / scale, 1);
+  EXPECT_EQ(Party(), party);
+  // The fling goes on after the finger is lifted, slowing down to a stop.
+  Frames(1);
+  const float after1 = content->anchoredPosition().y;
+  Frames(1);
+  const float after2 = content->anchoredPosition().y;
+  EXPECT_GT(after1 - released, 0);
+  EXPECT_GT(after2 - after1, 0);
+  EXPECT_LT(after2 - after1, after1 - released);
+  Frames(300);
+  EXPECT_EQ(scroll->velocity(), (engine::Vec2{0, 0}));
+  const float rest = content->anchoredPosition().y;
+  EXPECT_GT(rest, after2);
+  // A finger that stops before it lifts does not fling.
+  engine::EventSystem::PointerDown(0, {270, 500});
+  Frames(1);
+  for (int k = 1; k <= 5; ++k) {
+    engine::EventSystem::PointerMove(0, engine::Vec2{270, 500 - 20.f * k});
+    Frames(1);
+  }
+  Frames(10);
+  engine::EventSystem::PointerUp(0, {270, 400});
+  Frames(1);
+  const float held = content->anchoredPosition().y;
+  Frames(10);
+  EXPECT_NEAR(content->anchoredPosition().y, held, 0.5f);
+  // The wheel: one notch towards the user shows what is below.
+  engine::EventSystem::Wheel({270, 500}, {0, -1});
+  EXPECT_NEAR(content->anchoredPosition().y, held + scroll->scrollSensitivity, 0.5f);
+  // Culling the cards outside the mask (and the hidden ones) leaves less to draw and the
+  // picture as it was.
+  const auto dir = std::filesystem::path(JEWELKIN_BINARY_DIR);
+  ASSERT_TRUE(engine::UISystem::Screenshot(dir / "collection-culled.png"));
+  const size_t culled = engine::UISystem::drawList().quadCount();
+  scroll->cullContent = false;
+  ASSERT_TRUE(engine::UISystem::Screenshot(dir / "collection-unculled.png"));
+  EXPECT_LT(culled, engine::UISystem::drawList().quadCount());
+  const auto bytes = [](const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(bytes(dir / "collection-culled.png"), bytes(dir / "collection-unculled.png"));
+}
+
+}  // namespace
+}  // namespace jewelkin

@@ -45,13 +45,13 @@ grep -q '"name":"Button_Login".*"interactable":false' <<< "$(sed -n 1p "$WORK/ne
   || fail "title: the login button must start off with no stored name: $(sed -n 1p "$WORK/new/out")"
 grep -q '"name":"Button_Login".*"interactable":true' <<< "$(sed -n 2p "$WORK/new/out")" \
   || fail "title: a typed name turns the login button on: $(sed -n 2p "$WORK/new/out")"
-expect_out '"scenes":["Fader","Dialog","Status","Narration"]' "login: the narration with the header"
+expect_out '"scenes":["Fader","Dialog","Status","Collection","Narration"]' "login: the narration with the header"
 expect_out '"title":"Tutorial\nチュートリアル","message":"Probably, there are' "menu: the first tutorial dialog"
 expect_out '{"name":"Text_UserName","text":"<size=900>Ga"}' "header: the name shown literally, cut to 12"
 expect_out '"un":"<size=900>Ga"' "menu: the record stored with the name"
 expect_out '"tf":0' "menu: tutorial step 0"
 # Reached the menu well before the 20 s an unheld narration takes.
-menu_time=$(grep -o '"scenes":\["Fader","Dialog","Status","MainMenu"\][^}]*"time":[0-9.]*' "$WORK/new/out" \
+menu_time=$(grep -o '"scenes":\["Fader","Dialog","Status","Collection","MainMenu"\][^}]*"time":[0-9.]*' "$WORK/new/out" \
   | head -n 1 | sed 's/.*"time"://')
 [ -n "$menu_time" ] && awk "BEGIN{exit !($menu_time < 19)}" \
   || fail "the held narration should reach the menu before 19 s of game time, got '$menu_time'"

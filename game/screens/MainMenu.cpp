@@ -127,7 +127,10 @@ void MainMenu::Start() {
   GameStatus::UpdateUserStatus();
   GameStatus::user_status->Save();
   GameStatus::CreateQuests();
+  const int32_t flag = GameStatus::user_status->tutorial_flag();
   Tutorial();
+  // A step the menu itself moves on is kept too, not only until the next save.
+  if (GameStatus::user_status->tutorial_flag() != flag) GameStatus::user_status->Save();
   Hints();
 }
 

@@ -85,12 +85,13 @@ void BattleStatus::RemoveAllyNoMessage(const std::shared_ptr<Monster>& monster) 
   if (!monster) return;
   // Keep the monster alive while it leaves the list it may only be held by.
   const std::shared_ptr<Monster> keep = monster;
-  // A panel that is gone (disposed, or left with its scene) is not built again just to hide it.
-  if (engine::GameObject* panel = keep->existing_game_object_BattleStatus())
-    panel->SetActive(false);
+  // A panel that is gone (disposed, or left with its scene) is not built again just to hide it
+  // or to switch its button off: a new one would stay behind, active and outside any screen.
+  engine::GameObject* panel = keep->existing_game_object_BattleStatus();
+  if (panel) panel->SetActive(false);
   if (keep->camp == Camp::Self) {
     keep->SetFullStatusInteractable(true);
-    keep->button_BattleStatus()->interactable = false;
+    if (panel) keep->button_BattleStatus()->interactable = false;
   }
   const auto at = std::find(allies.begin(), allies.end(), keep);
   if (at != allies.end()) allies.erase(at);

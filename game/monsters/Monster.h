@@ -114,7 +114,7 @@ class Monster {
   // opponent's panel is named by its place in the line-up, "FriendPanel_<n>" / "EnemyPanel_<n>"
   // counted from 1 (0 while it is in no line-up), so two of one kind on the field stay apart.
   std::string card_name() const;
-  std::string battle_panel_name() const;
+  virtual std::string battle_panel_name() const;
 
   // One jewel of this monster: a new monster starts at half its maximum level, an owned one grows
   // halfway to the maximum, and one at the maximum gives M x M skill XP of its element instead.
@@ -251,6 +251,15 @@ class Monster {
   static const FrameTable frames_ReturnGem_Self, frames_ReturnGem_Enemy, frames_ReturnGem_Ally;
   static const FrameTable frames_Forward, frames_Backward;
 
+  // Where the screen wants this fighter to stand: the random spots of entering and of drifting
+  // back after a hit are drawn around it, so that the two sides keep apart on the field.
+  engine::Vec3 home_offset{0, 0, 0};
+
+ protected:
+  // Completion actions of animations hold this weakly: a monster dropped while its animation
+  // runs is no longer touched.
+  Action IfAlive(std::function<void(Monster&)> step);
+
  private:
   // Where the card's layout put the picture that WarCry moves, read at its first cry.
   engine::Ref<engine::RectTransform> war_cry_icon_;
@@ -259,10 +268,6 @@ class Monster {
   int32_t level_ = 0;
 
   void BuildFullStatus();
-
-  // Completion actions of animations hold this weakly: a monster dropped while its animation
-  // runs is no longer touched.
-  Action IfAlive(std::function<void(Monster&)> step);
   void Step(const FrameTable& frames, bool forward);
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 

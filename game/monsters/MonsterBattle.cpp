@@ -166,12 +166,16 @@ void Monster::UpdateBattleStatus() {
   if (text_Level_Battle) text_Level_Battle->set_text(std::to_string(level()));
   if (text_Attribute_Battle) text_Attribute_Battle->set_text(battle_attribute_string());
   if (text_Vitality_Battle) text_Vitality_Battle->set_text(std::to_string(current_vitality));
+  // The maximum first: after a level-up the new value may lie above the old maximum, and the
+  // slider would cut it down.
   if (slider_Vitality_Battle) {
-    slider_Vitality_Battle->set_value(static_cast<float>(current_vitality));
     slider_Vitality_Battle->set_maxValue(static_cast<float>(vitality()));
+    slider_Vitality_Battle->set_value(static_cast<float>(current_vitality));
   }
-  if (slider_Vitality_BattleEntity)
+  if (slider_Vitality_BattleEntity) {
+    slider_Vitality_BattleEntity->set_maxValue(static_cast<float>(vitality()));
     slider_Vitality_BattleEntity->set_value(static_cast<float>(current_vitality));
+  }
   button_BattleStatus()->interactable = current_vitality > 0;
 }
 
@@ -407,7 +411,8 @@ void Monster::HitTo(Monster* monster_target, AttackFrames frames_attack) {
   const int32_t rx = engine::Random::Range(-100, 100);
   const int32_t ry = engine::Random::Range(-100, 100);
   Frame drift;
-  drift.set_position({static_cast<float>(rx - x()), static_cast<float>(ry - y()), 0});
+  drift.set_position({static_cast<float>(rx - x()) + home_offset.x,
+                      static_cast<float>(ry - y()) + home_offset.y, 0});
   animation_manager.Animation(rect_transform_Anchor(), MakeFrameTable({drift}), 1, 1);
   --action;
 }
@@ -448,7 +453,8 @@ void Monster::ShowDamage(int32_t damage) {
   const int32_t rx = engine::Random::Range(-100, 100);
   const int32_t ry = engine::Random::Range(-100, 100);
   Frame drift;
-  drift.set_position({static_cast<float>(rx - x()), static_cast<float>(ry - y()), 0});
+  drift.set_position({static_cast<float>(rx - x()) + home_offset.x,
+                      static_cast<float>(ry - y()) + home_offset.y, 0});
   animation_manager.Animation(rect_transform_Anchor(), MakeFrameTable({drift}), 1, 1);
   engine::GameObject* number = ResourceManager::CreateNewTextDamage(rect_transform_Anchor(), 0, 0,
                                                                     1, std::to_string(damage));

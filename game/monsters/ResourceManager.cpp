@@ -227,6 +227,7 @@ void ResourceManager::ReadResources() {
     sprite_Treasure = LoadSprite("Sprites/Icon/Treasure");
     sprite_Battle = LoadSprite("Sprites/Icon/Battle");
     sprite_Warlock = LoadSprite("Sprites/Icon/Warlock");
+    sprite_FinalWarlock = LoadSprite("Sprites/Icon/FinalWarlock");
     sprite_Background_World1 = LoadSprite("Sprites/Background/world_1");
     sprite_Background_World2 = LoadSprite("Sprites/Background/world_2");
     sprite_Background_World3 = LoadSprite("Sprites/Background/world_3");
@@ -351,7 +352,7 @@ void ResourceManager::ResetForTests() {
   for (engine::SpriteRef* s :
        {&sprite_Gem, &sprite_Gold, &sprite_SilverKey, &sprite_GoldKey, &sprite_Light1,
         &sprite_Light2, &sprite_Question, &sprite_Information, &sprite_Treasure, &sprite_Battle,
-        &sprite_Warlock, &sprite_Background_World1, &sprite_Background_World2,
+        &sprite_Warlock, &sprite_FinalWarlock, &sprite_Background_World1, &sprite_Background_World2,
         &sprite_Background_World3, &sprite_Background_World4, &sprite_Background_Boss1,
         &sprite_Background_Boss2})
     *s = {};

@@ -60,7 +60,7 @@ class ResourceManager {
   static inline std::array<engine::SpriteRef, 3> sprite_Friend;
   static inline engine::SpriteRef sprite_Gem, sprite_Gold, sprite_SilverKey, sprite_GoldKey,
       sprite_Light1, sprite_Light2, sprite_Question, sprite_Information, sprite_Treasure,
-      sprite_Battle, sprite_Warlock;
+      sprite_Battle, sprite_Warlock, sprite_FinalWarlock;
   static inline engine::SpriteRef sprite_Background_World1, sprite_Background_World2,
       sprite_Background_World3, sprite_Background_World4, sprite_Background_Boss1,
       sprite_Background_Boss2;

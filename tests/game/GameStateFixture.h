@@ -153,9 +153,10 @@ class GameStateFixture : public ::testing::Test {
   static std::vector<std::string> SpritePaths() {
     std::vector<std::string> p;
     for (const char* n :
-         {"ElementWood", "ElementFire", "ElementEarth", "ElementMetal", "ElementWater", "Friend1",
-          "Friend2", "Friend3", "Gem", "Gold", "KeySilver", "KeyGold", "Light1", "Light2",
-          "Question", "SystemMessage", "Treasure", "Battle", "Warlock"})
+         {"ElementWood",   "ElementFire", "ElementEarth", "ElementMetal", "ElementWater",
+          "Friend1",       "Friend2",     "Friend3",      "Gem",          "Gold",
+          "KeySilver",     "KeyGold",     "Light1",       "Light2",       "Question",
+          "SystemMessage", "Treasure",    "Battle",       "Warlock",      "FinalWarlock"})
       p.push_back(std::string("Sprites/Icon/") + n);
     for (const char* n : {"world_1", "world_2", "world_3", "world_4", "boss_1", "boss_2"})
       p.push_back(std::string("Sprites/Background/") + n);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/monsters/Monster.h"
+
+namespace jewelkin {
+
+// The warlock at the end of a world: an opponent whose level and stats come from the world, not
+// from the catalogue. It grows out of nothing when it enters, cycles its portrait through the
+// element colours, can be tapped for a little damage, is never knocked back and, when beaten,
+// flattens out and disappears.
+class BossMonster : public Monster {
+ public:
+  // The boss of the current world at the current chapter, less the damage of earlier tries.
+  BossMonster();
+  // The boss of world id + 1 at that world's goal chapter and full vitality (the boss rush).
+  explicit BossMonster(int32_t id);
+
+  int32_t level() const override { return level_; }
+  int32_t id() const override { return id_; }
+  std::string e_name() const override;
+  std::string j_name() const override;
+  uint32_t rarity() const override { return 7; }
+  Element element() const override { return Element::Void; }
+  int32_t attack() const override;
+  int32_t defense() const override;
+  int32_t speed() const override;
+  int32_t vitality() const override;
+  engine::SpriteRef sprite() const override;
+  engine::SpriteRef sprite_element() const override { return nullptr; }
+  // "BossPanel": there is one boss on the field at a time.
+  std::string battle_panel_name() const override { return "BossPanel"; }
+
+  void InitializeBattleEntity() override;
+  void PutToBattleField(engine::RectTransform* transform_battlefield,
+                        engine::Vec3 vector3_position) override;
+  void AttackTo(Monster* monster_target) override;
+  void HitTo(Monster* monster_target, AttackFrames frames_attack) override;
+  void TakeDamage(int32_t damage, AttackFrames frames_attack) override;
+  void ShowDamage(int32_t damage) override;
+  // The fall of a beaten boss: it flashes and flattens for five seconds, then hides. Runs once,
+  // however many hits land on the beaten boss.
+  void FallDown();
+  bool fallen() const { return fallen_; }
+  // The tap's damage runs from 0 to max_damage - 1 (the world number).
+  int32_t max_damage() const { return max_damage_; }
+
+  // The vitality factor of a world: 64 per world plus 64 up to world 15, 3968 from world 16 on.
+  static int32_t VitalityFactor(int32_t world);
+  // level x factor, held at the largest 32-bit value (a very late world or an edited record).
+  static int32_t Vitality(int32_t level, int32_t world);
+  // The vitality a boss starts with after earlier tries dealt boss_damage: the damage counts
+  // from 0 up to the whole vitality, whatever an edited record holds.
+  static int32_t StartingVitality(int32_t vitality, int32_t boss_damage);
+  // The boss-name line of a number (world - 1, or the rush's stage): its non-negative remainder.
+  static size_t NameLine(int64_t n, size_t count);
+  // The XP of a beaten boss: level cubed times 5, held at the largest 64-bit value.
+  static uint64_t DefeatXP(int32_t level);
+  // The world after a beaten one, held at the largest 32-bit value.
+  static int32_t NextWorld(int32_t world);
+
+  int32_t world = 1;
+
+ protected:
+  // Builds the panel when it does not exist yet, and the entity's picture (a copy of the
+  // entity template with the boss's look).
+  void InitializeBossEntity();
+
+ private:
+  int32_t level_ = 1;
+  int32_t id_ = 0;
+  int32_t max_damage_ = 1;
+  bool fallen_ = false;
+};
+
+// The boss of every fourth world: the same warlock, drawn larger, spinning, in its own picture.
+class FinalBossMonster : public BossMonster {
+ public:
+  FinalBossMonster() = default;
+  explicit FinalBossMonster(int32_t id) : BossMonster(id) {}
+
+  engine::SpriteRef sprite() const override;
+  void InitializeBattleEntity() override;
+};
+
+}  // namespace jewelkin

@@ -38,6 +38,8 @@ class Component : public Object, public RoutineHost {
     operator bool() const { return value_; }
     EnabledFlag& operator=(bool value);
     EnabledFlag(const EnabledFlag&) = delete;
+    // Self-assignment stores the value it already holds.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     EnabledFlag& operator=(const EnabledFlag& other) { return *this = static_cast<bool>(other); }
 
    private:

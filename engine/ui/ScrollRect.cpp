@@ -55,16 +55,12 @@ void ScrollRect::Clamp() {
   if (!Bounds(c, v)) return;
   Vec2 fix;
   // Vertical: the top is the start. Larger content stays covering the view.
-  if (c.height <= v.height)
-    fix.y = v.yMax() - c.yMax();
-  else if (c.yMax() < v.yMax())
+  if (c.height <= v.height || c.yMax() < v.yMax())
     fix.y = v.yMax() - c.yMax();
   else if (c.yMin() > v.yMin())
     fix.y = v.yMin() - c.yMin();
   // Horizontal: the left is the start.
-  if (c.width <= v.width)
-    fix.x = v.xMin() - c.xMin();
-  else if (c.xMin() > v.xMin())
+  if (c.width <= v.width || c.xMin() > v.xMin())
     fix.x = v.xMin() - c.xMin();
   else if (c.xMax() < v.xMax())
     fix.x = v.xMax() - c.xMax();

@@ -58,8 +58,16 @@ class GraphicColor {
   // False once the element is destroyed, or when none was given.
   explicit operator bool() const { return get_ != nullptr && static_cast<bool>(target_); }
 
-  engine::Color color() const { return get_(Alive()); }
-  void set_color(engine::Color c) const { set_(Alive(), c); }
+  // The liveness check runs before the call reads the function pointer, which is null when no
+  // graphic was given.
+  engine::Color color() const {
+    engine::Component& c = Alive();
+    return get_(c);
+  }
+  void set_color(engine::Color v) const {
+    engine::Component& c = Alive();
+    set_(c, v);
+  }
 
  private:
   engine::Component& Alive() const {

@@ -127,7 +127,7 @@ TEST_F(StatusCardLayoutTest, PictureOfCardsAndPanels) {
     panel->transform().set_localPosition({-540.f + i * (b.width + 20) + b.width / 2 + 20, -200, 0});
     panel->GetComponent<engine::Image>()->color =
         i == 1 ? Monster::color_enemy : Monster::color_self;
-    const Monster& m = *roster[static_cast<size_t>(i * 30 + 5)];
+    const Monster& m = *roster[static_cast<size_t>(i) * 30 + 5];
     auto text = [&](const char* path, const std::string& v) {
       panel->transform().Find(path)->gameObject()->GetComponent<engine::Text>()->set_text(v);
     };

@@ -124,7 +124,7 @@ TEST_F(BattleStatusTest, RecentMonstersComeBackMostRecentLast) {
 }
 
 TEST_F(BattleStatusTest, DisposingLeavesOnlyOwnMembers) {
-  for (const auto order : {std::vector<int>{0, 1, 2}, std::vector<int>{1, 0, 2}}) {
+  for (const auto& order : {std::vector<int>{0, 1, 2}, std::vector<int>{1, 0, 2}}) {
     BattleStatus::allies.clear();
     const auto own = Own(0);
     const BattleStatus::MonsterList friends = {New(5, 4, Camp::Ally), New(6, 4, Camp::Ally)};

@@ -89,11 +89,9 @@ void Battle::Start() {
                               static_cast<float>(h / 2), 0});
     engine::Button* button = m->button_BattleStatus();
     button->onClick.RemoveAllListeners();
-    std::weak_ptr<Monster> tapped = m;
-    button->onClick.AddListener([self, tapped] {
-      const std::shared_ptr<Monster> monster = tapped.lock();
-      if (self && monster && monster != self->monster_AllyFighter)
-        self->monster_NextAllyFighter = monster;
+    button->onClick.AddListener([self, tapped = engine::Ref<Monster>(m.get())] {
+      if (self && tapped && tapped.get() != self->monster_AllyFighter.get())
+        self->monster_NextAllyFighter = tapped->shared_from_this();
     });
   }
   const engine::Vec2 field = rect_transform_BattleField->size();

@@ -46,12 +46,13 @@ struct FullStatusContent {
 // read the virtual operations, so the boss kinds' overrides take effect everywhere. C++ calls the
 // base's operations while a base is being built, so a derived kind that overrides the stats
 // calls ResetBattleData() again in its own constructor.
-class Monster {
+// Monsters are owned by shared pointers (roster, line-ups, quests) and held weakly by
+// engine::Ref<Monster> (an engine::Object, as scene objects are): a handle tests false once the
+// last owner has let the monster go. shared_from_this gives an owner back from a handle.
+class Monster : public engine::Object, public std::enable_shared_from_this<Monster> {
  public:
   Monster(int32_t id, int32_t level, Camp camp);
-  virtual ~Monster();
-  Monster(const Monster&) = delete;
-  Monster& operator=(const Monster&) = delete;
+  ~Monster() override;
 
   virtual int32_t id() const { return id_; }
   virtual void set_id(int32_t v) { id_ = v; }
@@ -256,9 +257,12 @@ class Monster {
   engine::Vec3 home_offset{0, 0, 0};
 
  protected:
-  // Completion actions of animations hold this weakly: a monster dropped while its animation
-  // runs is no longer touched.
+  // Completion actions of animations hold the monster weakly (engine::Ref, the liveness of
+  // engine::Object): a monster dropped while its animation runs is no longer touched. A derived
+  // kind holds itself the same way: `engine::Ref<BossMonster> self(this)`.
   Action IfAlive(std::function<void(Monster&)> step);
+  // One forward or backward move of the anchor by the given frames.
+  void Step(const FrameTable& frames, bool forward);
 
  private:
   // Where the card's layout put the picture that WarCry moves, read at its first cry.
@@ -268,8 +272,6 @@ class Monster {
   int32_t level_ = 0;
 
   void BuildFullStatus();
-  void Step(const FrameTable& frames, bool forward);
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 
   engine::Ref<engine::GameObject> _game_object_BattleStatus;
   engine::Ref<engine::Image> _image_BattleStatus;

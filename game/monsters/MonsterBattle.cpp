@@ -79,9 +79,8 @@ const FrameTable Monster::frames_Forward = Relative({{0, 30, 0}});
 const FrameTable Monster::frames_Backward = Relative({{0, -30, 0}});
 
 Action Monster::IfAlive(std::function<void(Monster&)> step) {
-  std::weak_ptr<int> life = life_;
-  return [this, life, step = std::move(step)] {
-    if (!life.expired()) step(*this);
+  return [self = engine::Ref<Monster>(this), step = std::move(step)] {
+    if (Monster* m = self.get()) step(*m);
   };
 }
 
@@ -396,12 +395,12 @@ void Monster::AttackTo(Monster* monster_target) {
   Frame lunge;
   lunge.set_position({0.8f * dx, 0.8f * dy, 0});
   AttackFrames frames = std::make_shared<std::vector<Frame>>(1, lunge);
-  std::weak_ptr<int> target_life = monster_target->life_;
-  animation_manager.Animation(rect_transform_Anchor(), frames, 0.1f, 1,
-                              IfAlive([monster_target, target_life, frames](Monster& a) {
-                                a.image_BattleEntity()->color = a.color_element();
-                                if (!target_life.expired()) a.HitTo(monster_target, frames);
-                              }));
+  animation_manager.Animation(
+      rect_transform_Anchor(), frames, 0.1f, 1,
+      IfAlive([target = engine::Ref<Monster>(monster_target), frames](Monster& a) {
+        a.image_BattleEntity()->color = a.color_element();
+        if (target) a.HitTo(target.get(), frames);
+      }));
   image_BattleEntity()->color = engine::Color::White();
 }
 

@@ -240,3 +240,42 @@ TEST_F(BattleFieldTest, ZeroDamageStillShowsAndFlashes) {
 
 }  // namespace
 }  // namespace jewelkin
+
+namespace jewelkin {
+namespace {
+
+// A derived kind, as the boss monsters are: it chains its own steps through the protected
+// IfAlive and holds itself weakly with engine::Ref.
+struct ChainingMonster : Monster {
+  using Monster::Monster;
+  int steps = 0;
+  void Chain(engine::RectTransform* t) {
+    animation_manager.Animation(t, frames_Forward, 0.1f, 1, IfAlive([](Monster& m) {
+                                  ++static_cast<ChainingMonster&>(m).steps;
+                                }));
+  }
+};
+
+TEST_F(BattleFieldTest, CompletionsOfADroppedMonsterTouchNothing) {
+  engine::RectTransform* t = &engine::GameObject::Create("E")->transform();
+  auto kept = std::make_shared<ChainingMonster>(0, 3, Camp::Enemy);
+  auto dropped = std::make_shared<ChainingMonster>(0, 3, Camp::Enemy);
+  const engine::Ref<ChainingMonster> handle(dropped.get());
+  kept->Chain(t);
+  dropped->Chain(t);
+  dropped.reset();
+  EXPECT_FALSE(handle);
+  Frames(30);
+  EXPECT_EQ(kept->steps, 1);
+
+  // A target dropped during the attacker's lunge is not hit; the attacker still ends its lunge.
+  const auto a = OnField(1, 10, Camp::Self, {150, -230, 0});
+  auto target = OnField(0, 10, Camp::Enemy, {250, -280, 0});
+  a->AttackTo(target.get());
+  target.reset();
+  Frames(30);
+  EXPECT_EQ(a->image_BattleEntity()->color, a->color_element());
+}
+
+}  // namespace
+}  // namespace jewelkin

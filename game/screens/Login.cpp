@@ -22,16 +22,22 @@
 namespace jewelkin {
 namespace {
 
-const auto kRegistration = engine::ScriptClass<Login>("Login")
-                               .Reference("InputField_UserName", &Login::input_field_UserName)
-                               .Reference("Button_Login", &Login::button_Login)
-                               .Handler("NameChanged", &Login::NameChanged)
-                               .Handler("Login_OnClick", &Login::Login_OnClick)
-                               .Handler("OpenWebSite_OnClick", &Login::OpenWebSite_OnClick)
-                               .Handler("Initialize_OnClick", &Login::Initialize_OnClick)
-                               .Handler("InitializeConfirmation", &Login::InitializeConfirmation)
-                               .Handler("InitializeUserData", &Login::InitializeUserData)
-                               .Handler("Cancel", &Login::Cancel);
+const auto kRegistration =
+    engine::ScriptClass<Login>("Login")
+        .Reference("InputField_UserName", &Login::input_field_UserName)
+        .Reference("Button_Login", &Login::button_Login)
+        .Reference("Image_LoginBackground", &Login::rect_transform_LoginBackground)
+        .Reference("Image_Logo", &Login::rect_transform_Logo)
+        .Reference("Panel_Login", &Login::rect_transform_Login)
+        .Reference("Button_WebSite", &Login::rect_transform_WebSite)
+        .Reference("Button_Reset", &Login::rect_transform_Reset)
+        .Handler("NameChanged", &Login::NameChanged)
+        .Handler("Login_OnClick", &Login::Login_OnClick)
+        .Handler("OpenWebSite_OnClick", &Login::OpenWebSite_OnClick)
+        .Handler("Initialize_OnClick", &Login::Initialize_OnClick)
+        .Handler("InitializeConfirmation", &Login::InitializeConfirmation)
+        .Handler("InitializeUserData", &Login::InitializeUserData)
+        .Handler("Cancel", &Login::Cancel);
 
 constexpr const char* kResetQuestion =
     "Are you sure you want to\nreset your game "
@@ -59,6 +65,19 @@ std::string Login::FirstCharacters(const std::string& text, size_t limit) {
   size_t i = 0;
   for (size_t n = 0; n < limit && i < text.size(); ++n) engine::Utf::Next(text, i);
   return text.substr(0, i);
+}
+
+void Login::Awake() {
+  // Landscape: the logo on the left, the name and the buttons on the right.
+  layout_.Add(rect_transform_LoginBackground, {{0, 0}, {1080, 1920}, engine::Vec3{1.8f, 1.8f, 1}});
+  layout_.Add(rect_transform_Logo, {{-470, 40}, {880, 440}});
+  layout_.Add(rect_transform_Login, {{470, 90}, {860, 700}});
+  layout_.Add(rect_transform_WebSite, {{255, -380}, {420, 150}});
+  layout_.Add(rect_transform_Reset, {{685, -380}, {420, 150}});
+}
+
+void Login::Update() {
+  layout_.Follow();
 }
 
 void Login::Start() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
 class Button;
@@ -22,8 +23,16 @@ class Login : public engine::Component {
 
   engine::InputField* input_field_UserName = nullptr;
   engine::Button* button_Login = nullptr;
+  // Moved for landscape.
+  engine::RectTransform* rect_transform_LoginBackground = nullptr;
+  engine::RectTransform* rect_transform_Logo = nullptr;
+  engine::RectTransform* rect_transform_Login = nullptr;
+  engine::RectTransform* rect_transform_WebSite = nullptr;
+  engine::RectTransform* rect_transform_Reset = nullptr;
 
+  void Awake() override;
   void Start() override;
+  void Update();
 
   void NameChanged();
   void Login_OnClick();
@@ -44,6 +53,7 @@ class Login : public engine::Component {
 
  private:
   bool question_pending_ = false;
+  OrientationLayout layout_;
 };
 
 }  // namespace jewelkin

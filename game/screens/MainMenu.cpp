@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "game/battle/BattleStatus.h"
 #include "game/monsters/Element.h"
@@ -24,26 +26,30 @@
 namespace jewelkin {
 namespace {
 
-const auto kRegistration = engine::ScriptClass<MainMenu>("MainMenu")
-                               .Reference("Button_ToCollection", &MainMenu::button_ToCollection)
-                               .Reference("Button_ToSkill", &MainMenu::button_ToSkill)
-                               .Reference("Button_ToAdventure", &MainMenu::button_ToAdventure)
-                               .Reference("Button_ToQuest", &MainMenu::button_ToQuest)
-                               .Reference("Button_ToBossRush", &MainMenu::button_ToBossRush)
-                               .Reference("Button_ToBoxRoom", &MainMenu::image_ToBoxRoom)
-                               .Reference("Button_ToCollection", &MainMenu::image_ToCollection)
-                               .Reference("Button_ToSkill", &MainMenu::image_ToSkill)
-                               .Reference("Button_ToAdventure", &MainMenu::image_ToAdventure)
-                               .Reference("Button_ToQuest", &MainMenu::image_ToQuest)
-                               .Reference("Button_ToBossRush", &MainMenu::image_ToBossRush)
-                               .Handler("ToCollection_OnClick", &MainMenu::ToCollection_OnClick)
-                               .Handler("ToBoxRoom_OnClick", &MainMenu::ToBoxRoom_OnClick)
-                               .Handler("ToSkill_OnClick", &MainMenu::ToSkill_OnClick)
-                               .Handler("ToAdventure_OnClick", &MainMenu::ToAdventure_OnClick)
-                               .Handler("ToQuest_OnClick", &MainMenu::ToQuest_OnClick)
-                               .Handler("ToBossRush_OnClick", &MainMenu::ToBossRush_OnClick)
-                               .Handler("ToLogin_OnClick", &MainMenu::ToLogin_OnClick)
-                               .Handler("BossRush", &MainMenu::BossRush);
+const auto kRegistration =
+    engine::ScriptClass<MainMenu>("MainMenu")
+        .Reference("Button_ToCollection", &MainMenu::button_ToCollection)
+        .Reference("Button_ToSkill", &MainMenu::button_ToSkill)
+        .Reference("Button_ToAdventure", &MainMenu::button_ToAdventure)
+        .Reference("Button_ToQuest", &MainMenu::button_ToQuest)
+        .Reference("Button_ToBossRush", &MainMenu::button_ToBossRush)
+        .Reference("Button_ToBoxRoom", &MainMenu::image_ToBoxRoom)
+        .Reference("Button_ToCollection", &MainMenu::image_ToCollection)
+        .Reference("Button_ToSkill", &MainMenu::image_ToSkill)
+        .Reference("Button_ToAdventure", &MainMenu::image_ToAdventure)
+        .Reference("Button_ToQuest", &MainMenu::image_ToQuest)
+        .Reference("Button_ToBossRush", &MainMenu::image_ToBossRush)
+        .Reference("Image_MainMenuBackground", &MainMenu::rect_transform_MainMenuBackground)
+        .Reference("Panel_MenuTitle", &MainMenu::rect_transform_MenuTitle)
+        .Reference("Button_ToLogin", &MainMenu::rect_transform_ToLogin)
+        .Handler("ToCollection_OnClick", &MainMenu::ToCollection_OnClick)
+        .Handler("ToBoxRoom_OnClick", &MainMenu::ToBoxRoom_OnClick)
+        .Handler("ToSkill_OnClick", &MainMenu::ToSkill_OnClick)
+        .Handler("ToAdventure_OnClick", &MainMenu::ToAdventure_OnClick)
+        .Handler("ToQuest_OnClick", &MainMenu::ToQuest_OnClick)
+        .Handler("ToBossRush_OnClick", &MainMenu::ToBossRush_OnClick)
+        .Handler("ToLogin_OnClick", &MainMenu::ToLogin_OnClick)
+        .Handler("BossRush", &MainMenu::BossRush);
 
 constexpr const char* kTutorialTitle = "Tutorial\nチュートリアル";
 
@@ -116,6 +122,22 @@ engine::Button* MainMenu::button_of(int which) const {
   return which >= 0 && which < kMenuButtons ? buttons[static_cast<size_t>(which)] : nullptr;
 }
 
+void MainMenu::Awake() {
+  // Landscape: the six buttons in three columns of two rows under the header.
+  layout_.Add(rect_transform_MainMenuBackground,
+              {{0, 0}, {1080, 1920}, engine::Vec3{1.8f, 1.8f, 1}});
+  layout_.Add(rect_transform_MenuTitle, {{-720, 420}, {400, 150}});
+  const std::array<engine::Vec2, kMenuButtons> places = {
+      engine::Vec2{-504, 110}, {0, 110}, {504, 110}, {-504, -226}, {0, -226}, {504, -226}};
+  for (int i = 0; i < kMenuButtons; ++i)
+    layout_.Add(&image_of(i)->transform(), {places[static_cast<size_t>(i)], {480, 320}});
+  layout_.Add(rect_transform_ToLogin, {{0, -462}, {600, 130}});
+}
+
+void MainMenu::Update() {
+  layout_.Follow();
+}
+
 void MainMenu::Start() {
   animation_manager = std::make_unique<AnimationManager>();
   SceneController::ShowAdIcon();
@@ -165,8 +187,7 @@ void MainMenu::Tutorial() {
   for (const std::string& message : step.dialogs)
     DialogManager::OpenDialog(ResourceManager::sprite_Information, kTutorialTitle, message);
   if (step.flash >= 0) Flash(step.flash);
-  for (int which : step.disabled)
-    if (engine::Button* button = button_of(which)) button->interactable = false;
+  for (int which : step.disabled) SetInteractable(which, false);
   if (step.flag_afterwards >= 0) record.set_tutorial_flag(step.flag_afterwards);
 }
 
@@ -189,6 +210,17 @@ void MainMenu::Hints() {
       Flash(kQuest);
       break;
     }
+}
+
+void MainMenu::SetInteractable(int which, bool interactable) {
+  engine::Button* button = button_of(which);
+  if (!button) return;
+  button->interactable = interactable;
+  // The button's own picture and label fade with it, so an unusable button reads as one.
+  for (size_t i = 0; i < button->transform().childCount(); ++i)
+    if (auto* graphic =
+            button->transform().GetChild(i)->gameObject()->GetComponent<engine::Graphic>())
+      graphic->color.a = interactable ? 1.f : DISABLED_ALPHA;
 }
 
 void MainMenu::Flash(int which) {
@@ -253,7 +285,7 @@ void MainMenu::ToCollection_OnClick() {
   if (GameStatus::user_status && GameStatus::user_status->tutorial_flag() == 1) {
     animation_manager->StopAllAnimations();
     Flash(kAdventure);
-    button_ToAdventure->interactable = true;
+    SetInteractable(kAdventure, true);
   }
   BattleStatus::ShowCollectionWindow();
 }

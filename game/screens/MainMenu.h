@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "game/presentation/AnimationManager.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
 class Button;
@@ -33,6 +34,7 @@ class MainMenu : public engine::Component {
     kMenuButtons
   };
   static constexpr float FLASH_SECONDS = 0.5f;
+  static constexpr float DISABLED_ALPHA = 0.4f;
 
   // What one tutorial step shows: its dialogs in order, the button it flashes (or none), the
   // buttons it disables and the step stored afterwards (-1: unchanged).
@@ -57,7 +59,14 @@ class MainMenu : public engine::Component {
   engine::Image* image_ToQuest = nullptr;
   engine::Image* image_ToBossRush = nullptr;
 
+  // Moved for landscape.
+  engine::RectTransform* rect_transform_MainMenuBackground = nullptr;
+  engine::RectTransform* rect_transform_MenuTitle = nullptr;
+  engine::RectTransform* rect_transform_ToLogin = nullptr;
+
+  void Awake() override;
   void Start() override;
+  void Update();
 
   void ToCollection_OnClick();
   void ToBoxRoom_OnClick();
@@ -79,9 +88,11 @@ class MainMenu : public engine::Component {
   void Tutorial();
   void Hints();
   void Flash(int which);
+  void SetInteractable(int which, bool interactable);
   // Leaves for a screen; a screen not packaged yet is logged and the menu stays.
   bool ChangeTo(const char* scene_name, bool stop_animations, bool hide_ad_icon);
   bool question_pending_ = false;
+  OrientationLayout layout_;
 };
 
 }  // namespace jewelkin

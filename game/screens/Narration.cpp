@@ -31,6 +31,16 @@ FrameTable Rise(float units) {
 
 Narration::Narration() : frames_ScrollTextSlow(Rise(10)), frames_ScrollTextFast(Rise(100)) {}
 
+void Narration::Awake() {
+  layout_.Add(rect_transform_NarrationBackground,
+              {{0, 0}, {1080, 1920}, engine::Vec3{1.8f, 1.8f, 1}});
+  layout_.Add(rect_transform_NarrationView, {{0, -45}, {1920, 670}});
+}
+
+void Narration::Update() {
+  layout_.Follow();
+}
+
 void Narration::Start() {
   animation_manager = std::make_unique<AnimationManager>();
   rect_transform_TextNarration->set_localPosition({0, START_Y, 0});

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "game/presentation/AnimationManager.h"
 #include "game/presentation/Frame.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
 class RectTransform;
@@ -29,14 +30,21 @@ class Narration : public engine::Component {
   FrameTable frames_ScrollTextFast;
   bool is_fast = false;
 
+  // Moved for landscape.
+  engine::RectTransform* rect_transform_NarrationBackground = nullptr;
+  engine::RectTransform* rect_transform_NarrationView = nullptr;
+
   Narration();
+  void Awake() override;
   void Start() override;
+  void Update();
   void ScrollText();
   void OnDown();
   void OnUp();
 
  private:
   bool finished_ = false;
+  OrientationLayout layout_;
 };
 
 }  // namespace jewelkin

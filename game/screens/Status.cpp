@@ -52,6 +52,8 @@ void Status::Awake() {
   text_UserName->supportRichText = false;
   transform_Message->set_localScale({1, 0, 1});
   emoji_text_Message->set_text("");
+  // Landscape: the notices open beside the band rather than over the screen below it.
+  layout_.Add(transform_Message, {{735, -24}, {410, 250}});
   if (!GameStatus::user_status) {
     engine::Log::Error("Status: no game is running; the header stays empty");
     return;
@@ -68,6 +70,10 @@ void Status::Start() {
     set_up_ = true;
     UpdateUserStatus();
   }
+}
+
+void Status::Update() {
+  layout_.Follow();
 }
 
 void Status::OnDestroy() {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "game/presentation/AnimationManager.h"
+#include "game/screens/OrientationLayout.h"
 #include "game/state/StatusHeader.h"
 
 namespace engine {
@@ -54,6 +55,7 @@ class Status : public engine::Component, public StatusHeader {
 
   void Awake() override;
   void Start() override;
+  void Update();
   void OnDestroy() override;
 
   void UpdateUserStatus() override;
@@ -76,6 +78,7 @@ class Status : public engine::Component, public StatusHeader {
 
  private:
   bool set_up_ = false;
+  OrientationLayout layout_;
 };
 
 }  // namespace jewelkin

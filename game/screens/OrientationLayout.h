@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/RectTransform.h"
+
+namespace jewelkin {
+
+// Places a screen's objects for the orientation of the screen: the scene file composes the
+// portrait screen, and a short table moves what must move for landscape (a 1920 x 1080
+// reference). Follow() is cheap and meant to be called every frame.
+class OrientationLayout {
+ public:
+  struct Place {
+    engine::Vec2 pos;
+    engine::Vec2 size;
+    std::optional<engine::Vec3> scale;
+  };
+
+  // Records the object's portrait placement as the scene file gives it.
+  void Add(engine::RectTransform* transform, Place landscape);
+  // Puts every object at its placement for the orientation.
+  void Apply(bool portrait);
+  // Applies the placement of the current orientation when it differs from the last one applied.
+  void Follow();
+
+ private:
+  struct Entry {
+    engine::Ref<engine::RectTransform> transform;
+    Place portrait, landscape;
+  };
+  std::vector<Entry> entries_;
+  std::optional<bool> applied_;
+};
+
+}  // namespace jewelkin

@@ -32,7 +32,7 @@ class Login : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void Update();
+  void Update() override;
 
   void NameChanged();
   void Login_OnClick();

@@ -66,7 +66,7 @@ class MainMenu : public engine::Component {
 
   void Awake() override;
   void Start() override;
-  void Update();
+  void Update() override;
 
   void ToCollection_OnClick();
   void ToBoxRoom_OnClick();

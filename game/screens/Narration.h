@@ -37,7 +37,7 @@ class Narration : public engine::Component {
   Narration();
   void Awake() override;
   void Start() override;
-  void Update();
+  void Update() override;
   void ScrollText();
   void OnDown();
   void OnUp();

@@ -55,7 +55,7 @@ class Status : public engine::Component, public StatusHeader {
 
   void Awake() override;
   void Start() override;
-  void Update();
+  void Update() override;
   void OnDestroy() override;
 
   void UpdateUserStatus() override;

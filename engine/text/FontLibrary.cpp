@@ -2,9 +2,9 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "engine/platform/Assets.h"
 
@@ -21,7 +21,11 @@ std::optional<std::filesystem::path> DefaultResolve(std::string_view path, std::
 
 struct State {
   Resolver resolve = DefaultResolve;
-  std::unordered_map<int, TTF_Font*> fonts;  // key: italic << 17 | bold << 16 | size
+  struct Face {
+    TTF_Font* font = nullptr;
+    int size = 0;
+  };
+  Face faces[4];  // by italic << 1 | bold
   long faceIndex[2] = {-1, -1};
 };
 
@@ -69,23 +73,36 @@ long FontLibrary::FaceIndex(bool bold) {
 }
 
 TTF_Font* FontLibrary::Get(bool bold, int pixelSize, bool italic) {
-  if (pixelSize < 1) pixelSize = 1;
-  const int key = (bold ? 1 << 16 : 0) | (italic ? 1 << 17 : 0) | pixelSize;
-  auto& fonts = S().fonts;
-  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-  EnsureInit();
-  const long index = FaceIndex(bold);
-  TTF_Font* f = TTF_OpenFontIndex(FontFile(bold).string().c_str(), pixelSize, index);
-  if (!f) throw FontError(std::string("font: ") + TTF_GetError());
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  if (italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
-  fonts.emplace(key, f);
-  return f;
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  State::Face& face = S().faces[(italic ? 2 : 0) | (bold ? 1 : 0)];
+  if (!face.font) {
+    EnsureInit();
+    const long index = FaceIndex(bold);
+    TTF_Font* f = TTF_OpenFontIndex(FontFile(bold).string().c_str(), pixelSize, index);
+    if (!f) throw FontError(std::string("font: ") + TTF_GetError());
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
+    face = {f, pixelSize};
+  } else if (face.size != pixelSize) {
+    if (TTF_SetFontSize(face.font, pixelSize) != 0)
+      throw FontError(std::string("font size ") + std::to_string(pixelSize) + ": " +
+                      TTF_GetError());
+    face.size = pixelSize;
+  }
+  return face.font;
+}
+
+size_t FontLibrary::OpenFaceCount() {
+  size_t n = 0;
+  for (const auto& face : S().faces) n += face.font != nullptr;
+  return n;
 }
 
 void FontLibrary::Shutdown() {
-  for (auto& [k, f] : S().fonts) TTF_CloseFont(f);
-  S().fonts.clear();
+  for (auto& face : S().faces) {
+    if (face.font) TTF_CloseFont(face.font);
+    face = {};
+  }
 }
 
 }  // namespace engine

@@ -21,9 +21,14 @@ struct FontError : std::runtime_error {
 class FontLibrary {
  public:
   static constexpr const char* kFamily = "Noto Sans CJK JP";
-  // Opens the face at a pixel size on first use; throws FontError when the file is missing.
+  // The face set to a pixel size (1 to kMaxPixelSize); throws FontError when the file is missing.
   // Italic is the upright face slanted as it is rasterised (the faces have no italic).
+  // At most four faces are ever open (regular and bold, upright and slanted): every size shares
+  // its face, which Get sets to the size asked for, so the pointer is for use at once, before
+  // the next Get.
   static TTF_Font* Get(bool bold, int pixelSize, bool italic = false);
+  static constexpr int kMaxPixelSize = 512;
+  static size_t OpenFaceCount();
   static std::filesystem::path FontFile(bool bold);
   static long FaceIndex(bool bold);
   // How asset paths become files (the default is Assets::Resolve).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/platform/Log.h"
 #include "engine/text/FontLibrary.h"
@@ -17,6 +18,16 @@ namespace {
 std::unordered_map<int, std::unique_ptr<GlyphAtlas>>& Atlases() {
   static std::unordered_map<int, std::unique_ptr<GlyphAtlas>> atlases;
   return atlases;
+}
+
+struct Page {
+  std::unique_ptr<Texture> texture;
+  ShelfPacker packer{GlyphAtlas::kPageSize, GlyphAtlas::kPageSize};
+};
+
+std::vector<Page>& Pages() {
+  static std::vector<Page> pages;
+  return pages;
 }
 
 bool IsControl(char32_t c) {
@@ -46,6 +57,7 @@ GlyphAtlas& GlyphAtlas::For(bool bold, int pixelSize, bool italic) {
 
 void GlyphAtlas::ClearAll() {
   Atlases().clear();
+  Pages().clear();
 }
 
 GlyphAtlas::GlyphAtlas(bool bold, bool italic, int size)
@@ -108,20 +120,21 @@ const Glyph& GlyphAtlas::Render(char32_t c) {
 
   int px = 0, py = 0;
   Page* page = nullptr;
-  for (Page& p : pages_)
+  std::vector<Page>& pages = Pages();
+  for (Page& p : pages)
     if (p.packer.Insert(w + 2, h + 2, px, py)) {
       page = &p;
       break;
     }
   if (!page) {
     Page p;
-    // The first page of a size starts small: many sizes are used for a few glyphs only.
-    const int side = pages_.empty() ? kFirstPageSize : kPageSize;
+    // The first page starts small: a screen may draw only a few glyphs.
+    const int side = pages.empty() ? kFirstPageSize : kPageSize;
     p.texture = std::make_unique<Texture>(side, side, true);
     p.packer = ShelfPacker(side, side);
     p.packer.ReserveCorner(6, 6);
-    pages_.push_back(std::move(p));
-    page = &pages_.back();
+    pages.push_back(std::move(p));
+    page = &pages.back();
     if (!page->packer.Insert(w + 2, h + 2, px, py)) {
       SDL_UnlockSurface(argb);
       SDL_FreeSurface(argb);
@@ -147,6 +160,10 @@ const Glyph& GlyphAtlas::Render(char32_t c) {
   g.x = px + 1;
   g.y = py + 1;
   return glyphs_.emplace(c, g).first->second;
+}
+
+size_t GlyphAtlas::pageCount() {
+  return Pages().size();
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/render/ShelfPacker.h"
 #include "engine/render/Texture.h"
@@ -20,8 +19,9 @@ struct Glyph {
 };
 
 // Glyphs of one face (regular or bold) in one style (upright or italic) at one pixel size,
-// rendered on first use into shared pages. Characters missing from the font are logged once
-// per character for the whole run.
+// rendered on first use into pages that every size and style shares, so the memory they take
+// follows the glyphs drawn, not the number of sizes a text asks for. Characters missing from the
+// font are logged once per character for the whole run.
 class GlyphAtlas {
  public:
   static GlyphAtlas& For(bool bold, int pixelSize, bool italic = false);
@@ -39,22 +39,16 @@ class GlyphAtlas {
   int pixelSize() const { return size_; }
   bool bold() const { return bold_; }
   bool italic() const { return italic_; }
-  size_t pageCount() const { return pages_.size(); }
-  const Texture* page(size_t i) const { return pages_[i].texture.get(); }
+  static size_t pageCount();
   static bool IsProvided(char32_t c);  // the regular face has a glyph for c
 
  private:
   GlyphAtlas(bool bold, bool italic, int size);
   const Glyph& Render(char32_t c);
-  struct Page {
-    std::unique_ptr<Texture> texture;
-    ShelfPacker packer{kPageSize, kPageSize};
-  };
   bool bold_;
   bool italic_;
   int size_;
   int ascent_ = 0, descent_ = 0, lineHeight_ = 0;
-  std::vector<Page> pages_;
   std::unordered_map<char32_t, Glyph> glyphs_;
 };
 

@@ -1,3 +1,4 @@
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -141,11 +142,11 @@ TEST(TextLayout, BoldItalicSizeAndColour) {
   const auto& q = l.quads();
   const TextQuad &plain = q[0], &bold = q[4], &italic = q[12], &big = q[26], &red = q[49];
   ASSERT_TRUE(plain.texture && bold.texture && italic.texture && big.texture && red.texture);
-  // Bold comes from the bold face, whose atlas is another texture.
-  EXPECT_NE(plain.texture, bold.texture);
-  // Italic glyphs are slanted as they are rasterised: another atlas, a wider bitmap, the
-  // same advance.
-  EXPECT_NE(italic.texture, plain.texture);
+  // Bold comes from the bold face and italic glyphs are slanted as they are rasterised: each is
+  // a bitmap of its own (in the shared pages), the italic one wider, with the same advance.
+  auto at = [](const TextQuad& t) { return std::make_pair(t.uvMin.x, t.uvMin.y); };
+  EXPECT_NE(at(plain), at(bold));
+  EXPECT_NE(at(italic), at(plain));
   EXPECT_GT(italic.uvMax.x - italic.uvMin.x, plain.uvMax.x - plain.uvMin.x);
   EXPECT_FLOAT_EQ(italic.advance, plain.advance);
   EXPECT_GT(big.v[0].y - big.v[3].y, 1.7f * (plain.v[0].y - plain.v[3].y));
@@ -178,6 +179,30 @@ TEST(Fonts, JapaneseFaceOfTheCollectionAndEveryGameSymbol) {
   for (char32_t c : {U'㊍', U'㊋', U'㊏', U'㊎', U'㊌', U'★', U'⇒', U'♥', U'\u3000', U'あ', U'漢'})
     EXPECT_TRUE(engine::GlyphAtlas::IsProvided(c)) << static_cast<unsigned>(c);
   EXPECT_FALSE(engine::GlyphAtlas::IsProvided(0x1F600));  // colour emoji are pictures, not glyphs
+}
+
+// Every size and style shares one of four faces: a text of a thousand sizes opens no more, and a
+// size read after others has the metrics it has on its own.
+TEST(Fonts, EverySizeSharesItsFace) {
+  TTF_Font* f = engine::FontLibrary::Get(false, 20);
+  const int ascent20 = TTF_FontAscent(f), skip20 = TTF_FontLineSkip(f);
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance20 = 0;
+  TTF_GlyphMetrics32(f, U'あ', &minx, &maxx, &miny, &maxy, &advance20);
+  for (int size = 1; size <= 1000; ++size)
+    for (bool bold : {false, true})
+      for (bool italic : {false, true}) engine::FontLibrary::Get(bold, size, italic);
+  EXPECT_LE(engine::FontLibrary::OpenFaceCount(), 4u);
+  f = engine::FontLibrary::Get(false, 20);
+  EXPECT_EQ(TTF_FontAscent(f), ascent20);
+  EXPECT_EQ(TTF_FontLineSkip(f), skip20);
+  int advance = 0;
+  TTF_GlyphMetrics32(f, U'あ', &minx, &maxx, &miny, &maxy, &advance);
+  EXPECT_EQ(advance, advance20);
+  EXPECT_EQ(engine::GlyphAtlas::For(false, 20).lineHeight(), skip20);
+  // The glyphs of 193 sizes share a few pages instead of taking one page each.
+  for (int size = 8; size <= 200; ++size)
+    EXPECT_GT(engine::GlyphAtlas::For(true, size).Get(U'A').width, 0) << size;
+  EXPECT_LE(engine::GlyphAtlas::pageCount(), 16u);
 }
 
 TEST(Fonts, MissingFontFileIsAnErrorNamingIt) {

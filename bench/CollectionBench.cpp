@@ -1,0 +1,251 @@
+// The packaged "Collection" screen open over the first scene's overlays, all 100 monsters
+// collected and shown (the heaviest grid), headless at the fixed frame step, 540 x 960.
+//   build/bench/CollectionBench
+// SteadyFrame: one frame with nothing changing: logic, layout and the draw list (goal 1 ms,
+//   no heap allocation: allocs_per_frame).
+// ScrollFrame: one frame while a finger drags the grid (goal 2 ms).
+// FilterChange: a filter button pressed and its frame: the grid laid out again (goal 8 ms).
+// OrderChange: the order drop-down changed and its frame.
+// CanvasOrder: UISystem::canvasesInOrder with 300 top-level objects, nothing changed / after a
+//   change of the hierarchy.
+// SoftwareFrame: the open collection's draw list rendered by the software renderer (goal 8 ms).
+// Build with -DCMAKE_BUILD_TYPE=RelWithDebInfo (as ./test does) before reading the figures.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <random>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UISystem.h"
+#include "game/battle/BattleStatus.h"
+#include "game/monsters/Monster.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/presentation/DialogManager.h"
+#include "game/presentation/SceneController.h"
+#include "game/screens/Collection.h"
+#include "game/state/GameStatus.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace jewelkin;
+using Clock = std::chrono::steady_clock;
+constexpr float kDt = engine::Engine::kFixedStep;
+
+// The collection shown with every monster collected, every filter on.
+struct OpenCollection {
+  fs::path dir;
+  engine::RenderBackend backend;
+  Collection* script = nullptr;
+  engine::ScrollRect* scroll = nullptr;
+
+  OpenCollection() {
+    std::random_device rd;
+    dir = fs::temp_directory_path() / ("jewelkin-collection-bench-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    engine::Log::SetListenerForTests([](engine::LogLevel, std::string_view) {});
+    engine::Engine::ResetForTests();
+    engine::Clock::SetFixed({2026, 12, 23, 14, 20, 0, 0});
+    engine::Prefs::Open(dir);
+    engine::App::SetScreenSize({540, 960});
+    backend.Open(engine::RenderBackend::Mode::None, 540, 960);
+    engine::UISystem::Install(&backend);
+    ResourceManager::ReadResources();
+    ResourceManager::ReadMonsters();
+    GameStatus::LoadUserStatus();
+    BattleStatus::ResetForTests();
+    for (int32_t id = 0; id < 100; ++id) {
+      GameStatus::SetMonsterLevel(id, 1 + id % 9);
+      GameStatus::monsters()[static_cast<size_t>(id)]->InitializeFullStatus();
+    }
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::SceneManager::LoadSceneAsync("Collection");
+    Run(3);
+    script = dynamic_cast<Collection*>(BattleStatus::collection.get());
+    if (!script) return;
+    // Shown without the fade: the frames measured are those of the open screen.
+    script->canvas_Background->enabled = true;
+    script->canvas_Collection->enabled = true;
+    script->FilterAllElement_OnClick();
+    scroll = engine::GameObject::Find("ScrollView_Collection")->GetComponent<engine::ScrollRect>();
+    Frame();
+    Frame();
+  }
+  ~OpenCollection() {
+    engine::UISystem::Uninstall();
+    BattleStatus::ResetForTests();
+    engine::Engine::ResetForTests();
+    GameStatus::ResetForTests();
+    ResourceManager::ResetForTests();
+    SceneController::ResetForTests();
+    DialogManager::ResetForTests();
+    backend.Close();
+    engine::Prefs::ResetForTests();
+    engine::Log::SetListenerForTests(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  static void Run(int frames) {
+    for (int i = 0; i < frames; ++i) engine::Engine::Step(kDt);
+  }
+  // One displayed frame headless: the engine's step and the draw list the window would get.
+  static void Frame() {
+    engine::Engine::Step(kDt);
+    benchmark::DoNotOptimize(engine::UISystem::BuildDrawList().quadCount());
+  }
+};
+
+double Seconds(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_Collection_SteadyFrame(benchmark::State& state) {
+  OpenCollection game;
+  if (!game.script) return state.SkipWithError("the collection did not start");
+  long allocations = 0, frames = 0;
+  for (auto _ : state) {
+    const long before = gAllocations.load();
+    OpenCollection::Frame();
+    allocations += gAllocations.load() - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["quads"] = static_cast<double>(engine::UISystem::drawList().quadCount());
+}
+BENCHMARK(BM_Collection_SteadyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Collection_ScrollFrame(benchmark::State& state) {
+  OpenCollection game;
+  if (!game.script) return state.SkipWithError("the collection did not start");
+  // A finger held on the grid moving 12 pixels a frame, down and back up the whole list.
+  const engine::Vec2 start{270, 700};
+  engine::Vec2 at = start;
+  float step = -12;
+  engine::EventSystem::PointerDown(0, at);
+  OpenCollection::Frame();
+  long allocations = 0, frames = 0;
+  double worst = 0;
+  for (auto _ : state) {
+    const float position = game.scroll->verticalNormalizedPosition();
+    if ((step < 0 && position <= 0.01f) || (step > 0 && position >= 0.99f)) step = -step;
+    at = at + engine::Vec2{0, step};
+    const long before = gAllocations.load();
+    const auto t0 = Clock::now();
+    engine::EventSystem::PointerMove(0, at);
+    OpenCollection::Frame();
+    const double t = Seconds(t0);
+    state.SetIterationTime(t);
+    worst = std::max(worst, t);
+    allocations += gAllocations.load() - before;
+    ++frames;
+  }
+  engine::EventSystem::PointerUp(0, at);
+  state.counters["worst_ms"] = worst * 1000;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_Collection_ScrollFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Collection_FilterChange(benchmark::State& state) {
+  OpenCollection game;
+  if (!game.script) return state.SkipWithError("the collection did not start");
+  double worst = 0;
+  bool fire_only = false;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    // Fire alone, then every element again: each press lays the whole grid out.
+    game.script->FilterFire_OnClick();
+    OpenCollection::Frame();
+    const double t = Seconds(t0);
+    state.SetIterationTime(t);
+    worst = std::max(worst, t);
+    fire_only = !fire_only;
+  }
+  state.counters["worst_ms"] = worst * 1000;
+}
+BENCHMARK(BM_Collection_FilterChange)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Collection_OrderChange(benchmark::State& state) {
+  OpenCollection game;
+  if (!game.script) return state.SkipWithError("the collection did not start");
+  int value = 0;
+  double worst = 0;
+  for (auto _ : state) {
+    value = (value + 1) % 5;
+    const auto t0 = Clock::now();
+    game.script->dropdown_Order->set_value(value);
+    OpenCollection::Frame();
+    const double t = Seconds(t0);
+    state.SetIterationTime(t);
+    worst = std::max(worst, t);
+  }
+  state.counters["worst_ms"] = worst * 1000;
+}
+BENCHMARK(BM_Collection_OrderChange)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_CanvasOrder(benchmark::State& state) {
+  engine::Engine::ResetForTests();
+  for (int i = 0; i < 300; ++i) engine::GameObject::Create("Root " + std::to_string(i));
+  for (int i = 0; i < 6; ++i)
+    engine::GameObject::Create("Canvas " + std::to_string(i))
+        ->AddComponent<engine::Canvas>()
+        ->sortOrder = 6 - i;
+  const bool changing = state.range(0) != 0;
+  for (auto _ : state) {
+    if (changing) engine::World::TouchHierarchy();
+    benchmark::DoNotOptimize(engine::UISystem::canvasesInOrder().size());
+  }
+  engine::Engine::ResetForTests();
+}
+// Argument 0: nothing changed since the last call; 1: the hierarchy changed before each call.
+BENCHMARK(BM_CanvasOrder)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+void BM_Collection_SoftwareFrame(benchmark::State& state) {
+  OpenCollection game;
+  if (!game.script) return state.SkipWithError("the collection did not start");
+  engine::RenderBackend off;
+  off.Open(engine::RenderBackend::Mode::Offscreen, 540, 960);
+  OpenCollection::Frame();
+  int calls = 0;
+  for (auto _ : state) calls = off.Draw(engine::UISystem::drawList());
+  state.counters["draw_calls"] = calls;
+  off.Close();
+}
+BENCHMARK(BM_Collection_SoftwareFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -19,18 +19,18 @@ namespace engine {
 
 namespace {
 
-const ScriptClass<Gallery> kGallery =
-    std::move(ScriptClass<Gallery>("Gallery")
-                  .Handler("Count_OnClick", &Gallery::Count_OnClick)
-                  .Handler("Volume_OnChanged", &Gallery::Volume_OnChanged)
-                  .Handler("Language_OnChanged", &Gallery::Language_OnChanged)
-                  .Handler("Name_OnChanged", &Gallery::Name_OnChanged));
-
-template <typename T>
-T* Child(Component& self, const char* path) {
-  RectTransform* t = self.transform().Find(path);
-  return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
+const auto kRegistration = ScriptClass<Gallery>("Gallery")
+                               .Reference("Text_Count", &Gallery::text_Count)
+                               .Reference("Slider_Volume", &Gallery::slider_Volume)
+                               .Reference("Text_Volume", &Gallery::text_Volume)
+                               .Reference("Dropdown_Language", &Gallery::dropdown_Language)
+                               .Reference("Text_Language", &Gallery::text_Language)
+                               .Reference("InputField_Name", &Gallery::input_field_Name)
+                               .Reference("Text_Hello", &Gallery::text_Hello)
+                               .Handler("Count_OnClick", &Gallery::Count_OnClick)
+                               .Handler("Volume_OnChanged", &Gallery::Volume_OnChanged)
+                               .Handler("Language_OnChanged", &Gallery::Language_OnChanged)
+                               .Handler("Name_OnChanged", &Gallery::Name_OnChanged);
 
 }  // namespace
 
@@ -50,29 +50,24 @@ Scene* Gallery::Load() {
 
 void Gallery::Count_OnClick() {
   ++count_;
-  if (Text* t = Child<Text>(*this, "Text_Count"))
-    t->set_text("Taps: " + std::to_string(count_) + " / タップ：" + std::to_string(count_) + "回");
+  text_Count->set_text("Taps: " + std::to_string(count_) + " / タップ：" + std::to_string(count_) +
+                       "回");
 }
 
 void Gallery::Volume_OnChanged() {
-  Slider* s = Child<Slider>(*this, "Slider_Volume");
-  if (Text* t = Child<Text>(*this, "Text_Volume"); t && s)
-    t->set_text(std::to_string(static_cast<int>(s->value())));
+  text_Volume->set_text(std::to_string(static_cast<int>(slider_Volume->value())));
 }
 
 void Gallery::Language_OnChanged() {
-  Dropdown* d = Child<Dropdown>(*this, "Dropdown_Language");
-  if (Text* t = Child<Text>(*this, "Text_Language");
-      t && d && d->value() < static_cast<int>(d->options.size()))
-    t->set_text(d->options[d->value()].text);
+  const Dropdown& d = *dropdown_Language;
+  if (d.value() >= 0 && d.value() < static_cast<int>(d.options.size()))
+    text_Language->set_text(d.options[static_cast<size_t>(d.value())].text);
 }
 
 void Gallery::Name_OnChanged() {
-  InputField* f = Child<InputField>(*this, "InputField_Name");
-  Text* t = Child<Text>(*this, "Text_Hello");
-  if (!f || !t) return;
-  t->set_text(f->text().empty() ? "Hello! / こんにちは！"
-                                : "Hello, " + f->text() + "!\nこんにちは、" + f->text() + "さん！");
+  const std::string& name = input_field_Name->text();
+  text_Hello->set_text(name.empty() ? "Hello! / こんにちは！"
+                                    : "Hello, " + name + "!\nこんにちは、" + name + "さん！");
 }
 
 }  // namespace engine

@@ -4,7 +4,11 @@
 
 namespace engine {
 
+class Dropdown;
+class InputField;
 class Scene;
+class Slider;
+class Text;
 
 // Script of the engine gallery, a packaged scene that shows every piece of the UI kit and reacts
 // to the player (the game binary shows it until the game's first scene exists).
@@ -20,6 +24,14 @@ class Gallery : public Component {
   void Language_OnChanged();
   void Name_OnChanged();
   int count() const { return count_; }
+
+  Text* text_Count = nullptr;
+  Slider* slider_Volume = nullptr;
+  Text* text_Volume = nullptr;
+  Dropdown* dropdown_Language = nullptr;
+  Text* text_Language = nullptr;
+  InputField* input_field_Name = nullptr;
+  Text* text_Hello = nullptr;
 
  private:
   int count_ = 0;

@@ -24,7 +24,8 @@ for _ in $(seq 1 100); do
 done
 [ -n "$wid" ] || { echo "no game window"; cat "$work/game.log"; exit 1; }
 # The counter text sits at reference (0, -750) of 1080 x 1920: 60 reference units tall.
-region() { import -window "$wid" -crop 460x40+40+835 +repage "$1"; }
+# A capture that hangs (a busy X server) is retried rather than waited on for ever.
+region() { for _ in 1 2 3; do timeout 10 import -window "$wid" -crop 460x40+40+835 +repage "$1" && return 0; done; return 1; }
 sleep 1
 region "$work/before.png"
 # The tap button is centred at reference (-250, -870): pixel (145, 915) of the 540 x 960 window.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -106,6 +108,24 @@ class ScriptClass {
   ScriptClass& Reference(std::string path, M T::*member) & {
     AddReference(std::move(path), member);
     return *this;
+  }
+  // One entry of an array member, for screens that keep one object per element or slot:
+  //   .Reference("Button_Quest1", &Quest::game_objects_Button_Quest, 0)
+  template <typename M, size_t N>
+  ScriptClass&& Reference(std::string path, std::array<M, N> T::*member, size_t index) && {
+    using Target = detail::ReferenceTarget<M>;
+    using X = typename Target::type;
+    if (index >= N)
+      throw std::logic_error("script " + name_ + ": reference " + path + " names entry " +
+                             std::to_string(index) + " of an array of " + std::to_string(N));
+    ScriptRegistry::AddReference(
+        name_, std::move(path), [member, index](Component& c, GameObject& o) -> std::string {
+          X* part = detail::ReferencedPart<X>(o);
+          if (!part) return "lacks its " + detail::ReadableTypeName(typeid(X).name()) + " element";
+          Target::Assign((static_cast<T&>(c).*member)[index], part);
+          return {};
+        });
+    return std::move(*this);
   }
   // A handler that is not a plain member function: fn(T&).
   template <typename F>

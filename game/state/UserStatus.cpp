@@ -107,7 +107,7 @@ void UserStatus::Initialize() {
   tf_ = 0;
   bd_ = 0;
   set_experience_point(std::vector<uint64_t>(6, 0));
-  rk_ = {5, 5, 5, 5, 5};
+  rk_.assign(5, NEW_GAME_RANK);
   ml_.assign(rows, 0);
   ru_.resize(RECENT_COUNT);
   for (int32_t i = 0; i < RECENT_COUNT; ++i) ru_[static_cast<size_t>(i)] = i;
@@ -204,7 +204,8 @@ std::vector<std::string> UserStatus::ClampToRules() {
   Clamp(tf_, 0, kMaxTutorialFlag, "tf", out);
   Clamp(bd_, 0, kMax, "bd", out);
   ClampAll(xp_, 6, uint64_t{0}, kMaxExperiencePoint, "xp", out);
-  ClampAll(rk_, kAll, 1, kMax, "rk", out);
+  // A rank below the new-game rank would make rank-ups (next rank: the cube) all but free.
+  ClampAll(rk_, kAll, NEW_GAME_RANK, kMax, "rk", out);
   ClampAll(ml_, kAll, 0, kMax, "ml", out);
   ClampAll(ky_, kAll, 0, kMax, "ky", out);
   ClampAll(fl_, kAll, 1, kMaxFriendLevel, "fl", out);

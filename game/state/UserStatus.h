@@ -23,6 +23,8 @@ class UserStatus {
   // A stored array longer than this (a real one has one entry per catalogue row at most) is
   // refused: the field keeps its new-game value and the stored value is kept aside.
   static constexpr size_t kMaxArrayLength = 10000;
+  // Every element's skill rank in a new record; ranks only ever rise from it.
+  static constexpr int32_t NEW_GAME_RANK = 5;
 
   // Every field to its new-game value; also replaces the roster with an empty list.
   void Initialize();
@@ -93,8 +95,8 @@ class UserStatus {
   void ReadStoredValue();
   void FillShortArrays(const UserStatus& defaults);
   // Brings values of the right type but outside the record's rules into range (chapter and world
-  // from 1, counts from 0, ranks from 1, friend levels 1 to 9999, tutorial step 0 to 8, XP pools
-  // to kMaxExperiencePoint); one line per change.
+  // from 1, counts from 0, ranks from the new-game rank, friend levels 1 to 9999, tutorial step 0
+  // to 8, XP pools to kMaxExperiencePoint); one line per change.
   std::vector<std::string> ClampToRules();
   void ReplaceInvalidRecentIds(std::vector<std::string>& replaced);
   static void KeepUnreadable(const std::string& stored, const std::string& why);

@@ -255,7 +255,7 @@ TEST_F(UserStatusTest, ValuesOutsideTheRulesAreClampedAndTheStoredValueKept) {
   EXPECT_EQ(r.boss_damage(), 0);
   EXPECT_EQ(r.experience_point(),
             (std::vector<uint64_t>{9999999999999ull, 1, 2, 3, 4, 9999999999999ull, 7}));
-  EXPECT_EQ(r.rank(), (std::vector<int32_t>{1, 1, 5, 9999, 20000}));
+  EXPECT_EQ(r.rank(), (std::vector<int32_t>{5, 5, 5, 9999, 20000}));
   EXPECT_EQ(r.monster_level()[0], 0);
   EXPECT_EQ(r.monster_level()[1], 3);
   EXPECT_EQ(GameStatus::monsters()[0]->level(), 0);
@@ -269,7 +269,7 @@ TEST_F(UserStatusTest, ValuesOutsideTheRulesAreClampedAndTheStoredValueKept) {
   EXPECT_EQ(r.days_count(), 1);
   EXPECT_EQ(engine::Prefs::GetString(UserStatus::KEPT_KEY), stored);
   EXPECT_TRUE(Logged("cn = -7 -> 1")) << Joined();
-  EXPECT_TRUE(Logged("rk[1] = -3 -> 1")) << Joined();
+  EXPECT_TRUE(Logged("rk[1] = -3 -> 5")) << Joined();
 
   // A valid record loads untouched and keeps nothing aside; a stray recent id is kept aside.
   engine::Prefs::DeleteKey(UserStatus::KEPT_KEY);

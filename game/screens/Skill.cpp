@@ -1,0 +1,239 @@
+#include "game/screens/Skill.h"
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/ScriptRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/monsters/Monster.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/presentation/AnimationPattern.h"
+#include "game/presentation/DialogManager.h"
+#include "game/presentation/SceneController.h"
+#include "game/presentation/SceneNames.h"
+#include "game/screens/BoxRoomRules.h"
+#include "game/screens/SkillRules.h"
+#include "game/state/GameStatus.h"
+#include "game/state/NumberFormat.h"
+#include "game/state/UserStatus.h"
+
+namespace jewelkin {
+namespace {
+
+const auto kRegistration =
+    engine::ScriptClass<Skill>("Skill")
+        .Reference("Text_StatusDetail_Name", &Skill::text_Name)
+        .Reference("Text_StatusDetail_XP", &Skill::text_XP)
+        .Reference("Text_StatusDetail_Rate", &Skill::text_Rate)
+        .Reference("Text_StatusDetail_BattleCount", &Skill::text_BattleCount)
+        .Reference("Text_StatusDetail_BoxCount", &Skill::text_BoxCount)
+        .Reference("Text_StatusDetail_Days", &Skill::text_Days)
+        .Reference("Text_StatusDetail_TotalAssets", &Skill::text_TotalAssets)
+        .Reference("Text_StatusDetail_QuestsCleared", &Skill::text_QuestsCleared)
+        .Reference("Text_StatusDetail_BossRushRecord", &Skill::text_BossRushRecord)
+        .Reference("Button_RankUpWood", &Skill::image_SkillRank, 0)
+        .Reference("Button_RankUpFire", &Skill::image_SkillRank, 1)
+        .Reference("Button_RankUpEarth", &Skill::image_SkillRank, 2)
+        .Reference("Button_RankUpMetal", &Skill::image_SkillRank, 3)
+        .Reference("Button_RankUpWater", &Skill::image_SkillRank, 4)
+        .Reference("Button_RankUpWood", &Skill::button_SkillRank, 0)
+        .Reference("Button_RankUpFire", &Skill::button_SkillRank, 1)
+        .Reference("Button_RankUpEarth", &Skill::button_SkillRank, 2)
+        .Reference("Button_RankUpMetal", &Skill::button_SkillRank, 3)
+        .Reference("Button_RankUpWater", &Skill::button_SkillRank, 4)
+        .Reference("Text_Rank_Wood", &Skill::text_SkillRank, 0)
+        .Reference("Text_Rank_Fire", &Skill::text_SkillRank, 1)
+        .Reference("Text_Rank_Earth", &Skill::text_SkillRank, 2)
+        .Reference("Text_Rank_Metal", &Skill::text_SkillRank, 3)
+        .Reference("Text_Rank_Water", &Skill::text_SkillRank, 4)
+        .Reference("Text_XP_Wood", &Skill::text_SkillXP, 0)
+        .Reference("Text_XP_Fire", &Skill::text_SkillXP, 1)
+        .Reference("Text_XP_Earth", &Skill::text_SkillXP, 2)
+        .Reference("Text_XP_Metal", &Skill::text_SkillXP, 3)
+        .Reference("Text_XP_Water", &Skill::text_SkillXP, 4)
+        .Reference("Slider_XP_Wood", &Skill::slider_SkillXP, 0)
+        .Reference("Slider_XP_Fire", &Skill::slider_SkillXP, 1)
+        .Reference("Slider_XP_Earth", &Skill::slider_SkillXP, 2)
+        .Reference("Slider_XP_Metal", &Skill::slider_SkillXP, 3)
+        .Reference("Slider_XP_Water", &Skill::slider_SkillXP, 4)
+        .Handler("RankUpWood", &Skill::RankUpWood)
+        .Handler("RankUpFire", &Skill::RankUpFire)
+        .Handler("RankUpEarth", &Skill::RankUpEarth)
+        .Handler("RankUpMetal", &Skill::RankUpMetal)
+        .Handler("RankUpWater", &Skill::RankUpWater)
+        .Handler("Back_OnClick", &Skill::Back_OnClick);
+
+constexpr size_t kPool = 5;
+constexpr int32_t kTutorialSkill = 3;
+
+// Counts of the record are never negative in play; an edited one shows 0 rather than a wrapped
+// number.
+std::string Count(int32_t v) {
+  return FormatNumber(v < 0 ? 0 : static_cast<uint64_t>(v));
+}
+
+}  // namespace
+
+std::string Skill::ElementName(Element element) {
+  static const char* kNames[5] = {"Wood", "Fire", "Earth", "Metal", "Water"};
+  const auto e = static_cast<size_t>(element);
+  return e < 5 ? kNames[e] : "";
+}
+
+std::string Skill::QuestionMessage(Element element, int64_t cost) {
+  const std::string amount = FormatNumber(static_cast<uint64_t>(cost < 0 ? 0 : cost));
+  return "To upgrade the " + GameStatus::ElementToEnglish(element) +
+         " skill rank,\nyou need to allocate\n" + amount + " more XP\n\n" +
+         GameStatus::ElementToJapanese(element) + "スキルのランクアップには\nあと" + amount +
+         "のXPを\n割り振る必要があります";
+}
+
+void Skill::Start() {
+  animation_manager = std::make_unique<AnimationManager>();
+  // The screen is only reached from a running game, with its record loaded.
+  if (!GameStatus::user_status) {
+    engine::Log::Error("Skill: no game is running; no rank can be raised");
+    for (engine::Button* b : button_SkillRank) b->interactable = false;
+    return;
+  }
+  user_status = GameStatus::user_status.get();
+  UpdateStatus();
+}
+
+void Skill::UpdateStatus() {
+  GameStatus::UpdateUserStatus();
+  const UserStatus& r = *user_status;
+  const std::vector<uint64_t>& xp = r.experience_point();
+  text_Name->set_text(r.user_name());
+  text_XP->set_text(FormatNumber(xp[kPool]));
+  text_BattleCount->set_text("Wins:" + Count(r.win_count()) + " / Loses:" + Count(r.lose_count()));
+  const std::vector<int32_t>& boxes = r.boxes();
+  text_BoxCount->set_text(Count(boxes[static_cast<size_t>(BoxRank::Bronze)]) + "\n" +
+                          Count(boxes[static_cast<size_t>(BoxRank::Silver)]) + "\n" +
+                          Count(boxes[static_cast<size_t>(BoxRank::Gold)]));
+  text_Days->set_text(Count(r.days_count()));
+  text_TotalAssets->set_text(FormatNumber(GameStatus::TotalAssets()));
+  text_QuestsCleared->set_text(Count(r.quests_cleared()));
+  text_BossRushRecord->set_text(Count(r.boss_rush_record()));
+
+  size_t owned = 0;
+  for (const auto& m : GameStatus::monsters()) owned += m->exists() ? 1 : 0;
+  const size_t n = ResourceManager::base_monsters.size();
+  text_Rate->set_text(std::to_string(owned) + " / " + std::to_string(n) + " (" +
+                      std::to_string(n == 0 ? 0 : owned * 100 / n) + "%)");
+
+  for (size_t e = 0; e < 5; ++e) {
+    const auto element = static_cast<Element>(e);
+    const int32_t rank = r.rank()[e];
+    image_SkillRank[e]->color = engine::Color::White();
+    if (SkillRules::IsMax(rank)) {
+      button_SkillRank[e]->interactable = false;
+      text_SkillRank[e]->set_text(std::to_string(rank) + "\nMAX!!");
+      text_SkillXP[e]->set_text("");
+      slider_SkillXP[e]->set_maxValue(1);
+      slider_SkillXP[e]->set_value(1);
+      continue;
+    }
+    const uint64_t next = GameStatus::XPForNextRank(element);
+    text_SkillRank[e]->set_text(std::to_string(rank) + " ⇒ " + std::to_string(rank + 1));
+    if (!SkillRules::Affordable(next, xp[e], xp[kPool])) {
+      button_SkillRank[e]->interactable = false;
+    } else {
+      button_SkillRank[e]->interactable = true;
+      animation_manager->PaletteAnimation(image_SkillRank[e], AnimationPattern::colors_FeebleFlash,
+                                          xp[e] < next ? 1.0f : 0.5f, -1);
+    }
+    text_SkillXP[e]->set_text("XP: " + FormatNumber(xp[e]) + "\nNext: " + FormatNumber(next));
+    slider_SkillXP[e]->set_maxValue(static_cast<float>(next));
+    slider_SkillXP[e]->set_value(static_cast<float>(xp[e]));
+  }
+}
+
+void Skill::RankUpWood() {
+  ConfirmRankUp(Element::Wood);
+}
+void Skill::RankUpFire() {
+  ConfirmRankUp(Element::Fire);
+}
+void Skill::RankUpEarth() {
+  ConfirmRankUp(Element::Earth);
+}
+void Skill::RankUpMetal() {
+  ConfirmRankUp(Element::Metal);
+}
+void Skill::RankUpWater() {
+  ConfirmRankUp(Element::Water);
+}
+
+void Skill::ConfirmRankUp(Element element) {
+  // Input is only locked once the question opens; a press before that is ignored.
+  if (question_pending || !user_status) return;
+  const auto e = static_cast<size_t>(element);
+  const uint64_t next = GameStatus::XPForNextRank(element);
+  const uint64_t own = user_status->experience_point()[e];
+  if (SkillRules::IsMax(user_status->rank()[e])) return;
+  const int64_t cost = SkillRules::Cost(next, own);
+  if (cost < 1) {
+    ExecuteRankUp(element);
+    return;
+  }
+  question_pending = true;
+  engine::Ref<Skill> self(this);
+  DialogManager::OpenDialogOKCancel(
+      ResourceManager::sprite_Element[e], ElementName(element), QuestionMessage(element, cost),
+      [self, element] {
+        if (!self) return;
+        self->question_pending = false;
+        self->ExecuteRankUp(element);
+      },
+      [self] {
+        if (self) self->question_pending = false;
+      });
+}
+
+void Skill::ExecuteRankUp(Element element) {
+  const auto e = static_cast<size_t>(element);
+  UserStatus& r = *user_status;
+  std::vector<uint64_t>& xp = r.experience_point();
+  const int32_t rank = r.rank()[e];
+  // Paid as it stands now, not as it stood when the question was asked.
+  const uint64_t need = GameStatus::XPForNextRank(element);
+  const SkillRules::Payment payment = SkillRules::Pay(need, xp[e], xp[kPool]);
+  if (SkillRules::IsMax(rank) || !payment.paid) {
+    if (!SkillRules::IsMax(rank))
+      DialogManager::OpenDialog(ResourceManager::sprite_Element[e], ElementName(element),
+                                QuestionMessage(element, SkillRules::Cost(need, xp[e])));
+    animation_manager->StopAllAnimations();
+    UpdateStatus();
+    return;
+  }
+  const std::string english = GameStatus::ElementToEnglish(element);
+  const std::string japanese = GameStatus::ElementToJapanese(element);
+  DialogManager::OpenDialog(
+      ResourceManager::sprite_Element[e], ElementName(element),
+      "Your " + english + " skill rank\nhas upgraded!\n" + japanese + "スキルがランクアップ！\n\n" +
+          std::to_string(rank) + " ⇒ " + std::to_string(rank + 1) + "\n\nYour " + english +
+          " color ability\nhas reinforced!\nあなたの " + japanese + "カラーの能力が強化！");
+  r.rank()[e] = rank + 1;
+  xp[e] = payment.own;
+  xp[kPool] = payment.pool;
+  for (const auto& m : GameStatus::monsters()) m->UpdateFullStatus();
+  animation_manager->StopAllAnimations();
+  UpdateStatus();
+  r.Save();
+}
+
+void Skill::Back_OnClick() {
+  if (user_status && user_status->tutorial_flag() == kTutorialSkill) {
+    user_status->set_tutorial_flag(kTutorialSkill + 1);
+    user_status->Save();
+  }
+  animation_manager->StopAllAnimations();
+  SceneController::ChangeScene(SceneName::MainMenu, SceneName::Skill);
+}
+
+}  // namespace jewelkin

@@ -11,6 +11,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -43,6 +44,9 @@ const auto kRegistration =
         .Reference("Button_Straight", &Adventure::game_object_ButtonStraight)
         .Reference("Panel_AdventureBackground", &Adventure::rect_transform_BackgroundHolder)
         .Reference("Image_AdventureBackdrop", &Adventure::image_Backdrop)
+        .Reference("Panel_WorldInformationArea", &Adventure::rect_transform_WorldInformationArea)
+        .Reference("Panel_Progress", &Adventure::rect_transform_Progress)
+        .Reference("Panel_Adventure/Button_Back", &Adventure::rect_transform_Back)
         .Handler("MoveStraight", &Adventure::MoveStraight)
         .Handler("MoveLeft", &Adventure::MoveLeft)
         .Handler("MoveRight", &Adventure::MoveRight)
@@ -51,6 +55,9 @@ const auto kRegistration =
 // The size the background pictures are drawn for.
 constexpr float kPictureWidth = 1080;
 constexpr float kPictureHeight = 1920;
+
+// Where the panels go on a landscape screen (1920 x 1080 units), by their anchors in the scene.
+constexpr Adventure::Placement kLandscape{{-770, -1090}, {-520, 250}, 0.8f, {460, 390}, {210, 110}};
 
 constexpr const char* kSurprised = "** The Monsters Surprised You! **";
 
@@ -114,10 +121,27 @@ void Adventure::Start() {
 }
 
 void Adventure::Update() {
-  if (!rect_transform_BackgroundHolder) return;
   const engine::Vec2 screen = transform().size();
   const float s = std::max({1.f, screen.x / kPictureWidth, screen.y / kPictureHeight});
   rect_transform_BackgroundHolder->set_localScale({s, s, 1});
+
+  // In landscape the header and its notice take the top middle: the world's name and the
+  // progress go below them on the left, the routes to the right.
+  const bool landscape = screen.x > screen.y;
+  if (layout_ == (landscape ? Layout::Landscape : Layout::Portrait)) return;
+  if (layout_ == Layout::Unset) {
+    portrait_ = {
+        rect_transform_WorldInformationArea->anchoredPosition(),
+        rect_transform_Progress->anchoredPosition(), rect_transform_Progress->localScale().x,
+        rect_transform_AdventureUI->anchoredPosition(), rect_transform_Back->anchoredPosition()};
+  }
+  layout_ = landscape ? Layout::Landscape : Layout::Portrait;
+  const Placement& p = landscape ? kLandscape : portrait_;
+  rect_transform_WorldInformationArea->set_anchoredPosition(p.world_information);
+  rect_transform_Progress->set_anchoredPosition(p.progress);
+  rect_transform_Progress->set_localScale({p.progress_scale, p.progress_scale, 1});
+  rect_transform_AdventureUI->set_anchoredPosition(p.routes);
+  rect_transform_Back->set_anchoredPosition(p.back);
 }
 
 void Adventure::CreateRoots() {
@@ -252,6 +276,17 @@ void Adventure::Battle() {
     return;
   }
   BattleStatus::ShowCollectionWindow();
+  StartRoutine(UnloadWhenCovered());
+}
+
+engine::Routine Adventure::UnloadWhenCovered() {
+  // The collection window fades in behind the fader; the map goes once the fader covers it (or
+  // after a second, should that fade have been cut short), so it never vanishes in plain view.
+  float waited = 0;
+  while (waited < 1 && SceneController::image_Fader && SceneController::image_Fader->color.a < 1) {
+    co_await engine::NextFrame{};
+    waited += engine::Time::deltaTime();
+  }
   SceneController::UnloadScene(SceneName::Adventure);
 }
 

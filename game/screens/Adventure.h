@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/routine/Routine.h"
 #include "game/presentation/AnimationManager.h"
 #include "game/presentation/Frame.h"
 #include "game/screens/AdventureRules.h"
@@ -56,6 +57,15 @@ class Adventure : public engine::Component {
   engine::RectTransform* rect_transform_BackgroundHolder = nullptr;
   // A dimmed copy of the world's picture behind both, showing between them during a turn.
   engine::Image* image_Backdrop = nullptr;
+  // The groups placed anew when the screen turns between portrait and landscape.
+  engine::RectTransform* rect_transform_WorldInformationArea = nullptr;
+  engine::RectTransform* rect_transform_Progress = nullptr;
+  engine::RectTransform* rect_transform_Back = nullptr;
+  struct Placement {
+    engine::Vec2 world_information, progress;
+    float progress_scale;
+    engine::Vec2 routes, back;
+  };
 
   FrameTable frames_MoveRight;
   FrameTable frames_MoveLeft;
@@ -98,8 +108,12 @@ class Adventure : public engine::Component {
   // both have arrived (while this screen lives).
   void PlayStep(const FrameTable& frames, Action action);
   void ToBossScene();
+  engine::Routine UnloadWhenCovered();
 
   int32_t crossings_ = 0;
+  enum class Layout { Unset, Portrait, Landscape };
+  Layout layout_ = Layout::Unset;
+  Placement portrait_;
 };
 
 }  // namespace jewelkin

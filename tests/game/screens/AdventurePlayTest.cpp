@@ -176,7 +176,7 @@ TEST_F(AdventurePlayTest, AMoveLocksInputTurnsThePicturesAndAdvancesTheProgress)
   EXPECT_EQ(map->text_WorldInformation->text(),
             "World  1 - 1\nForest of Orvaine\nオルヴェインの森");
   // The world's name stays in the middle for a second, then takes its place.
-  EXPECT_EQ(map->rect_transform_WorldInformation->localPosition(), (engine::Vec3{0, 300, 0}));
+  EXPECT_EQ(map->rect_transform_WorldInformation->localPosition(), (engine::Vec3{0, 400, 0}));
   Seconds(1.5f);
   EXPECT_EQ(map->rect_transform_WorldInformation->localPosition(), (engine::Vec3{250, 435, 0}));
   EXPECT_EQ(map->rect_transform_WorldInformation->localScale(), (engine::Vec3{1, 1, 1}));

@@ -190,8 +190,10 @@ void Battle::EnemyChange() {
   next->Forward();
   const int32_t x = engine::Random::Range(-100, 100);
   const int32_t y = engine::Random::Range(-100, 100);
-  next->PutToBattleField(rect_transform_BattleField.get(),
-                         {static_cast<float>(x), static_cast<float>(y), 0});
+  next->home_offset = kEnemyHome;
+  next->PutToBattleField(
+      rect_transform_BattleField.get(),
+      {static_cast<float>(x) + kEnemyHome.x, static_cast<float>(y) + kEnemyHome.y, 0});
   image_ActionBar_Enemy->sprite = next->sprite();
   image_ActionBar_Enemy->color = next->color_element();
 }
@@ -241,8 +243,10 @@ void Battle::FrameStep() {
     monster_AllyFighter->Forward();
     const int32_t x = engine::Random::Range(-100, 100);
     const int32_t y = engine::Random::Range(-100, 100);
-    monster_AllyFighter->PutToBattleField(rect_transform_BattleField.get(),
-                                          {static_cast<float>(x), static_cast<float>(y), 0});
+    monster_AllyFighter->home_offset = kMemberHome;
+    monster_AllyFighter->PutToBattleField(
+        rect_transform_BattleField.get(),
+        {static_cast<float>(x) + kMemberHome.x, static_cast<float>(y) + kMemberHome.y, 0});
     image_ActionBar_Ally->sprite = monster_AllyFighter->sprite();
     image_ActionBar_Ally->color = monster_AllyFighter->color_element();
   }
@@ -252,10 +256,12 @@ void Battle::FrameStep() {
   // The fighter lower on the field is drawn in front; at equal height the opponent is.
   engine::RectTransform* ally_anchor = monster_AllyFighter->rect_transform_Anchor();
   engine::RectTransform* enemy_anchor = monster_EnemyFighter->rect_transform_Anchor();
-  if (ally_anchor->localPosition().y < enemy_anchor->localPosition().y)
-    ally_anchor->SetAsLastSibling();
-  else
-    enemy_anchor->SetAsLastSibling();
+  // Only the two change places: floating numbers on the field stay above both.
+  engine::RectTransform* front =
+      ally_anchor->localPosition().y < enemy_anchor->localPosition().y ? ally_anchor : enemy_anchor;
+  engine::RectTransform* back = front == ally_anchor ? enemy_anchor : ally_anchor;
+  if (front->GetSiblingIndex() < back->GetSiblingIndex())
+    front->SetSiblingIndex(back->GetSiblingIndex());
 
   const BattleRules::Gains gains = BattleRules::ScaleSpeeds(monster_AllyFighter->current_speed,
                                                             monster_EnemyFighter->current_speed);
@@ -312,6 +318,8 @@ engine::Routine Battle::Win() {
 
 engine::Routine Battle::Lose() {
   co_await WaitFor::a_second;
+  // Nobody is to be sent in any more.
+  game_object_Panel_Tips->SetActive(false);
   UserStatus& record = *GameStatus::user_status;
   engine::SpriteRef picture = ResourceManager::sprite_Information;
   if (const std::shared_ptr<QuestData> quest = GameStatus::current_quest) {
@@ -338,6 +346,8 @@ void Battle::Result() {
     m->SetFullStatusInteractable(true);
     GameStatus::GetJewel(m->id());
   }
+  // The battle's outcome is kept at once: closing the game on the next screen loses nothing.
+  GameStatus::user_status->Save();
   // Replaces whatever was waiting for the queue to empty.
   if (GameStatus::current_quest) {
     GameStatus::current_quest = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "game/battle/BattleStatus.h"
@@ -32,6 +33,10 @@ class Battle : public engine::Component {
  public:
   static constexpr int32_t PADDING = 20;
   static constexpr int32_t FULL_ACTION = 10000;
+  // Where the fighters stand, apart: the member lower left of the middle, the opponent upper
+  // right; their random spots are drawn around these.
+  static constexpr engine::Vec3 kMemberHome{-160, -150, 0};
+  static constexpr engine::Vec3 kEnemyHome{160, 150, 0};
 
   engine::Ref<engine::GameObject> game_object_Panel_Tips;
   engine::Ref<engine::Image> image_Background;

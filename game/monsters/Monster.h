@@ -247,6 +247,11 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   static constexpr engine::Color color_enemy{0.8f, 0.2f, 0.2f, 1};
   static constexpr engine::Color color_ally{0.2f, 0.8f, 0.2f, 1};
   static constexpr int32_t forward_pixels = 30;
+  // The floating text of an ability's effect beside a battle panel: its size, its gap to the
+  // panel and how far it rises.
+  static constexpr int32_t PANEL_EFFECT_FONT_SIZE = 48;
+  static constexpr float PANEL_EFFECT_GAP = 24;
+  static constexpr float PANEL_EFFECT_RISE = 100;
 
   static const FrameTable frames_FallGem_Self, frames_FallGem_Enemy, frames_FallGem_Ally;
   static const FrameTable frames_ReturnGem_Self, frames_ReturnGem_Enemy, frames_ReturnGem_Ally;

@@ -354,7 +354,16 @@ void Monster::BattlePanelAnimation(const std::string& effect, FrameTable frames)
   engine::RectTransform* panel = rect_transform_BattleStatus();
   panel->SetAsLastSibling();
   const Vec3 p = panel->localPosition();
-  ResourceManager::CreateNewTextDamage(panel->parent(), p.x, p.y - 50, 2, effect);
+  // The effect floats beside the panel, on the field's side of it, so that it never covers the
+  // name or the values it changes: above the members' panels, below the opponents'.
+  const float h = static_cast<float>(ResourceManager::battle_status.height);
+  const float y = camp == Camp::Enemy ? p.y - h / 2 - PANEL_EFFECT_GAP - PANEL_EFFECT_RISE
+                                      : p.y + h / 2 + PANEL_EFFECT_GAP;
+  engine::GameObject* text =
+      ResourceManager::CreateNewTextDamage(panel->parent(), p.x, y, 2, effect);
+  if (auto* t = text->GetComponent<engine::Text>()) t->fontSize = PANEL_EFFECT_FONT_SIZE;
+  // Shaded in the panel's colour, so that it reads over a light sky as over a dark field.
+  if (auto* gradient = text->GetComponent<engine::Gradient>()) gradient->bottomColor = color_camp();
   animation_manager.Animation(panel, std::move(frames), 0.5f, 1);
 }
 
@@ -455,8 +464,13 @@ void Monster::ShowDamage(int32_t damage) {
   drift.set_position({static_cast<float>(rx - x()) + home_offset.x,
                       static_cast<float>(ry - y()) + home_offset.y, 0});
   animation_manager.Animation(rect_transform_Anchor(), MakeFrameTable({drift}), 1, 1);
-  engine::GameObject* number = ResourceManager::CreateNewTextDamage(rect_transform_Anchor(), 0, 0,
-                                                                    1, std::to_string(damage));
+  // On the field at the monster's place rather than on its anchor: drawn after both fighters,
+  // the number is never hidden behind the other one's picture.
+  engine::RectTransform* anchor = rect_transform_Anchor();
+  engine::RectTransform* field = anchor->parent() ? anchor->parent() : anchor;
+  const Vec3 at = field == anchor ? Vec3{0, 0, 0} : anchor->localPosition();
+  engine::GameObject* number =
+      ResourceManager::CreateNewTextDamage(field, at.x, at.y, 1, std::to_string(damage));
   if (auto* gradient = number->GetComponentInChildren<engine::Gradient>(true))
     gradient->bottomColor = color_camp();
   if (auto* text = number->GetComponentInChildren<engine::Text>(true))

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/game/battle/BattleFixture.h"
 
@@ -101,6 +102,29 @@ TEST_F(AbilityTest, AppliesAlongTheElementCycles) {
   BattleStatus::enemies = {New(2, 1, Camp::Enemy), New(4, 1, Camp::Enemy), New(2, 1, Camp::Enemy)};
   water->ApplyAbility(false);
   EXPECT_EQ(water->current_defense, 6);
+}
+
+TEST_F(AbilityTest, ABeatenMemberIsRaisedLikeTheOthersAndStaysBeaten) {
+  // 0 Fire raising Earth attack on its own side; 1 Earth; 2 Water counting Metal opponents.
+  Catalogue({Row(0, "火", 1, 3, 3, 3, 3, "仲", "攻"), Row(1, "土", 1, 3, 3, 3, 3),
+             Row(2, "水", 1, 3, 3, 3, 3, "自", "速"), Row(3, "金", 1, 3, 3, 3, 3)});
+  const auto fire = New(0, 4, Camp::Ally);  // v = 8
+  const auto beaten = New(1, 5, Camp::Ally);
+  const auto water = New(2, 5, Camp::Ally);  // v = 10
+  beaten->current_vitality = 0;
+  water->current_vitality = 0;
+  BattleStatus::allies = {fire, beaten, water};
+  BattleStatus::enemies = {New(3, 1, Camp::Enemy), New(3, 1, Camp::Enemy), New(1, 1, Camp::Enemy)};
+  for (const auto& m : BattleStatus::allies) m->ApplyAbility(false);
+  BattleStatus::UpdateAllMonstersBattleStatus();
+  EXPECT_EQ(beaten->current_attack, 15 + 8);
+  EXPECT_EQ(water->current_speed, 15 + 2 * 10);
+  // Abilities change attack, defense and speed only: the beaten stay beaten.
+  for (const auto& m : {beaten, water}) {
+    EXPECT_EQ(m->current_vitality, 0);
+    EXPECT_TRUE(m->is_dead());
+    EXPECT_FALSE(m->button_BattleStatus()->interactable);
+  }
 }
 
 TEST_F(AbilityTest, FlashShowsTheValueOnEachAffectedPanel) {

@@ -48,6 +48,14 @@ class BattleFieldTest : public BattleFixture {
     for (auto* t : texts) out.push_back(t->text());
     return out;
   }
+  // The floating numbers placed on the field itself (not inside a fighter's anchor).
+  std::vector<engine::Text*> FieldNumbers() const {
+    std::vector<engine::Text*> out;
+    for (size_t i = 0; i < field->childCount(); ++i)
+      if (auto* t = field->GetChild(i)->gameObject()->GetComponent<engine::Text>())
+        out.push_back(t);
+    return out;
+  }
   static bool Has(const std::vector<std::string>& texts, const std::string& t) {
     return std::find(texts.begin(), texts.end(), t) != texts.end();
   }
@@ -159,6 +167,18 @@ TEST_F(BattleFieldTest, PanelShowsTheBattleValuesAndIsRebuiltWhenGone) {
   EXPECT_EQ(m->existing_game_object_BattleStatus(), nullptr);
 }
 
+TEST_F(BattleFieldTest, AfterALevelUpTheVitalityBarsShowTheNewFullValue) {
+  const auto m = OnField(0, 5, Camp::Self, {0, 0, 0});  // vitality 30
+  ASSERT_FLOAT_EQ(m->slider_Vitality_Battle->value(), 30);
+  m->set_level(10);
+  m->ResetBattleData();  // vitality 60, above the bars' old maximum
+  EXPECT_FLOAT_EQ(m->slider_Vitality_Battle->maxValue(), 60);
+  EXPECT_FLOAT_EQ(m->slider_Vitality_Battle->value(), 60);
+  EXPECT_FLOAT_EQ(m->slider_Vitality_BattleEntity->maxValue(), 60);
+  EXPECT_FLOAT_EQ(m->slider_Vitality_BattleEntity->value(), 60);
+  EXPECT_EQ(m->text_Vitality_Battle->text(), "60");
+}
+
 TEST_F(BattleFieldTest, AnAttackPushesTheTargetBackAndShowsTheDamageTwice) {
   engine::Random::InitState(3);
   const auto a = OnField(1, 10, Camp::Self, {150, -230, 0});   // attack 30
@@ -180,18 +200,22 @@ TEST_F(BattleFieldTest, AnAttackPushesTheTargetBackAndShowsTheDamageTwice) {
   // Pushed by 1.6 of (100, -50), kept inside the square: it ends at the corner.
   EXPECT_NEAR(t->rect_transform_Anchor()->localPosition().x, 300, 10);
   EXPECT_NEAR(t->rect_transform_Anchor()->localPosition().y, -300, 5);
-  // The second number rides on the anchor, coloured by the camp, 1 + damage / 60 times as large.
-  std::vector<engine::Text*> numbers;
-  t->game_object_Anchor()->GetComponentsInChildren<engine::Text>(numbers, true);
+  // The second number starts on the field where the target ended up, drawn after both fighters,
+  // coloured by the camp, 1 + damage / 60 times as large.
+  std::vector<engine::Text*> numbers = FieldNumbers();
   ASSERT_EQ(numbers.size(), 1u);
   EXPECT_EQ(numbers[0]->text(), std::to_string(damage));
   EXPECT_EQ(numbers[0]->fontSize, Monster::DamageFontSize(damage, 60, DamageTextSize()));
   EXPECT_EQ(numbers[0]->gameObject()->GetComponent<engine::Gradient>()->bottomColor,
             Monster::color_enemy);
+  EXPECT_NEAR(numbers[0]->transform().localPosition().x, 300, 12);
+  EXPECT_GT(numbers[0]->transform().GetSiblingIndex(),
+            a->rect_transform_Anchor()->GetSiblingIndex());
+  EXPECT_GT(numbers[0]->transform().GetSiblingIndex(),
+            t->rect_transform_Anchor()->GetSiblingIndex());
+  EXPECT_TRUE(Texts(t->rect_transform_Anchor()).empty());
   Frames(70);  // the numbers rise and go
-  numbers.clear();
-  t->game_object_Anchor()->GetComponentsInChildren<engine::Text>(numbers, true);
-  EXPECT_TRUE(numbers.empty());
+  EXPECT_TRUE(FieldNumbers().empty());
   EXPECT_EQ(t->image_BattleStatus()->color, Monster::color_enemy);  // the flash is over
   EXPECT_EQ(t->image_BattleEntity()->color, t->color_element());
 }
@@ -233,7 +257,8 @@ TEST_F(BattleFieldTest, ZeroDamageStillShowsAndFlashes) {
   EXPECT_EQ(t->current_vitality, t->vitality());
   EXPECT_TRUE(Has(Texts(t->rect_transform_BattleStatus()), "0"));
   UntilIdle(*t);
-  EXPECT_TRUE(Has(Texts(t->rect_transform_Anchor()), "0"));
+  ASSERT_EQ(FieldNumbers().size(), 1u);
+  EXPECT_EQ(FieldNumbers()[0]->text(), "0");
   Frames(2);
   EXPECT_NE(t->image_BattleEntity()->color, t->color_element());  // flashing
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -18,10 +19,11 @@ using testing::BattlePlayFixture;
 
 class BattlePlayTest : public BattlePlayFixture {
  protected:
-  static bool HasText(engine::GameObject* under) {
-    std::vector<engine::Text*> texts;
-    under->GetComponentsInChildren<engine::Text>(texts);
-    return !texts.empty();
+  // A floating number on the field (damage numbers are placed on it, above the fighters).
+  static bool HasNumber(engine::RectTransform* field) {
+    for (size_t i = 0; i < field->childCount(); ++i)
+      if (field->GetChild(i)->gameObject()->GetComponent<engine::Text>()) return true;
+    return false;
   }
 };
 
@@ -63,7 +65,7 @@ TEST_F(BattlePlayTest, AWonBattleFromSceneStartToTheAdventureMap) {
     Frames(1);
     // The first hit on an opponent that is not turned edge-on by its idle flip.
     if (!hit_seen && battle->monster_EnemyFighter &&
-        HasText(battle->monster_EnemyFighter->game_object_Anchor()) &&
+        HasNumber(battle->rect_transform_BattleField.get()) &&
         std::abs(std::cos(
             battle->monster_EnemyFighter->rect_transform_BattleEntity()->localEulerAngles().y *
             3.14159265f / 180)) > 0.7f) {
@@ -266,6 +268,150 @@ TEST_F(BattlePlayTest, AQuestWonRaisesTheFriendAndReturnsToTheQuestScreen) {
   EXPECT_EQ(record.experience_point(), (std::vector<uint64_t>{0, 4 + 25, 0, 0, 0, 20}));
   // The friends' monsters have left the party.
   EXPECT_EQ(BattleStatus::allies, (BattleStatus::MonsterList{own}));
+}
+
+// The fighters' values once every ability has been shown, and the first idle frame after.
+class BattleLoopTest : public BattlePlayTest {
+ protected:
+  Battle* battle = nullptr;
+  void Begin() {
+    Member(0, 5);
+    Member(1, 5);
+    Member(8, 5);
+    Opponents({{2, 12}, {3, 12}, {4, 12}});
+    SceneController::ChangeScene("Battle", "Adventure");
+    Seconds(1.2f);
+    battle = Script();
+    ASSERT_NE(battle, nullptr);
+    for (int i = 0; i < 600 && !Tips()->activeSelf(); ++i) Frames(1);
+    ASSERT_TRUE(Tips()->activeSelf());
+    Tap(BattleStatus::allies[0]->game_object_BattleStatus());
+    UntilIdle();
+  }
+  bool BothIdle() const {
+    return battle->monster_AllyFighter && battle->monster_EnemyFighter &&
+           battle->monster_AllyFighter->action <= 0 && battle->monster_EnemyFighter->action <= 0;
+  }
+  void UntilIdle() {
+    for (int i = 0; i < 300 && !BothIdle(); ++i) Frames(1);
+    ASSERT_TRUE(BothIdle());
+  }
+};
+
+TEST_F(BattleLoopTest, EveryAbilityHasChangedTheValuesBeforeTheFight) {
+  Begin();
+  std::vector<std::array<int32_t, 3>> shown;
+  BattleStatus::MonsterList all = BattleStatus::allies;
+  all.insert(all.end(), BattleStatus::enemies.begin(), BattleStatus::enemies.end());
+  for (const auto& m : all)
+    shown.push_back({m->current_attack, m->current_defense, m->current_speed});
+  // The same six abilities applied once each to fresh values.
+  BattleStatus::ResetAllMonstersBattleData();
+  bool any_changed = false;
+  for (const auto& m : all) m->ApplyAbility(false);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const Monster& m = *all[i];
+    EXPECT_EQ(shown[i],
+              (std::array<int32_t, 3>{m.current_attack, m.current_defense, m.current_speed}))
+        << i;
+    any_changed |= m.current_attack != m.attack() || m.current_defense != m.defense() ||
+                   m.current_speed != m.speed();
+  }
+  EXPECT_TRUE(any_changed) << "this line-up's abilities should change something";
+}
+
+TEST_F(BattleLoopTest, TheBarsFillByTheCurrentSpeedsOfEachSide) {
+  Begin();
+  Monster& ally = *battle->monster_AllyFighter;
+  Monster& enemy = *battle->monster_EnemyFighter;
+  ASSERT_NE(ally.speed(), 50);
+  ASSERT_NE(enemy.speed(), 100);
+  ally.current_speed = 50;
+  enemy.current_speed = 100;
+  battle->action_point_ally = battle->action_point_enemy = 0;
+  Frames(1);
+  EXPECT_EQ(battle->action_point_ally, 100);
+  EXPECT_EQ(battle->action_point_enemy, 200);
+}
+
+TEST_F(BattleLoopTest, DamageComesFromTheValuesTheAbilitiesChanged) {
+  Begin();
+  Monster& ally = *battle->monster_AllyFighter;
+  Monster& enemy = *battle->monster_EnemyFighter;
+  ally.current_attack = 1000;
+  enemy.current_defense = 980;
+  const int32_t before = enemy.current_vitality;
+  ASSERT_GT(before, 20 + ally.max_level());
+  battle->action_point_ally = 9999;
+  battle->action_point_enemy = 0;
+  Frames(1);
+  for (int i = 0; i < 60 && enemy.current_vitality == before; ++i) Frames(1);
+  const int32_t damage = before - enemy.current_vitality;
+  EXPECT_GE(damage, 20);
+  EXPECT_LE(damage, 20 + ally.max_level());
+}
+
+TEST_F(BattleLoopTest, BothBarsEmptyWhenAnOpponentIsBeaten) {
+  Begin();
+  const std::shared_ptr<Monster> first = battle->monster_EnemyFighter;
+  battle->monster_AllyFighter->current_attack = 10000;
+  battle->action_point_ally = 9999;
+  battle->action_point_enemy = 7000;
+  Frames(1);
+  for (int i = 0; i < 120 && !first->is_dead(); ++i) Frames(1);
+  ASSERT_TRUE(first->is_dead());
+  Frames(1);
+  EXPECT_NE(battle->monster_EnemyFighter, first);  // the next one is on its way in
+  EXPECT_EQ(battle->action_point_ally, 0);
+  EXPECT_EQ(battle->action_point_enemy, 0);
+  auto* enemy_bar = engine::GameObject::Find("Slider_Enemy")->GetComponent<engine::Slider>();
+  EXPECT_FLOAT_EQ(enemy_bar->value(), 0);
+}
+
+TEST_F(BattlePlayTest, ALostBattleMovesTheChapterBackAndClearsTheTips) {
+  GameStatus::user_status->set_chapter_number(5);
+  Member(0, 1);
+  Member(1, 1);
+  Member(8, 1);
+  Opponents({{5, 30}, {6, 30}, {7, 30}});
+  SceneController::ChangeScene("Battle", "Adventure");
+  Seconds(1.2f);
+  ASSERT_NE(Script(), nullptr);
+  Fight();
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogTitle(), "You Lost...");
+  EXPECT_FALSE(Tips()->activeSelf());  // nothing to tap under the result
+  Screenshot("lost-tips");
+  CloseDialogsUntil("Adventure");
+  EXPECT_EQ(GameStatus::user_status->chapter_number(), 4);
+  EXPECT_EQ(GameStatus::user_status->lose_count(), 1);
+}
+
+TEST_F(BattlePlayTest, AQuestLostLeavesTheQuestOpenAndReturnsToTheQuestScreen) {
+  UserStatus& record = *GameStatus::user_status;
+  record.set_chapter_number(40);
+  record.friend_level()[2] = 10;
+  const auto quest = std::make_shared<QuestData>(2);
+  GameStatus::current_quest = quest;
+  Member(0, 1);
+  for (int32_t id : {1, 8})
+    BattleStatus::allies.push_back(std::make_shared<Monster>(id, 1, Camp::Ally));
+  Opponents({{5, 30}, {6, 30}, {7, 30}});
+  SceneController::ChangeScene("Battle", "Quest");
+  Seconds(1.2f);
+  ASSERT_NE(Script(), nullptr);
+  Fight();
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogTitle(), "You Lost...");
+  EXPECT_EQ(DialogManager::image_DialogTitle->sprite, ResourceManager::sprite_Friend[2]);
+  CloseDialogsUntil("Quest");
+  EXPECT_TRUE(engine::SceneManager::IsLoaded("Quest"));
+  EXPECT_FALSE(quest->cleared);
+  EXPECT_EQ(record.quests_cleared(), 0);
+  EXPECT_EQ(record.chapter_number(), 40);
+  EXPECT_EQ(record.friend_level()[2], 10);
+  EXPECT_EQ(record.lose_count(), 1);
+  EXPECT_EQ(GameStatus::current_quest, nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ TEST(BattleRules, SpeedsScaleInSinglePrecision) {
       {99, 1, 199, 66},     {171, 171, 199, 199},
       {179, 3, 199, 66},    {0, 0, 200, 200},     // both lifted to 1
       {100, 100, 200, 200}, {-10, -20, 200, 66},  // lifted by 21 to 11 and 1
+      {65, 200, 66, 200},                         // a gain of exactly 65 is lifted
+      {66, 200, 66, 200},   {67, 200, 67, 200},   // the floor itself and one above stay
   };
   for (const Case& c : cases) {
     const BattleRules::Gains g = BattleRules::ScaleSpeeds(c.ally, c.enemy);
@@ -52,8 +54,10 @@ TEST(BattleRules, BossBattleSpeedsScaleTo500WithAFloorOf166) {
 }
 
 TEST(BattleRules, FriendLevelRisesAtLeastByOneAndStopsAt9999) {
-  const int32_t cases[][3] = {{40, 10, 25},        {5, 10, 11},  {1, 9999, 9999},
-                              {30000, 9000, 9999}, {11, 10, 11}, {1, 0, 1}};
+  const int32_t cases[][3] = {
+      {40, 10, 25}, {5, 10, 11}, {1, 9999, 9999}, {30000, 9000, 9999},
+      {11, 10, 11}, {1, 0, 1},   {41, 10, 25},  // an odd sum is cut toward zero, not rounded up
+      {50, 11, 30}};
   for (const auto& c : cases) EXPECT_EQ(BattleRules::RaisedFriendLevel(c[0], c[1]), c[2]) << c[0];
 }
 
@@ -133,6 +137,11 @@ TEST(BattleRules, KnockBackStaysInsideTheField) {
       {{0, 0, 0}, {120, -60, 0}, {120, -60, 0}},
       {{-290, 290, 0}, {-40, 40, 0}, {-10, 10, 0}},
       {{310, 0, 0}, {10, 0, 0}, {-10, 0, 0}},  // already outside: pulled back to the edge
+      // One axis at a time, the other well inside.
+      {{250, 0, 0}, {100, 20, 0}, {50, 20, 0}},
+      {{-250, 0, 0}, {-100, 20, 0}, {-50, 20, 0}},
+      {{0, 250, 0}, {20, 100, 0}, {20, 50, 0}},
+      {{0, -250, 0}, {20, -100, 0}, {20, -50, 0}},
   };
   for (const Case& c : cases) {
     const engine::Vec3 v = Monster::ClampKnockBack(c.p, c.v);

@@ -101,6 +101,20 @@ TEST_F(BattleStatusTest, RemovingKeepsFriendsAndRestoresTheCard) {
   EXPECT_TRUE(BattleStatus::allies.empty());
 }
 
+TEST_F(BattleStatusTest, AMemberWhosePanelIsGoneLeavesNoNewPanelBehind) {
+  const auto m = Own(0);
+  BattleStatus::AddAllyNoMessage(m);
+  m->Dispose();  // its panel went, as with the scene it was shown in
+  Frames(1);
+  ASSERT_EQ(m->existing_game_object_BattleStatus(), nullptr);
+  BattleStatus::RemoveAllyNoMessage(m);
+  Frames(1);
+  EXPECT_TRUE(BattleStatus::allies.empty());
+  EXPECT_EQ(m->existing_game_object_BattleStatus(), nullptr);
+  EXPECT_EQ(engine::GameObject::Find(m->battle_panel_name()), nullptr);
+  EXPECT_TRUE(m->button_FullStatus->interactable);
+}
+
 TEST_F(BattleStatusTest, RecentMonstersComeBackMostRecentLast) {
   // Recent marks: 4 newest, then 1, then 5; the rest never used.
   Own(5)->SetRecent();

@@ -14,7 +14,7 @@ class AdView {
   virtual bool isShown() const = 0;
 
   // Raised once per click on the shown view; subscribers add handlers (multicast).
-  Event onClick;
+  Event<> onClick;
 
  protected:
   // Implementations call this for a click; a hidden view reports none.

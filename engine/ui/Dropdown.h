@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UIEvent.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   std::vector<OptionData> options;
   Ref<Text> captionText;  // shows the chosen option
   SpriteRef itemSprite;   // background of the list and its items (the dropdown's own when unset)
-  UIEvent<int> onValueChanged;
+  Event<int> onValueChanged;
 
   int value() const { return value_; }
   void set_value(int v);              // clamped to the options; fires onValueChanged on change

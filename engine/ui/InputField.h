@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UIEvent.h"
 
 namespace engine {
 
@@ -20,8 +20,8 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
   Ref<Text> textComponent;
   Ref<Graphic> placeholder;
   int characterLimit = 0;
-  UIEvent<const std::string&> onValueChanged;
-  UIEvent<const std::string&> onEndEdit;
+  Event<const std::string&> onValueChanged;
+  Event<const std::string&> onEndEdit;
 
   const std::string& text() const { return text_; }
   void set_text(std::string value);  // cut to the limit; fires onValueChanged on change

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UIEvent.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ class Slider : public Selectable, public IDragHandler {
 
   Ref<RectTransform> fillRect;
   Ref<RectTransform> handleRect;
-  UIEvent<float> onValueChanged;
+  Event<float> onValueChanged;
 
   void Update() override;
   void OnPointerDown(const PointerEventData&) override;

@@ -63,7 +63,7 @@ engine::Routine DialogManager::CheckDialogQueue() {
     if (!dialog_waiting && dialogs.empty() && action_AllDialogClosed) {
       // Cleared before it runs, so that a handler which waits for dialogs of its own again is
       // kept for the next time instead of being dropped with this one.
-      const MulticastAction run = std::move(action_AllDialogClosed);
+      engine::Event<> run = std::move(action_AllDialogClosed);
       action_AllDialogClosed = nullptr;
       run();
     }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
@@ -16,7 +17,6 @@
 #include "game/presentation/AnimationManager.h"
 #include "game/presentation/DialogObject.h"
 #include "game/presentation/EmojiText.h"
-#include "game/presentation/MulticastAction.h"
 
 namespace jewelkin {
 
@@ -43,7 +43,7 @@ class DialogManager {
   static inline Action action_Cancel;
   // Runs once when the queue is empty and no dialog is open, then is cleared. Handlers added
   // while it runs are kept for the next time.
-  static inline MulticastAction action_AllDialogClosed;
+  static inline engine::Event<> action_AllDialogClosed;
   static inline bool dialog_waiting = false;
 
   static void OpenDialog(engine::SpriteRef sprite_title, const std::string& title,

@@ -5,7 +5,7 @@
 #include "engine/ads/AdView.h"
 #include "engine/core/Event.h"
 
-using engine::Event;
+using Event = engine::Event<>;
 
 TEST(Event, HandlersRunInOrderAndMayChangeTheListWhileRunning) {
   Event e;
@@ -27,6 +27,37 @@ TEST(Event, HandlersRunInOrderAndMayChangeTheListWhileRunning) {
   EXPECT_TRUE(e.empty());
   e.Invoke();
   EXPECT_EQ(log, "acn");
+}
+
+// The forms a completion is built with, and handlers that take arguments (a slider's value).
+TEST(Event, ReplacesCombinesAndPassesArguments) {
+  std::string log;
+  Event done{[&] { log += "a"; }};
+  done += Event::Handler();  // an empty handler is ignored
+  Event more;
+  more += [&] { log += "b"; };
+  done += more;
+  EXPECT_EQ(done.size(), 2u);
+  done();
+  EXPECT_EQ(log, "ab");
+  done = [&] { log += "r"; };  // replaces both
+  done();
+  EXPECT_EQ(log, "abr");
+  Event moved = std::move(done);
+  EXPECT_FALSE(done);
+  ASSERT_TRUE(moved);
+  done = nullptr;
+  EXPECT_TRUE(done.empty());
+
+  engine::Event<float> changed;
+  float seen = 0;
+  changed.AddListener([&](float v) { seen += v; });
+  changed += [&](float v) { seen += 10 * v; };
+  changed.Invoke(0.5f);
+  EXPECT_FLOAT_EQ(seen, 5.5f);
+  changed.RemoveAllListeners();
+  changed.Invoke(1);
+  EXPECT_FLOAT_EQ(seen, 5.5f);
 }
 
 namespace {

@@ -26,7 +26,9 @@ QuestData::QuestData(int32_t friend_id_) : friend_id(friend_id_) {
   const auto& status = *GameStatus::user_status;
   const auto f = static_cast<size_t>(friend_id);
   created_datetime = status.last_date()[f];
-  if (created_datetime == DateTimeManager::NowHourToInt()) {
+  // A clear stored in a later hour than now (the clock was set back) still counts as this
+  // hour's: the quest cannot be played again until the clock passes it.
+  if (created_datetime >= DateTimeManager::NowHourToInt()) {
     cleared = true;
     return;
   }

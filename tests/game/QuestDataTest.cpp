@@ -110,6 +110,25 @@ TEST_F(QuestDataTest, HourlyCycleOfOneSlot) {
   EXPECT_EQ(slots[1], open1);
 }
 
+// A clear stored in a later hour than the clock shows (the clock was set back) counts as cleared
+// until the clock has passed that hour.
+TEST_F(QuestDataTest, AClearStoredInAHourStillToComeCountsAsCleared) {
+  auto& slots = GameStatus::quest_data;
+  const int32_t h = hour();  // 14:00 of the fixture's day
+  record().last_date()[0] = h + 3;
+  slots[0]->cleared = true;
+  GameStatus::CreateQuests();
+  EXPECT_TRUE(slots[0]->cleared);
+  EXPECT_TRUE(QuestData(0).cleared);
+  engine::Clock::SetFixed({2026, 12, 23, 17, 30, 0, 0});  // the hour of the clear itself
+  GameStatus::CreateQuests();
+  EXPECT_TRUE(slots[0]->cleared);
+  engine::Clock::SetFixed({2026, 12, 23, 18, 0, 0, 0});
+  GameStatus::CreateQuests();
+  EXPECT_FALSE(slots[0]->cleared);
+  EXPECT_EQ(slots[0]->created_datetime, h + 3);
+}
+
 TEST_F(QuestDataTest, FriendTintsAndHop) {
   EXPECT_EQ(QuestData::colors_friend[0], (engine::Color{0.8f, 1, 1, 1}));
   EXPECT_EQ(QuestData::colors_friend[1], (engine::Color{1, 0.8f, 1, 1}));

@@ -1,0 +1,138 @@
+#include "game/screens/Quest.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ScriptRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Text.h"
+#include "game/battle/BattleStatus.h"
+#include "game/monsters/Monster.h"
+#include "game/presentation/EmojiText.h"
+#include "game/presentation/SceneController.h"
+#include "game/presentation/SceneNames.h"
+#include "game/presentation/WaitFor.h"
+#include "game/screens/QuestData.h"
+#include "game/screens/QuestRules.h"
+#include "game/state/GameStatus.h"
+#include "game/state/UserStatus.h"
+
+namespace jewelkin {
+namespace {
+
+const auto kRegistration =
+    engine::ScriptClass<Quest>("Quest")
+        .Reference("Button_Quest1", &Quest::game_objects_Button_Quest, 0)
+        .Reference("Button_Quest2", &Quest::game_objects_Button_Quest, 1)
+        .Reference("Button_Quest3", &Quest::game_objects_Button_Quest, 2)
+        .Reference("EmojiText_EnemiesList1", &Quest::emoji_texts_EnemiesList, 0)
+        .Reference("EmojiText_EnemiesList2", &Quest::emoji_texts_EnemiesList, 1)
+        .Reference("EmojiText_EnemiesList3", &Quest::emoji_texts_EnemiesList, 2)
+        .Reference("Text_FriendLevel1", &Quest::texts_FriendLevel, 0)
+        .Reference("Text_FriendLevel2", &Quest::texts_FriendLevel, 1)
+        .Reference("Text_FriendLevel3", &Quest::texts_FriendLevel, 2)
+        .Reference("Text_QuestTimer1", &Quest::texts_QuestTimer, 0)
+        .Reference("Text_QuestTimer2", &Quest::texts_QuestTimer, 1)
+        .Reference("Text_QuestTimer3", &Quest::texts_QuestTimer, 2)
+        .Handler("Quest1_OnClick", &Quest::Quest1_OnClick)
+        .Handler("Quest2_OnClick", &Quest::Quest2_OnClick)
+        .Handler("Quest3_OnClick", &Quest::Quest3_OnClick)
+        .Handler("Back_OnClick", &Quest::Back_OnClick);
+
+constexpr int32_t kTutorialQuest = 4;
+
+}  // namespace
+
+void Quest::Start() {
+  // The board is only reached from a running game, with its record loaded.
+  if (!GameStatus::user_status) {
+    engine::Log::Error("Quest: no game is running; no quest is offered");
+    for (engine::GameObject* button : game_objects_Button_Quest) button->SetActive(false);
+    return;
+  }
+  // The board is where a quest battle comes back to: its outcome is stored here.
+  GameStatus::user_status->Save();
+  GameStatus::CreateQuests();
+  UpdateQuestList();
+  date_time_next_hour = QuestRules::NextHour(engine::Clock::Now());
+  StartRoutine(CountDown());
+}
+
+void Quest::UpdateQuestList() {
+  const UserStatus& record = *GameStatus::user_status;
+  for (size_t i = 0; i < 3; ++i) {
+    const std::shared_ptr<QuestData>& quest = GameStatus::quest_data[i];
+    if (!quest || quest->cleared) {
+      game_objects_Button_Quest[i]->SetActive(false);
+      continue;
+    }
+    game_objects_Button_Quest[i]->SetActive(true);
+    texts_FriendLevel[i]->set_text("Rank:\n" + std::to_string(record.friend_level()[i]));
+    std::string list = "Target List / 標的リスト:\n";
+    for (const std::shared_ptr<Monster>& enemy : quest->enemies) {
+      if (!enemy) continue;
+      list += enemy->emoji_element() + "★" + std::to_string(enemy->rarity()) + ":" +
+              enemy->e_name_short() + " / " + enemy->j_name_short() + "\n";
+    }
+    emoji_texts_EnemiesList[i]->set_text(list);
+  }
+}
+
+engine::Routine Quest::CountDown() {
+  for (;;) {
+    const engine::LocalDateTime now = engine::Clock::Now();
+    time_span_to_next_hour = date_time_next_hour.ToMillis() - now.ToMillis();
+    if (time_span_to_next_hour < 0) {
+      date_time_next_hour = QuestRules::NextHour(now);
+      GameStatus::CreateQuests();
+      UpdateQuestList();
+    }
+    const std::string text = QuestRules::TimerText(time_span_to_next_hour);
+    for (engine::Text* timer : texts_QuestTimer) timer->set_text(text);
+    co_await WaitFor::a_second;
+  }
+}
+
+void Quest::Quest1_OnClick() {
+  Choose(0);
+}
+void Quest::Quest2_OnClick() {
+  Choose(1);
+}
+void Quest::Quest3_OnClick() {
+  Choose(2);
+}
+
+void Quest::Choose(size_t slot) {
+  const std::shared_ptr<QuestData>& quest = GameStatus::quest_data[slot];
+  // A cleared slot's button is hidden; a press that still arrives starts nothing.
+  if (!quest || quest->cleared) return;
+  GameStatus::current_quest = quest;
+  SetupQuest();
+}
+
+void Quest::SetupQuest() {
+  const std::shared_ptr<QuestData> quest = GameStatus::current_quest;
+  if (!quest) return;
+  SceneController::TextEffect(3, "** You Surprised The Monsters! **", engine::Color::White(), 64,
+                              nullptr);
+  BattleStatus::enemies.clear();
+  for (const std::shared_ptr<Monster>& enemy : quest->enemies)
+    if (enemy) BattleStatus::enemies.push_back(enemy);
+  BattleStatus::RemoveAllAlly();
+  for (const std::shared_ptr<Monster>& ally : quest->allies)
+    if (ally) BattleStatus::allies.push_back(ally);
+  BattleStatus::ResetAllMonstersBattleData();
+  BattleStatus::ShowCollectionWindow();
+}
+
+void Quest::Back_OnClick() {
+  UserStatus& record = *GameStatus::user_status;
+  if (record.tutorial_flag() == kTutorialQuest) {
+    record.set_tutorial_flag(kTutorialQuest + 1);
+    record.Save();
+  }
+  SceneController::ChangeScene(SceneName::MainMenu, SceneName::Quest);
+}
+
+}  // namespace jewelkin

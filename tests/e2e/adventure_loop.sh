@@ -4,7 +4,9 @@
 # a silver key on the way), the party taken by recommendation, the battle won by sending a member
 # in, every result closed and the map again at chapter 2, read from the stored record; one more
 # step, then back to the menu with the tutorial's bonus. A second run opens a stored record at
-# chapter 8, whose first crossing gives a hint. SHOTS=DIR keeps the screenshots.
+# chapter 8, whose first crossing gives a hint; a third one at world 1's goal chapter walks into
+# the warlock's approach (the map panel and its back button hidden) and on to the boss battle.
+# SHOTS=DIR keeps the screenshots.
 source "$(dirname "$0")/lib/common.bash" "$1"
 shots=${SHOTS:-$WORK/shots}
 mkdir -p "$shots"
@@ -160,4 +162,45 @@ run hint < "$WORK/hint.jks"
 expect_status 0 "the hint"
 grep '"name":"Panel_AdventureUI"' <<< "$OUT" | grep -q '"name":"Button_Straight","active":true' \
   || fail "chapter 8's first crossing has every route"
+
+# The goal chapter: the first step meets the warlock.
+store_record() {
+  python3 - "$1" "$2" <<'PY'
+import base64, json, sys, zlib
+record = json.loads(sys.argv[2])
+text = json.dumps(record, ensure_ascii=False, separators=(",", ":")).encode("utf-8")
+deflate = zlib.compressobj(-1, zlib.DEFLATED, -15)
+stored = base64.b64encode(deflate.compress(text) + deflate.flush()).decode("ascii")
+json.dump({"D": stored}, open(sys.argv[1], "w"))
+PY
+}
+mkdir -p "$WORK/boss/data"
+store_record "$WORK/boss/data/prefs.json" \
+  "{\"un\":\"Land\",\"wn\":1,\"cn\":16,\"tf\":8,\"dc\":1,\"ld\":[0,0,0,78848],\"ml\":[5,5,0,0,0,0,0,0,5]}"
+cat > "$WORK/boss.jks" <<S
+wait-for Button_Login
+wait 1
+click Button_Login
+wait-for Button_ToBoxRoom 30
+wait 2
+wait-clickable Button_ToAdventure 5
+click Button_ToAdventure
+wait-for Panel_AdventureUI 5
+wait 1.7
+click Button_Straight
+wait 1
+tree Canvas_Adventure
+wait-clickable Button_Close 10
+dialog
+screenshot $shots/adventure-boss.png
+click Button_Close
+wait 2
+state
+S
+run boss < "$WORK/boss.jks"
+expect_status 0 "the boss approach"
+grep '"name":"Canvas_Adventure"' <<< "$OUT" | grep -q '"name":"Panel_Adventure","active":false' \
+  || fail "the map panel (and its back button) is hidden on the way to the boss"
+expect_out '"title":"Caution!","message":"The Warlock Orvaine\nrevealed its presence!\n\n魔王オルヴェインが\nその姿を現した！"' "the warlock's warning"
+expect_out '"scenes":["Fader","Dialog","Status","Collection","Boss"]' "the boss battle after the warning"
 finish

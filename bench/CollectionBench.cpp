@@ -3,7 +3,8 @@
 //   build/bench/CollectionBench
 // SteadyFrame: one frame with nothing changing: logic, layout and the draw list (goal 1 ms,
 //   no heap allocation: allocs_per_frame).
-// ScrollFrame: one frame while a finger drags the grid (goal 2 ms).
+// ScrollFrame: one frame while a finger drags the grid (goal 2 ms); worst_seen_ms once every
+//   card has been in view (its texts laid out and its glyphs rendered).
 // FilterChange: a filter button pressed and its frame: the grid laid out again (goal 8 ms).
 // OrderChange: the order drop-down changed and its frame.
 // CanvasOrder: UISystem::canvasesInOrder with 300 top-level objects, nothing changed / after a
@@ -157,10 +158,14 @@ void BM_Collection_ScrollFrame(benchmark::State& state) {
   engine::EventSystem::PointerDown(0, at);
   OpenCollection::Frame();
   long allocations = 0, frames = 0;
-  double worst = 0;
+  double worst = 0, worst_seen = 0;
+  bool seen = false;  // every card has been in view once (its texts laid out)
   for (auto _ : state) {
     const float position = game.scroll->verticalNormalizedPosition();
-    if ((step < 0 && position <= 0.01f) || (step > 0 && position >= 0.99f)) step = -step;
+    if ((step < 0 && position <= 0.01f) || (step > 0 && position >= 0.99f)) {
+      step = -step;
+      seen = true;
+    }
     at = at + engine::Vec2{0, step};
     const long before = gAllocations.load();
     const auto t0 = Clock::now();
@@ -169,11 +174,13 @@ void BM_Collection_ScrollFrame(benchmark::State& state) {
     const double t = Seconds(t0);
     state.SetIterationTime(t);
     worst = std::max(worst, t);
+    if (seen) worst_seen = std::max(worst_seen, t);
     allocations += gAllocations.load() - before;
     ++frames;
   }
   engine::EventSystem::PointerUp(0, at);
   state.counters["worst_ms"] = worst * 1000;
+  state.counters["worst_seen_ms"] = worst_seen * 1000;
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(frames);
 }

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# A new player in a real window under Xvfb, with a real mouse and keyboard from xdotool: a click
+# on the name field, a typed name, a click on the login button, the narration held down with
+# the mouse, and the main menu reached with the name in the header and in the stored record.
+source "$(dirname "$0")/lib/common.bash" "$1"
+command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "needs Xvfb and xdotool" >&2; exit 1; }
+
+display=""
+for n in $(seq 141 190); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2> /dev/null; rm -rf "$WORK"' EXIT
+for _ in $(seq 100); do xdotool getdisplaygeometry --display "$display" > /dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY=$display
+
+# The script waits for the menu (an untouched narration would get there too, but later), then
+# checks the header and the record.
+cat > "$WORK/window.jks" <<S
+wait-for Button_Login 20
+wait-for Button_ToBoxRoom 60
+state
+wait 1
+expect-text Text_UserName Wind
+screenshot $WORK/menu.png
+save
+S
+"$GAME" --data-dir "$WORK/data" --clock 2026-12-23T09:00:00 --seed 7 --script "$WORK/window.jks" \
+  > "$WORK/out" 2> "$WORK/err" &
+game=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Jewelkin$' | head -n 1) || true
+[ -n "$window" ] || { kill $game 2> /dev/null; fail "no game window appeared: $(cat "$WORK/err")"; finish; }
+# The title screen after its fade; the 540 x 960 window shows the 1080 x 1920 layout at half size.
+sleep 3
+xdotool mousemove --window "$window" 270 492 click 1   # the name field
+sleep 0.5
+xdotool type --delay 80 "Wind"
+sleep 0.5
+xdotool mousemove --window "$window" 270 617 click 1   # the login button
+sleep 4
+# Hold the narration for a few seconds, then let go.
+xdotool mousemove --window "$window" 270 480 mousedown 1
+sleep 4
+xdotool mouseup 1
+
+set +e
+wait $game
+STATUS=$?
+set -e
+OUT=$(cat "$WORK/out")
+ERR=$(cat "$WORK/err")
+expect_status 0 "a new player in a window"
+expect_out '"un":"Wind"' "the record stored with the typed name"
+# Held, the narration ends well before the twenty seconds it takes untouched.
+menu_time=$(grep -o '"scenes":\[[^]]*"MainMenu"\][^}]*"time":[0-9.]*' <<< "$OUT" | head -n 1 | sed 's/.*"time"://')
+[ -n "$menu_time" ] && awk "BEGIN{exit !($menu_time < 21)}" \
+  || fail "the held narration should reach the menu by 21 s, got '$menu_time'"
+[ -f "$WORK/menu.png" ] || fail "no screenshot of the menu"
+[ -n "${KEEP_SHOT:-}" ] && [ -f "$WORK/menu.png" ] && cp "$WORK/menu.png" "$KEEP_SHOT"
+finish

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -319,6 +320,68 @@ TEST_F(AdventurePlayTest, TheBackButtonGivesTheTutorialBonusOnlyAtStepTwo) {
     } else {
       EXPECT_TRUE(titles.empty()) << flag;
     }
+  }
+}
+
+// The screen rectangle of an element (its bounding box in pixels).
+engine::Rect OnScreen(const engine::RectTransform& t) {
+  engine::Mat4 m;
+  EXPECT_TRUE(engine::UISystem::LocalToScreen(t, m));
+  const engine::Rect r = t.rect();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (engine::Vec2 c : {engine::Vec2{r.xMin(), r.yMin()}, engine::Vec2{r.xMax(), r.yMin()},
+                         engine::Vec2{r.xMin(), r.yMax()}, engine::Vec2{r.xMax(), r.yMax()}}) {
+    const engine::Vec3 p = m.MultiplyPoint({c.x, c.y, 0});
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+TEST_F(AdventurePlayTest, InPortraitAndLandscapeThePanelsStayOnScreenApartAndBelowTheHeader) {
+  for (engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{960, 540}}) {
+    engine::App::SetScreenSize(screen);
+    OpenChapter(8);  // all three routes open
+    Seconds(2);
+    Adventure* map = Map();
+    ASSERT_NE(map, nullptr);
+    const std::vector<std::pair<const char*, engine::RectTransform*>> parts = {
+        {"world", map->rect_transform_WorldInformation},
+        {"progress", map->rect_transform_Progress},
+        {"left", &map->game_object_ButtonTurnLeft->transform()},
+        {"straight", &map->game_object_ButtonStraight->transform()},
+        {"right", &map->game_object_ButtonTurnRight->transform()},
+        {"back", map->rect_transform_Back}};
+    // The status header (1000 wide, the top 250 units) and its notice below it (from 610 left
+    // of the middle to 170 right of it, down to 520 units).
+    const float w = screen.x > screen.y ? 1920.f : 1080.f;
+    auto area = [](engine::Vec2 top_left, engine::Vec2 bottom_right) {
+      const engine::Vec2 a = engine::UISystem::ReferenceToScreen(top_left);
+      const engine::Vec2 b = engine::UISystem::ReferenceToScreen(bottom_right);
+      return engine::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    const engine::Rect header = area({w / 2 - 500, 0}, {w / 2 + 500, 250});
+    const engine::Rect notice = area({w / 2 - 610, 0}, {w / 2 + 170, 520});
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const engine::Rect r = OnScreen(*parts[i].second);
+      const std::string where = std::string(parts[i].first) + " at " + std::to_string(screen.x) +
+                                " x " + std::to_string(screen.y);
+      EXPECT_GE(r.xMin(), 0) << where;
+      EXPECT_GE(r.yMin(), 0) << where;
+      EXPECT_LE(r.xMax(), screen.x) << where;
+      EXPECT_LE(r.yMax(), screen.y) << where;
+      EXPECT_FALSE(Overlap(r, header)) << where;
+      EXPECT_FALSE(Overlap(r, notice)) << where;
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(Overlap(r, OnScreen(*parts[j].second))) << where << " and " << parts[j].first;
+    }
+    SceneController::ChangeScene(SceneName::MainMenu, SceneName::Adventure);
+    Seconds(1.2f);
   }
 }
 

@@ -36,6 +36,9 @@ class UserStatus {
   bool Save();
   // Save without the flush: ru, the JSON, the compression and the store's value under "D".
   void Store();
+  // Reads and decodes "D" over the current fields; a value that fails, or whose fields could not
+  // all be used as stored, is kept under KEPT_KEY and logged. Never throws. Load's second step.
+  void ReadStoredValue();
 
   // The stored forms.
   std::string ToJson() const;
@@ -90,9 +93,6 @@ class UserStatus {
   void set_days_count(int32_t v) { dc_ = v; }
 
  private:
-  // Reads and decodes "D"; a value that fails, or whose fields could not all be used, is kept
-  // under KEPT_KEY and logged. Never throws.
-  void ReadStoredValue();
   void FillShortArrays(const UserStatus& defaults);
   // Brings values of the right type but outside the record's rules into range (chapter and world
   // from 1, counts from 0, ranks from the new-game rank, friend levels 1 to 9999, tutorial step 0

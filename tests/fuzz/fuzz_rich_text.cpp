@@ -1,0 +1,51 @@
+// The rich-text parser and the emoji text's key parser on any text. The rich-text parse gives
+// one entry per UTF-16 unit; the emoji parse gives one placeholder per key found, at its place.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Assets.h"
+#include "engine/text/RichText.h"
+#include "engine/text/Utf.h"
+#include "game/presentation/EmojiText.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+using namespace jewelkin;
+
+namespace {
+EmojiText* g_text = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::QuietLog();
+  g_text = engine::GameObject::Create("EmojiText")->AddComponent<EmojiText>();
+  EmojiText::asset();  // the packaged table
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(fuzz::AsText(data, size));
+  static engine::RichTextParser parser;
+  static std::vector<engine::RichChar> out;
+  for (bool rich : {true, false}) {
+    parser.Parse(text, rich, out);
+    size_t units = 0;
+    for (size_t i = 0; i < text.size();) units += engine::Utf::Next(text, i) > 0xFFFF ? 2 : 1;
+    if (out.size() != units) fuzz::Broken("the parse has not one entry per UTF-16 unit");
+    for (const auto& c : out)
+      if (!rich && (c.kind == engine::RichChar::kTag || c.bold || c.italic || c.hasColor))
+        fuzz::Broken("plain text was styled");
+  }
+  // Texts reach an emoji text as UTF-8 only (assets are checked when read, typed names are
+  // UTF-8); bytes that are not become U+FFFD like everywhere else.
+  if (!engine::Assets::IsValidUtf8(text)) return 0;
+  const std::string shown = g_text->ParserText(text);
+  if (shown.size() > text.size() + 3 * g_text->emojis.size()) fuzz::Broken("the text grew");
+  int last = -1;
+  for (const auto& e : g_text->emojis) {
+    if (e.posIndex <= last) fuzz::Broken("placeholders out of order");
+    last = e.posIndex;
+  }
+  return 0;
+}

@@ -226,6 +226,9 @@ std::string ScriptRunner::ClickRefusal(const std::string& name) {
   if (auto* b = o->GetComponent<Button>(); b && !b->interactable)
     return name + " is not interactable";
   if (!handler->isActiveAndEnabled()) return name + " is not enabled";
+  // A control whose canvas is switched off is not drawn: no finger can work it.
+  if (auto* b = o->GetComponent<Button>(); b && !Interactable(*b))
+    return name + " is not interactable (its canvas is not drawn)";
   Vec2 center;
   if (!UISystem::ScreenCenterOf(o->transform(), center)) return name + " is not on a canvas";
   EventSystem* es = EventSystem::current();

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The collection as a player at the "check your jewels" step meets it: login with a stored
 # record of six collected monsters, the main menu's collection button, the grid, the setting
-# panel showing the uncollected cards too and ordering by element, the party emptied and filled again by pressing three
-# cards, one removed, the recommendation, and the screen closed: the next tutorial step is saved
-# with the party as the most recently used. SHOTS=DIR keeps the screenshots (docs/screens/ holds
-# the ones we publish).
+# panel showing the uncollected cards too and ordering by element, the party emptied and filled
+# again by pressing three cards, one removed, the recommendation, and the screen closed: the next
+# tutorial step is saved with the party as the most recently used. Controls of the hidden screen
+# and of closed panels answer no tap. SHOTS=DIR keeps the screenshots (docs/screens/ holds the
+# ones we publish).
 source "$(dirname "$0")/lib/common.bash" "$1"
 shots=${SHOTS:-$WORK/shots}
 mkdir -p "$shots"
@@ -24,6 +25,7 @@ d = zlib.compressobj(6, zlib.DEFLATED, -15)
 packed = d.compress(json.dumps(record, separators=(",", ":")).encode()) + d.flush()
 json.dump({"D": base64.b64encode(packed).decode()}, open(sys.argv[1], "w"))
 P
+cp "$WORK/party/data/prefs.json" "$WORK/party/data/prefs.json.start"
 
 run party <<S
 wait-clickable Button_Login 10
@@ -101,6 +103,27 @@ assert r["tf"] == 2, r["tf"]
 # Marked in slot order when the screen closed: the last slot is the most recent.
 assert r["ru"][:3] == [5, 1, 0], r["ru"]
 P
+# Controls of the hidden screen and of a closed panel are there but answer no tap.
+for hidden in "menu Button_OpenSetting" "grid Button_Wood" "list Button_Recommend"; do
+  set -- $hidden
+  mkdir -p "$WORK/$1/data"
+  cp "$WORK/party/data/prefs.json.start" "$WORK/$1/data/prefs.json"
+  open=$([ "$1" = menu ] || echo "click Button_ToCollection
+wait 1.5")
+  run "$1" <<S
+wait-clickable Button_Login 10
+click Button_Login
+wait-for Button_ToCollection 10
+wait 1.5
+wait-clickable Button_Close 5
+click Button_Close
+wait 1
+$open
+click $2
+S
+  expect_status 1 "$1: $2 hidden"
+  expect_err "cannot click: $2 is not interactable (its canvas is not drawn)" "$1: $2 hidden"
+done
 for f in collection-grid collection-order collection-members collection-recommended collection-setting collection-grid-uncollected; do
   [ "$(identify -format '%w x %h' "$shots/$f.png")" = "540 x 960" ] || fail "$f.png is not 540 x 960"
 done

@@ -22,6 +22,7 @@ namespace jewelkin {
 namespace {
 
 const auto kRegistration = engine::ScriptClass<BoxRoom>("BoxRoom")
+                               .Reference("Panel_Room", &BoxRoom::rect_transform_Room)
                                .Reference("Button_SilverBox", &BoxRoom::button_SilverBox)
                                .Reference("Button_GoldBox", &BoxRoom::button_GoldBox)
                                .Reference("Text_KeysSilver", &BoxRoom::text_SilverKeys)
@@ -40,7 +41,34 @@ constexpr size_t kSilverKeys = 1;
 
 }  // namespace
 
+void BoxRoom::AddLandscapePlaces() {
+  struct Entry {
+    const char* path;
+    engine::Vec2 pos;
+    engine::Vec2 size;
+    float scale;
+  };
+  static const Entry kLandscape[] = {
+      {"", {0, -130}, {1880, 800}, 1.f},
+      {"Text_Title", {0, 335}, {920, 90}, 1.f},
+      {"Panel_BronzeBox", {-480, 130}, {920, 380}, 0.8f},
+      {"Panel_SilverBox", {390, 130}, {920, 380}, 0.8f},
+      {"Panel_GoldBox", {-480, -215}, {920, 380}, 0.8f},
+      {"Button_Back", {390, -215}, {440, 130}, 1.f},
+  };
+  for (const Entry& e : kLandscape) {
+    engine::RectTransform* t = *e.path ? rect_transform_Room->Find(e.path) : rect_transform_Room;
+    layout_.Add(t, {e.pos, e.size, engine::Vec3{e.scale, e.scale, 1}});
+  }
+  layout_.Follow();
+}
+
+void BoxRoom::Update() {
+  layout_.Follow();
+}
+
 void BoxRoom::Start() {
+  AddLandscapePlaces();
   animation_manager = std::make_unique<AnimationManager>();
   text_OddsBronze->set_text(
       BoxRoomRules::OddsText(BoxRoomRules::ForRank(BoxRank::Bronze).lower_limit));

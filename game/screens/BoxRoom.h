@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "game/presentation/AnimationManager.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
 class Button;
@@ -22,6 +23,7 @@ namespace jewelkin {
 // lowest rarity they can give. Each box shows what it can give, from the rules that draw it.
 class BoxRoom : public engine::Component {
  public:
+  engine::RectTransform* rect_transform_Room = nullptr;
   std::unique_ptr<AnimationManager> animation_manager;
   engine::Button* button_SilverBox = nullptr;
   engine::Button* button_GoldBox = nullptr;
@@ -33,6 +35,7 @@ class BoxRoom : public engine::Component {
   engine::Text* text_OddsGold = nullptr;
 
   void Start() override;
+  void Update() override;
 
   void Bronze_OnClick();
   void Silver_OnClick();
@@ -47,6 +50,10 @@ class BoxRoom : public engine::Component {
   void DrawRandomMonster2(int32_t lower_limit);
 
  private:
+  // On a landscape screen (1920 x 1080 units, the header at the top middle) the panels stand in two
+  // columns.
+  void AddLandscapePlaces();
+  OrientationLayout layout_;
   void Open(int32_t box_rank);
   void CloseTreasure1();
 };

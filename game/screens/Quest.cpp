@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Text.h"
@@ -22,6 +23,7 @@ namespace {
 
 const auto kRegistration =
     engine::ScriptClass<Quest>("Quest")
+        .Reference("Panel_QuestBoard", &Quest::rect_transform_QuestBoard)
         .Reference("Button_Quest1", &Quest::game_objects_Button_Quest, 0)
         .Reference("Button_Quest2", &Quest::game_objects_Button_Quest, 1)
         .Reference("Button_Quest3", &Quest::game_objects_Button_Quest, 2)
@@ -43,7 +45,35 @@ constexpr int32_t kTutorialQuest = 4;
 
 }  // namespace
 
+void Quest::AddLandscapePlaces() {
+  struct Entry {
+    const char* path;
+    engine::Vec2 pos;
+    engine::Vec2 size;
+    float scale;
+  };
+  static const Entry kLandscape[] = {
+      {"", {0, -130}, {1880, 800}, 1.f},
+      {"Text_Title", {0, 335}, {920, 90}, 1.f},
+      {"Panel_Quest1", {-480, 130}, {920, 400}, 0.78f},
+      {"Panel_Quest2", {390, 130}, {920, 400}, 0.78f},
+      {"Panel_Quest3", {-480, -215}, {920, 400}, 0.78f},
+      {"Button_Back", {390, -215}, {440, 130}, 1.f},
+  };
+  for (const Entry& e : kLandscape) {
+    engine::RectTransform* t =
+        *e.path ? rect_transform_QuestBoard->Find(e.path) : rect_transform_QuestBoard;
+    layout_.Add(t, {e.pos, e.size, engine::Vec3{e.scale, e.scale, 1}});
+  }
+  layout_.Follow();
+}
+
+void Quest::Update() {
+  layout_.Follow();
+}
+
 void Quest::Start() {
+  AddLandscapePlaces();
   // The board is only reached from a running game, with its record loaded.
   if (!GameStatus::user_status) {
     engine::Log::Error("Quest: no game is running; no quest is offered");

@@ -6,8 +6,10 @@
 #include "engine/core/Component.h"
 #include "engine/platform/Clock.h"
 #include "engine/routine/Routine.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
+class RectTransform;
 class GameObject;
 class Text;
 }  // namespace engine
@@ -22,6 +24,7 @@ class EmojiText;
 // collection window opens for the player's own third member.
 class Quest : public engine::Component {
  public:
+  engine::RectTransform* rect_transform_QuestBoard = nullptr;
   std::array<engine::GameObject*, 3> game_objects_Button_Quest{};
   std::array<EmojiText*, 3> emoji_texts_EnemiesList{};
   std::array<engine::Text*, 3> texts_FriendLevel{};
@@ -30,6 +33,7 @@ class Quest : public engine::Component {
   int64_t time_span_to_next_hour = 0;  // milliseconds, at the last tick
 
   void Start() override;
+  void Update() override;
 
   void Quest1_OnClick();
   void Quest2_OnClick();
@@ -41,6 +45,10 @@ class Quest : public engine::Component {
   engine::Routine CountDown();
 
  private:
+  // On a landscape screen (1920 x 1080 units, the header at the top middle) the panels stand in two
+  // columns.
+  void AddLandscapePlaces();
+  OrientationLayout layout_;
   void Choose(size_t slot);
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
@@ -26,6 +27,7 @@ namespace {
 
 const auto kRegistration =
     engine::ScriptClass<Skill>("Skill")
+        .Reference("Panel_Skill", &Skill::rect_transform_Skill)
         .Reference("Text_StatusDetail_Name", &Skill::text_Name)
         .Reference("Text_StatusDetail_XP", &Skill::text_XP)
         .Reference("Text_StatusDetail_Rate", &Skill::text_Rate)
@@ -92,7 +94,37 @@ std::string Skill::QuestionMessage(Element element, int64_t cost) {
          "のXPを\n割り振る必要があります";
 }
 
+void Skill::AddLandscapePlaces() {
+  struct Entry {
+    const char* path;
+    engine::Vec2 pos;
+    engine::Vec2 size;
+    float scale;
+  };
+  static const Entry kLandscape[] = {
+      {"", {0, -130}, {1880, 800}, 1.f},
+      {"Text_Title", {0, 335}, {920, 90}, 1.f},
+      {"Panel_StatusDetail", {-480, 75}, {920, 500}, 0.8f},
+      {"Button_Back", {-480, -290}, {440, 130}, 1.f},
+      {"Panel_SkillWood", {390, 230}, {920, 136}, 0.8f},
+      {"Panel_SkillFire", {390, 105}, {920, 136}, 0.8f},
+      {"Panel_SkillEarth", {390, -20}, {920, 136}, 0.8f},
+      {"Panel_SkillMetal", {390, -145}, {920, 136}, 0.8f},
+      {"Panel_SkillWater", {390, -270}, {920, 136}, 0.8f},
+  };
+  for (const Entry& e : kLandscape) {
+    engine::RectTransform* t = *e.path ? rect_transform_Skill->Find(e.path) : rect_transform_Skill;
+    layout_.Add(t, {e.pos, e.size, engine::Vec3{e.scale, e.scale, 1}});
+  }
+  layout_.Follow();
+}
+
+void Skill::Update() {
+  layout_.Follow();
+}
+
 void Skill::Start() {
+  AddLandscapePlaces();
   animation_manager = std::make_unique<AnimationManager>();
   // The screen is only reached from a running game, with its record loaded.
   if (!GameStatus::user_status) {

@@ -7,8 +7,10 @@
 #include "engine/core/Component.h"
 #include "game/monsters/Element.h"
 #include "game/presentation/AnimationManager.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
+class RectTransform;
 class Button;
 class Image;
 class Slider;
@@ -25,6 +27,7 @@ class UserStatus;
 // element's own XP covers it.
 class Skill : public engine::Component {
  public:
+  engine::RectTransform* rect_transform_Skill = nullptr;
   std::unique_ptr<AnimationManager> animation_manager;
   UserStatus* user_status = nullptr;
   engine::Text* text_Name = nullptr;
@@ -45,6 +48,7 @@ class Skill : public engine::Component {
   bool question_pending = false;
 
   void Start() override;
+  void Update() override;
 
   void RankUpWood();
   void RankUpFire();
@@ -59,6 +63,12 @@ class Skill : public engine::Component {
 
   static std::string ElementName(Element element);
   static std::string QuestionMessage(Element element, int64_t cost);
+
+ private:
+  // On a landscape screen (1920 x 1080 units, the header at the top middle) the panels stand in two
+  // columns.
+  void AddLandscapePlaces();
+  OrientationLayout layout_;
 };
 
 }  // namespace jewelkin

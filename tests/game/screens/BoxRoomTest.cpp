@@ -145,6 +145,51 @@ TEST_F(BoxRoomTest, LeavingWhileABoxIsOpeningRunsNothingOfTheGoneScreen) {
   EXPECT_EQ(Stored()["bx"].get<std::vector<int32_t>>(), (std::vector<int32_t>{0, 0, 2}));
 }
 
+// The two- and ten-jewel finds: their notice opens first, then one dialog per jewel.
+TEST_F(BoxRoomTest, ABoxOfTwoOrTenJewelsSaysSoAndGivesThemAll) {
+  Enter(SceneName::BoxRoom);
+  struct Case {
+    int32_t count;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {2, "There were two jewels\nin the box!\n\nジュエルが\n2個入っていた！"},
+      {10, "There were ten jewels\nin the box!!!\n\nなんとジュエルが\n10個も入っていた！！！"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    int32_t seed = 1;
+    for (;; ++seed) {
+      engine::Random::InitState(seed);
+      if (BoxRoomRules::DrawJewelCount() == c.count) break;
+    }
+    engine::Random::InitState(seed);
+    SceneController::LockInput();  // as the box's press does; the treasure's opening unlocks
+    Script()->DrawRandomMonster2(1);
+    EXPECT_EQ(DialogManager::dialogs.size(), static_cast<size_t>(c.count) + 1);
+    ASSERT_TRUE(WaitForDialog());
+    EXPECT_EQ(DialogTitle(), "");
+    EXPECT_EQ(DialogMessage(), c.notice);
+    Seconds(0.5f);
+    Screenshot(c.count == 2 ? "boxroom-two" : "boxroom-ten");
+    int32_t jewels = 0;
+    for (int i = 0; i < 4000 && (DialogManager::dialog_waiting || !DialogManager::dialogs.empty());
+         ++i) {
+      if (DialogOpen()) {
+        const std::string title = DialogTitle();
+        jewels += title == "NEW!" || title == "↑ UP!";
+        if (title == "Silver Key") {
+          Seconds(1);
+          Screenshot("boxroom-silverkey");
+        }
+        DialogManager::CloseDialog(true);
+      }
+      Frames(1);
+    }
+    EXPECT_EQ(jewels, c.count);
+    Seconds(1.5f);
+  }
+}
+
 TEST_F(BoxRoomTest, EachBoxShowsTheOddsItsRulesGive) {
   Enter(SceneName::BoxRoom);
   EXPECT_EQ(TextOf("Text_OddsBronze"), BoxRoomRules::OddsText(1));

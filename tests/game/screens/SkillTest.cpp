@@ -137,6 +137,8 @@ TEST_F(SkillTest, APaymentTheXPNoLongerCoversIsRefusedWithTheShortfall) {
   ASSERT_TRUE(WaitForDialog());
   EXPECT_EQ(DialogTitle(), "Wood");
   EXPECT_NE(DialogMessage().find("\n100 more XP\n"), std::string::npos) << DialogMessage();
+  Seconds(0.5f);
+  Screenshot("skill-shortfall");
   SettleDialogs();
   EXPECT_EQ(Record().rank()[0], 5);
   EXPECT_EQ(Record().experience_point()[0], 25u);

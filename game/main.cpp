@@ -10,11 +10,13 @@
 #include "engine/automation/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/text/FontLibrary.h"
 #include "engine/ui/Gallery.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameVersion.h"
@@ -97,6 +99,11 @@ int main(int argc, char** argv) {
   // Whatever ended the run (the window closed, a script's quit, a frame limit), the record as
   // the player left it is written.
   engine::App::Suspend();
+  // Then everything the run built is freed (scenes and their objects, the frames of routines
+  // still running, the game's managers and stores, the fonts), so that the leak check of the
+  // sanitizer build sees nothing but real leaks.
+  engine::ResetAllForTests();
+  engine::FontLibrary::Shutdown();
   engine::UISystem::Uninstall();
   return status;
 }

@@ -157,10 +157,10 @@ void Quest::SetupQuest() {
 }
 
 void Quest::Back_OnClick() {
-  UserStatus& record = *GameStatus::user_status;
-  if (record.tutorial_flag() == kTutorialQuest) {
-    record.set_tutorial_flag(kTutorialQuest + 1);
-    record.Save();
+  UserStatus* record = GameStatus::user_status.get();
+  if (record && record->tutorial_flag() == kTutorialQuest) {
+    record->set_tutorial_flag(kTutorialQuest + 1);
+    record->Save();
   }
   SceneController::ChangeScene(SceneName::MainMenu, SceneName::Quest);
 }

@@ -371,6 +371,14 @@ TEST_F(BossPlayTest, BossRushCountsRecordKeysAndXPForTheBossesBeaten) {
   EXPECT_EQ(record().world_number(), 1);
   EXPECT_EQ(record().chapter_number(), 16);
   EXPECT_EQ(record().boss_damage(), 77);
+  // On the status panel only the last stage's boss still shows its panel.
+  int shown = 0;
+  engine::RectTransform* panels = rush->rect_transform_BattleStatus.get();
+  for (size_t i = 0; i < panels->childCount(); ++i) {
+    engine::GameObject* panel = panels->GetChild(i)->gameObject();
+    if (panel->name == "BossPanel" && panel->activeSelf()) ++shown;
+  }
+  EXPECT_EQ(shown, 1);
   // Every stage's boss outlived its stage and finished its fall.
   ASSERT_EQ(rush->bosses().size(), static_cast<size_t>(n + 1));
   for (int32_t k = 0; k < n; ++k) {
@@ -381,7 +389,10 @@ TEST_F(BossPlayTest, BossRushCountsRecordKeysAndXPForTheBossesBeaten) {
   }
   Tap(engine::GameObject::Find("Button_Close"));
   CloseUntil("MainMenu", "BossRush");
-  EXPECT_EQ(Stored()["br"], n);
+  const nlohmann::json stored = Stored();
+  EXPECT_EQ(stored["br"], n);
+  EXPECT_EQ(stored["wc"], wins + n);
+  EXPECT_EQ(stored["lc"], losses + 1);  // the run's end is stored as it closes
 }
 
 TEST_F(BossPlayTest, AHitOnABeatenBossDoesNotStartItsFallAgain) {

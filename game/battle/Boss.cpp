@@ -92,6 +92,12 @@ void Boss::Start() {
   StartRoutine(ProgressBattle());
 }
 
+void Boss::Update() {
+  if (boss_monster && rect_transform_BattleField)
+    BossFight::KeepPanels(*boss_monster, monster_AllyFighter.get(),
+                          rect_transform_BattleField.get(), boss_panel_field_);
+}
+
 void Boss::SetActionBars() {
   slider_ActionBar_Ally->set_value(static_cast<float>(points.action_point_ally));
   slider_ActionBar_Enemy->set_value(static_cast<float>(points.action_point_enemy));

@@ -53,6 +53,8 @@ class Boss : public engine::Component {
   static const FrameTable frames_FriendGoOut;
 
   void Start() override;
+  // Keeps both panels in their places when the screen turns.
+  void Update() override;
 
   engine::Routine ProgressBattle();
   engine::Routine Win();
@@ -62,6 +64,7 @@ class Boss : public engine::Component {
   void ChangeToNextFriend();
 
  private:
+  engine::Vec2 boss_panel_field_{0, 0};
   void FrameStep();
   void SetActionBars();
   void Shake(float seconds, int32_t passes);

@@ -40,11 +40,9 @@ std::vector<std::shared_ptr<Monster>> BossFight::OwnFighters() {
 void BossFight::PlaceBoss(BossMonster& boss, engine::RectTransform* battle_status,
                           engine::RectTransform* battle_field) {
   boss.home_offset = kBossHome;
-  const engine::Vec2 field = battle_field->size();
-  const int32_t h = ResourceManager::battle_status.height;
   engine::RectTransform* panel = boss.rect_transform_BattleStatus();
   panel->SetParent(battle_status, false);
-  panel->set_localPosition({field.x * 0.5f, field.y - static_cast<float>(h / 2), 0});
+  panel->set_localPosition(BossPanelPosition(battle_field->size()));
   const int32_t x = engine::Random::Range(-200, 200);
   const int32_t y = engine::Random::Range(-200, 200);
   // Half the height's spread keeps the grown warlock clear of its own panel.
@@ -52,10 +50,32 @@ void BossFight::PlaceBoss(BossMonster& boss, engine::RectTransform* battle_statu
                                        static_cast<float>(y) / 2 + kBossHome.y, 0});
 }
 
+engine::Vec3 BossFight::BossPanelPosition(engine::Vec2 field) {
+  const auto w = static_cast<float>(ResourceManager::battle_status.width);
+  const int32_t h = ResourceManager::battle_status.height;
+  if (field.x > field.y) return {kPanelMargin + w / 2, field.y * 0.5f, 0};
+  return {field.x * 0.5f, field.y - static_cast<float>(h / 2), 0};
+}
+
+engine::Vec3 BossFight::FighterPanelPosition(engine::Vec2 field) {
+  const auto w = static_cast<float>(ResourceManager::battle_status.width);
+  const int32_t h = ResourceManager::battle_status.height;
+  if (field.x > field.y) return {field.x - kPanelMargin - w / 2, field.y * 0.5f, 0};
+  return {field.x * 0.5f, static_cast<float>(h / 2), 0};
+}
+
+void BossFight::KeepPanels(BossMonster& boss, Monster* fighter, engine::RectTransform* battle_field,
+                           engine::Vec2& placed_for) {
+  const engine::Vec2 field = battle_field->size();
+  if (field.x == placed_for.x && field.y == placed_for.y) return;
+  placed_for = field;
+  boss.rect_transform_BattleStatus()->set_localPosition(BossPanelPosition(field));
+  if (fighter && !fighter->is_dead())
+    fighter->rect_transform_BattleStatus()->set_localPosition(FighterPanelPosition(field));
+}
+
 void BossFight::SendIn(Monster& m, engine::RectTransform* battle_status,
                        engine::RectTransform* battle_field) {
-  const engine::Vec2 field = battle_field->size();
-  const int32_t h = ResourceManager::battle_status.height;
   m.home_offset = kFighterHome;
   m.game_object_BattleStatus()->SetActive(true);
   engine::RectTransform* panel = m.rect_transform_BattleStatus();
@@ -63,7 +83,7 @@ void BossFight::SendIn(Monster& m, engine::RectTransform* battle_status,
   panel->set_localScale({1, 1, 1});
   panel->set_localPosition({2000, 0, 0});
   BattleStatus::animation_manager.Animation(
-      panel, ToPosition({field.x * 0.5f, static_cast<float>(h / 2), 0}), 0.1f, 1);
+      panel, ToPosition(FighterPanelPosition(battle_field->size())), 0.1f, 1);
   const int32_t x = engine::Random::Range(-100, 100);
   const int32_t y = engine::Random::Range(-100, 100);
   m.PutToBattleField(battle_field, {static_cast<float>(x) + kFighterHome.x,

@@ -22,6 +22,8 @@ struct BossFight {
   // Where the fighters stand: the boss above the middle of the field, the challengers below.
   static constexpr engine::Vec3 kBossHome{0, 140, 0};
   static constexpr engine::Vec3 kFighterHome{0, -240, 0};
+  // From the screen's edge to a panel on a wide screen.
+  static constexpr float kPanelMargin = 40;
 
   // The roster's collected monsters, lowest level first (ties in roster order), their battle
   // values reset.
@@ -30,6 +32,15 @@ struct BossFight {
   // above the middle.
   static void PlaceBoss(BossMonster& boss, engine::RectTransform* battle_status,
                         engine::RectTransform* battle_field);
+  // Where the two panels stand on a field of this size: in portrait the boss's at the top
+  // centre and the challenger's at the bottom centre; on a wide screen, where the field is too
+  // low for a panel above and below, the boss's at the left and the challenger's at the right.
+  static engine::Vec3 BossPanelPosition(engine::Vec2 field);
+  static engine::Vec3 FighterPanelPosition(engine::Vec2 field);
+  // Both panels where they belong for the field's current size (the screen may have turned);
+  // `placed_for` is the size they were last placed for.
+  static void KeepPanels(BossMonster& boss, Monster* fighter, engine::RectTransform* battle_field,
+                         engine::Vec2& placed_for);
   // The fighter's panel slides in from the right to the bottom centre; the fighter falls in as a
   // jewel at a random spot below the middle.
   static void SendIn(Monster& fighter, engine::RectTransform* battle_status,

@@ -46,6 +46,12 @@ void BossRush::Start() {
   StartRoutine(ProgressBattle());
 }
 
+void BossRush::Update() {
+  if (boss_monster && rect_transform_BattleField)
+    BossFight::KeepPanels(*boss_monster, monster_AllyFighter.get(),
+                          rect_transform_BattleField.get(), boss_panel_field_);
+}
+
 void BossRush::SetActionBars() {
   slider_ActionBar_Ally->set_value(static_cast<float>(points.action_point_ally));
   slider_ActionBar_Enemy->set_value(static_cast<float>(points.action_point_enemy));
@@ -122,7 +128,6 @@ engine::Routine BossRush::Win() {
   if (pool.size() < kElementCount + 1) pool.resize(kElementCount + 1, 0);
   pool[kElementCount] += xp;
   record.set_win_count(record.win_count() + 1);
-  SceneController::TextEffect(3, FormatNumber(xp) + " XP", engine::Color{1, 1, 1, 1}, 64, nullptr);
   ++boss_number;
   engine::Ref<BossRush> self(this);
   if (record.boss_rush_record() < boss_number) {
@@ -130,14 +135,22 @@ engine::Routine BossRush::Win() {
     record.keys()[0] += 1;
     // The new record and its key are kept at once, whatever becomes of the run.
     record.Save();
-    DialogManager::OpenDialog(ResourceManager::sprite_GoldKey, "New Record!",
-                              "You set a new record!\nYou got a Gold Key!\n\n新記録達成！\n"
-                              "ゴールドキーを1個手に入れた！",
-                              [self] {
-                                GameStatus::UpdateUserStatus();
-                                if (self) self->StartRoutine(self->ProgressBattle());
-                              });
+    // The record's dialog follows the XP, so that the two never cover each other.
+    const auto open_record = [self] {
+      DialogManager::OpenDialog(ResourceManager::sprite_GoldKey, "New Record!",
+                                "You set a new record!\nYou got a Gold Key!\n\n新記録達成！\n"
+                                "ゴールドキーを1個手に入れた！",
+                                [self] {
+                                  GameStatus::UpdateUserStatus();
+                                  if (self) self->StartRoutine(self->ProgressBattle());
+                                });
+    };
+    if (!SceneController::TextEffect(3, FormatNumber(xp) + " XP", engine::Color{1, 1, 1, 1}, 64,
+                                     open_record))
+      open_record();
   } else {
+    SceneController::TextEffect(3, FormatNumber(xp) + " XP", engine::Color{1, 1, 1, 1}, 64,
+                                nullptr);
     StartRoutine(ProgressBattle());
   }
 }

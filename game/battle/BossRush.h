@@ -46,6 +46,8 @@ class BossRush : public engine::Component {
   const std::vector<std::shared_ptr<BossMonster>>& bosses() const { return bosses_; }
 
   void Start() override;
+  // Keeps both panels in their places when the screen turns.
+  void Update() override;
 
   engine::Routine ProgressBattle();
   engine::Routine Win();
@@ -54,6 +56,7 @@ class BossRush : public engine::Component {
   void SummonNext();
 
  private:
+  engine::Vec2 boss_panel_field_{0, 0};
   void FrameStep();
   void SetActionBars();
   void Shake(float seconds, int32_t passes);

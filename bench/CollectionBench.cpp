@@ -13,8 +13,10 @@
 // Build with -DCMAKE_BUILD_TYPE=RelWithDebInfo (as ./test does) before reading the figures.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -249,6 +251,31 @@ void BM_Collection_SoftwareFrame(benchmark::State& state) {
   int calls = 0;
   for (auto _ : state) calls = off.Draw(engine::UISystem::drawList());
   state.counters["draw_calls"] = calls;
+  // How many times over the screen the triangles cover it (each pixel of each triangle drawn
+  // counts once, inside its clip): what the software rasteriser pays for.
+  const engine::DrawList& list = engine::UISystem::drawList();
+  double area = 0;
+  for (const engine::DrawList::Batch& b : list.batches())
+    for (int i = 0; i + 2 < b.indexCount; i += 3) {
+      const SDL_Vertex* v = list.vertices().data() + b.firstVertex;
+      const SDL_FPoint p0 = v[list.indices()[b.firstIndex + i]].position,
+                       p1 = v[list.indices()[b.firstIndex + i + 1]].position,
+                       p2 = v[list.indices()[b.firstIndex + i + 2]].position;
+      double a = std::abs((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y)) / 2;
+      if (b.clip.active()) {
+        // A triangle cut by its clip: count the share of its bounding box inside.
+        const float x0 = std::min({p0.x, p1.x, p2.x}), x1 = std::max({p0.x, p1.x, p2.x});
+        const float y0 = std::min({p0.y, p1.y, p2.y}), y1 = std::max({p0.y, p1.y, p2.y});
+        const float w = std::max(0.f, std::min(x1, static_cast<float>(b.clip.x + b.clip.w)) -
+                                          std::max(x0, static_cast<float>(b.clip.x)));
+        const float h = std::max(0.f, std::min(y1, static_cast<float>(b.clip.y + b.clip.h)) -
+                                          std::max(y0, static_cast<float>(b.clip.y)));
+        const float box = (x1 - x0) * (y1 - y0);
+        if (box > 0) a *= (w * h) / box;
+      }
+      area += a;
+    }
+  state.counters["screens_covered"] = area / (540.0 * 960.0);
   off.Close();
 }
 BENCHMARK(BM_Collection_SoftwareFrame)->Unit(benchmark::kMillisecond);

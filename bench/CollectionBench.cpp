@@ -9,7 +9,8 @@
 // OrderChange: the order drop-down changed and its frame.
 // CanvasOrder: UISystem::canvasesInOrder with 300 top-level objects, nothing changed / after a
 //   change of the hierarchy.
-// SoftwareFrame: the open collection's draw list rendered by the software renderer (goal 8 ms).
+// SoftwareFrame: the open collection's draw list rendered by the software renderer (goal 8 ms),
+//   alone and over a menu stand-in; screens_covered: the pixels filled, in screens.
 // Build with -DCMAKE_BUILD_TYPE=RelWithDebInfo (as ./test does) before reading the figures.
 #include <benchmark/benchmark.h>
 
@@ -31,9 +32,12 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SpriteStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UISystem.h"
 #include "game/battle/BattleStatus.h"
@@ -245,6 +249,22 @@ BENCHMARK(BM_CanvasOrder)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 void BM_Collection_SoftwareFrame(benchmark::State& state) {
   OpenCollection game;
   if (!game.script) return state.SkipWithError("the collection did not start");
+  if (state.range(0) != 0) {
+    // A menu stand-in under the collection: a full-screen picture and six large buttons.
+    engine::GameObject* menu = engine::GameObject::Create("Canvas_MenuStandIn");
+    menu->AddComponent<engine::Canvas>()->sortOrder = 0;
+    menu->AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
+    menu->AddComponent<engine::Image>()->sprite =
+        engine::SpriteStore::Get("Sprites/Background/world_1");
+    for (int i = 0; i < 6; ++i) {
+      engine::GameObject* b = engine::GameObject::Create("Button", menu);
+      b->transform().set_anchoredPosition({(i % 2 == 0 ? -250.f : 250.f), 400.f - 360 * (i / 2)});
+      b->transform().set_sizeDelta({480, 340});
+      auto* image = b->AddComponent<engine::Image>();
+      image->sprite = engine::SpriteStore::Get("Sprites/UI/Button");
+      image->type = engine::Image::Type::Sliced;
+    }
+  }
   engine::RenderBackend off;
   off.Open(engine::RenderBackend::Mode::Offscreen, 540, 960);
   OpenCollection::Frame();
@@ -278,7 +298,8 @@ void BM_Collection_SoftwareFrame(benchmark::State& state) {
   state.counters["screens_covered"] = area / (540.0 * 960.0);
   off.Close();
 }
-BENCHMARK(BM_Collection_SoftwareFrame)->Unit(benchmark::kMillisecond);
+// Argument 0: the collection alone; 1: over a menu stand-in (hidden by its opaque background).
+BENCHMARK(BM_Collection_SoftwareFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -303,6 +304,24 @@ void UISystem::Layout() {
   }
 }
 
+namespace {
+
+// A root canvas whose own picture is a plain opaque colour fills the whole screen (the layout
+// gives a root the screen's rectangle): nothing of the canvases below it can show.
+bool HidesCanvasesBelow(const Canvas& c) {
+  const GameObject& go = *c.gameObject();
+  if (const Mask* mask = MaskOf(go); mask && !mask->showMaskGraphic) return false;
+  for (Component* k : go.components()) {
+    const auto* image = dynamic_cast<const Image*>(k);
+    if (image && image->enabled && !image->sprite && image->type == Image::Type::Simple &&
+        image->drawColor().a >= 1.f)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 DrawList& UISystem::BuildDrawList() {
   Layout();
   State& s = S();
@@ -310,7 +329,16 @@ DrawList& UISystem::BuildDrawList() {
   s.list.Clear(static_cast<int>(screen.x), static_cast<int>(screen.y));
   UIDrawContext ctx;
   ctx.list = &s.list;
-  for (Canvas* c : s.canvases) {
+  // Drawing starts at the topmost canvas that covers the screen: the rasteriser (software
+  // above all) is spared whole screens hidden under an opaque overlay or a closed fader.
+  size_t first = 0;
+  for (size_t i = s.canvases.size(); i-- > 0;)
+    if (HidesCanvasesBelow(*s.canvases[i])) {
+      first = i;
+      break;
+    }
+  for (size_t i = first; i < s.canvases.size(); ++i) {
+    Canvas* c = s.canvases[i];
     ctx.canvasScale = c->scaleFactor();
     RectTransform& root = c->transform();
     DrawNode(root, ScreenMatrix(screen, c->scaleFactor()) * root.localMatrix(), ctx);

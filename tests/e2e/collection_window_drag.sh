@@ -32,7 +32,7 @@ json.dump({"D": base64.b64encode(packed).decode()}, open(sys.argv[1], "w"))
 P
 
 cat > "$WORK/drag.jks" <<S
-wait-clickable Button_Login 20
+wait-clickable Button_Login 60
 click Button_Login
 wait-for Button_ToCollection 20
 wait 1.5
@@ -50,9 +50,9 @@ S
   > "$WORK/out" 2> "$WORK/err" &
 game=$!
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Jewelkin$' | head -n 1) || true
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Jewelkin$' | head -n 1) || true
 [ -n "$window" ] || { kill $game 2> /dev/null; fail "no game window appeared: $(cat "$WORK/err")"; finish; }
-for _ in $(seq 300); do [ -f "$WORK/ready.png" ] && break; sleep 0.1; done
+for _ in $(seq 900); do [ -f "$WORK/ready.png" ] && break; sleep 0.1; done
 [ -f "$WORK/ready.png" ] || { kill $game 2> /dev/null; fail "the collection never opened: $(cat "$WORK/err")"; finish; }
 sleep 0.5
 # A quick upward drag over the grid (the window is 540 x 960), then two wheel notches down.

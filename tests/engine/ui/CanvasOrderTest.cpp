@@ -57,3 +57,37 @@ TEST_F(CanvasOrder, KeptWhileNothingChangesAndRedoneOnEveryChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Canvases under a root canvas painted in one opaque colour are not drawn at all; the picture is
+// the same as drawing them.
+TEST_F(CanvasOrder, AnOpaqueRootCanvasHidesTheCanvasesBelow) {
+  GameObject* below = Canvas(0);
+  Panel(below, "Red", {0, 0}, {200, 200}, Color(1, 0, 0, 1));
+  GameObject* cover = Canvas(5);
+  Image* fill = cover->AddComponent<Image>();
+  fill->color = Color(0, 0, 1, 1);
+  Panel(cover, "Green", {0, 300}, {100, 100}, Color(0, 1, 0, 1));
+  Frames(1);
+  EXPECT_EQ(UISystem::BuildDrawList().quadCount(), 2u);  // the cover and its panel
+  EXPECT_EQ(backend.Draw(UISystem::drawList(), UISystem::background), 1);
+  const SDL_Color middle = Pixel(270, 480);
+  EXPECT_EQ(middle.b, 255);
+  EXPECT_EQ(middle.r, 0);
+  // Not quite opaque, a picture instead of a plain colour, a mask that hides its own picture:
+  // the canvas below shows through or may, so it is drawn.
+  fill->color = Color(0, 0, 1, 0.99f);
+  EXPECT_EQ(UISystem::BuildDrawList().quadCount(), 3u);
+  fill->color = Color(0, 0, 1, 1);
+  fill->type = Image::Type::Filled;
+  EXPECT_EQ(UISystem::BuildDrawList().quadCount(), 3u);
+  fill->type = Image::Type::Simple;
+  fill->enabled = false;
+  EXPECT_EQ(UISystem::BuildDrawList().quadCount(), 2u);  // the red and the green panels
+  fill->enabled = true;
+  cover->SetActive(false);
+  EXPECT_EQ(UISystem::BuildDrawList().quadCount(), 1u);
+}
+
+}  // namespace

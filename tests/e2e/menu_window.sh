@@ -19,7 +19,14 @@ export DISPLAY=$display
 # The script waits for the menu (an untouched narration would get there too, but later), then
 # checks the header and the record.
 cat > "$WORK/window.jks" <<S
-wait-for Button_Login 20
+wait-for InputField_UserName 60
+wait 1
+state
+wait-clickable Button_Login 60
+state
+wait-for Panel_NarrationTouch 60
+wait 1
+state
 wait-for Button_ToBoxRoom 60
 state
 wait 1
@@ -33,14 +40,25 @@ game=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Jewelkin$' | head -n 1) || true
 [ -n "$window" ] || { kill $game 2> /dev/null; fail "no game window appeared: $(cat "$WORK/err")"; finish; }
-# The title screen after its fade; the 540 x 960 window shows the 1080 x 1920 layout at half size.
-sleep 3
+# Each step waits until the script has printed the line that says the screen is ready for it (a
+# loaded machine may take long to get there), never for a guessed time.
+lines_out() { wc -l < "$WORK/out" 2> /dev/null || echo 0; }
+await_line() {
+  for _ in $(seq 600); do
+    [ "$(lines_out)" -ge "$1" ] && return 0
+    kill -0 $game 2> /dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# The 540 x 960 window shows the 1080 x 1920 layout at half size.
+await_line 1 || { kill $game 2> /dev/null; fail "the title screen never came: $(cat "$WORK/err")"; finish; }
 xdotool mousemove --window "$window" 270 492 click 1   # the name field
 sleep 0.5
 xdotool type --delay 80 "Wind"
-sleep 0.5
+await_line 2 || { kill $game 2> /dev/null; fail "the typed name never turned the login button on: $(cat "$WORK/err")"; finish; }
 xdotool mousemove --window "$window" 270 617 click 1   # the login button
-sleep 4
+await_line 3 || { kill $game 2> /dev/null; fail "the login click never reached the narration: $(cat "$WORK/err")"; finish; }
 # Hold the narration for a few seconds, then let go.
 xdotool mousemove --window "$window" 270 480 mousedown 1
 sleep 4

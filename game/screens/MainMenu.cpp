@@ -134,6 +134,12 @@ void MainMenu::Awake() {
   layout_.Add(rect_transform_ToLogin, {{0, -462}, {600, 130}});
 }
 
+// Leaving the screen (its scene unloaded) ends its flashes and steps with it, whichever way
+// the player left.
+void MainMenu::OnDisable() {
+  if (animation_manager) animation_manager->StopAllAnimations();
+}
+
 void MainMenu::Update() {
   layout_.Follow();
 }

@@ -67,6 +67,7 @@ class MainMenu : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
 
   void ToCollection_OnClick();
   void ToBoxRoom_OnClick();

@@ -37,6 +37,12 @@ void Narration::Awake() {
   layout_.Add(rect_transform_NarrationView, {{0, -45}, {1920, 670}});
 }
 
+// Leaving the screen (its scene unloaded) ends its flashes and steps with it, whichever way
+// the player left.
+void Narration::OnDisable() {
+  if (animation_manager) animation_manager->StopAllAnimations();
+}
+
 void Narration::Update() {
   layout_.Follow();
 }

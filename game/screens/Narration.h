@@ -38,6 +38,7 @@ class Narration : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void ScrollText();
   void OnDown();
   void OnUp();

@@ -72,6 +72,11 @@ void Status::Start() {
   }
 }
 
+// Unloaded (a reset), the header's pulses and panel animations end with it.
+void Status::OnDisable() {
+  Dispose();
+}
+
 void Status::Update() {
   layout_.Follow();
 }

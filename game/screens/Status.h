@@ -56,6 +56,7 @@ class Status : public engine::Component, public StatusHeader {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   void UpdateUserStatus() override;

@@ -85,6 +85,26 @@ TEST_F(LoginTest, AStoredNameIsShownAndLogsInToTheMenuWithTheHeader) {
   EXPECT_EQ(Stored()["un"], "Flow");
 }
 
+TEST_F(LoginTest, BackAtTheTitleTheNextLoginKeepsTheHeaderItHas) {
+  Progress();
+  Start();
+  Tap(Find("Button_Login"));
+  Seconds(1.5f);
+  CloseAllDialogs();
+  Status* header = Header();
+  ASSERT_NE(header, nullptr);
+  Tap(Find("Button_ToLogin"));
+  Seconds(1.5f);
+  ASSERT_NE(Title(), nullptr);
+  EXPECT_FALSE(engine::SceneManager::IsLoaded(SceneName::MainMenu));
+  Tap(Find("Button_Login"));
+  Seconds(1.5f);
+  EXPECT_TRUE(engine::SceneManager::IsLoaded(SceneName::MainMenu));
+  EXPECT_FALSE(engine::SceneManager::IsLoaded(SceneName::Login));
+  EXPECT_EQ(Header(), header) << "the header stays the one loaded at the first login";
+  EXPECT_EQ(SceneController::lock_count, 0);
+}
+
 TEST_F(LoginTest, TheWebSiteButtonOpensTheBuildsAddress) {
   std::vector<std::string> opened;
   engine::App::SetUrlOpener([&](const std::string& url) {

@@ -252,5 +252,16 @@ TEST_F(MainMenuTest, TwoQuickPressesOfTheBossRushAskOnce) {
   EXPECT_TRUE(WaitForDialog());
 }
 
+TEST_F(MainMenuTest, LeavingForTheBossRushEndsTheFlashesCleanly) {
+  Start();
+  Prepare(8, 3, 0, true);  // the quest button flashes
+  EnterMenu();
+  Tap(Find("Button_ToBossRush"));
+  Answer("Button_OK");
+  Seconds(1.5f);
+  EXPECT_FALSE(engine::SceneManager::IsLoaded(SceneName::MainMenu));
+  EXPECT_FALSE(Logged("exception")) << Joined();
+}
+
 }  // namespace
 }  // namespace jewelkin

@@ -2,6 +2,7 @@
 
 #include "game/battle/BattleStatus.h"
 #include "game/monsters/ResourceManager.h"
+#include "game/options/Options.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/EmojiText.h"
 #include "game/presentation/SceneController.h"
@@ -20,6 +21,7 @@ void ResetGameForTests() {
   BattleStatus::ResetForTests();
   GameStatus::ResetForTests();
   ResourceManager::ResetForTests();
+  Options::ResetForTests();
 }
 
 const engine::TestReset kReset{engine::ResetStage::Game, "Jewelkin", &ResetGameForTests};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/automation/AutomationHooks.h"
 #include "engine/automation/HelpText.h"
 #include "engine/automation/ScriptRunner.h"
@@ -20,6 +21,8 @@
 #include "engine/ui/Gallery.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameVersion.h"
+#include "game/audio/Sounds.h"
+#include "game/options/Options.h"
 #include "game/presentation/SceneNames.h"
 #include "game/state/CompressionManager.h"
 #include "game/state/GameStatus.h"
@@ -81,6 +84,26 @@ int main(int argc, char** argv) {
         {static_cast<float>(backend.width()), static_cast<float>(backend.height())});
   engine::UISystem::Install(&backend);
 
+  // Sound: the real mixer with a window, the silent backend headless (JEWELKIN_AUDIO=mixer or
+  // =null overrides). Without an audio device the game goes on silently, keeping the list of
+  // what it played all the same.
+  const char* audioChoice = std::getenv("JEWELKIN_AUDIO");
+  const std::string audio = audioChoice ? audioChoice : "";
+  const bool mixer = audio == "mixer" || (audio != "null" && !options->headless);
+  if (!engine::Audio::Open(mixer ? engine::Audio::Backend::Mixer : engine::Audio::Backend::Null,
+                           jewelkin::Sound::Catalogue()) &&
+      (!mixer || !engine::Audio::Open(engine::Audio::Backend::Null, jewelkin::Sound::Catalogue())))
+    engine::Log::Error("audio: the sounds could not be loaded; the game runs without them");
+  if (engine::Audio::isOpen()) {
+    const auto& load = engine::Audio::loadStats();
+    engine::Log::Info(
+        std::string("audio: ") +
+        (engine::Audio::backend() == engine::Audio::Backend::Mixer ? "mixer" : "silent") +
+        ", every sound loaded in " + std::to_string(load.milliseconds) + " ms, " +
+        std::to_string(load.bytes / 1024) + " KB");
+  }
+  jewelkin::Options::Load();
+
   // JEWELKIN_GALLERY=1 shows the engine gallery even when the game's scenes exist.
   const char* gallery = std::getenv("JEWELKIN_GALLERY");
   const bool forceGallery = gallery && std::string(gallery) == "1";
@@ -99,6 +122,7 @@ int main(int argc, char** argv) {
   // Whatever ended the run (the window closed, a script's quit, a frame limit), the record as
   // the player left it is written.
   engine::App::Suspend();
+  engine::Audio::Close();
   // Then everything the run built is freed (scenes and their objects, the frames of routines
   // still running, the game's managers and stores, the fonts), so that the leak check of the
   // sanitizer build sees nothing but real leaks.

@@ -41,6 +41,10 @@ const std::vector<ScriptCommandInfo>& ScriptCommandTable() {
        "\"interactable\" for controls (flag, active and enabled, its canvas drawn) and "
        "\"slider\" {min,max,value}"},
       {ScriptOp::Screenshot, "screenshot", "screenshot FILE", "write a PNG of the current frame"},
+      {ScriptOp::Sounds, "sounds", "sounds",
+       "print {\"played\":[{\"kind\":\"effect\"|\"music\", \"name\":..., \"frame\":...}, "
+       "...], \"music\":...}: the sounds played since the last sounds command, oldest first, "
+       "and the music loop now asked for"},
       {ScriptOp::Clock, "clock", "clock YYYY-MM-DDTHH:MM:SS", "move the local clock"},
       {ScriptOp::ExpectText, "expect-text", "expect-text NAME TEXT",
        "fail unless the text of NAME contains TEXT"},
@@ -194,6 +198,7 @@ ScriptParse ParseScript(std::string_view source) {
       case ScriptOp::Dialog:
       case ScriptOp::Save:
       case ScriptOp::State:
+      case ScriptOp::Sounds:
       case ScriptOp::Quit:
         want(0, 0);
         break;

@@ -23,6 +23,7 @@ enum class ScriptOp {
   State,
   Tree,
   Screenshot,
+  Sounds,
   Clock,
   ExpectText,
   Quit

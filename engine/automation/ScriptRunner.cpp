@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/automation/AutomationHooks.h"
 #include "engine/automation/ObjectAddress.h"
 #include "engine/core/Engine.h"
@@ -407,6 +408,14 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
     case ScriptOp::Screenshot:
       if (!UISystem::Screenshot(c.name)) return Fail(c, "could not write screenshot " + c.name);
       return true;
+    case ScriptOp::Sounds: {
+      json played = json::array();
+      for (const Audio::Played& p : Audio::TakePlayed())
+        played.push_back(json{{"kind", p.kind}, {"name", p.name}, {"frame", p.frame}});
+      out_ << json{{"played", std::move(played)}, {"music", Audio::currentMusic()}}.dump()
+           << std::endl;
+      return true;
+    }
     case ScriptOp::Clock:
       Clock::SetFixed(*LocalDateTime::Parse(c.name));
       return true;

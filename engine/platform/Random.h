@@ -26,4 +26,21 @@ struct Random {
   static uint32_t NextUInt32();  // one raw draw
 };
 
+// A generator of its own with the same algorithm and the same draws for a seed, for a sequence
+// that must not shift when other code draws from Random in between (a battle's rules, whose
+// rolls must not depend on how many animation frames ran between two hits).
+class RandomStream {
+ public:
+  RandomStream() { Seed(0); }
+  explicit RandomStream(int32_t seed) { Seed(seed); }
+  void Seed(int32_t seed);
+  int32_t Range(int32_t minInclusive, int32_t maxExclusive);
+  float Range(float minInclusive, float maxInclusive);
+  float value();
+  uint32_t NextUInt32();
+
+ private:
+  uint32_t s_[4];
+};
+
 }  // namespace engine

@@ -74,6 +74,7 @@ void Battle::Start() {
     engine::Log::Error("Battle: no game is running; the battle screen stays empty");
     return;
   }
+  BattleStatus::SeedRolls();
   image_Background->sprite = GameStatus::BattleBackground();
   game_object_Panel_Tips->SetActive(false);
   SetActionBars();

@@ -149,4 +149,8 @@ void BattleStatus::ResetForTests() {
   enemies.clear();
 }
 
+void BattleStatus::SeedRolls() {
+  rolls.Seed(static_cast<int32_t>(engine::Random::NextUInt32()));
+}
+
 }  // namespace jewelkin

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Registration.h"
+#include "engine/platform/Random.h"
 #include "game/battle/CollectionScreen.h"
 #include "game/presentation/AnimationManager.h"
 
@@ -25,6 +26,11 @@ class BattleStatus {
   static inline engine::Registration<CollectionScreen> collection;
   static inline MonsterList allies;
   static inline MonsterList enemies;
+  // The battle's rolls (damage). Seeded from the game's generator when a battle scene starts,
+  // so that how many animation draws happen between two hits (which depends on the battle
+  // speed and on when the player taps) never changes a roll.
+  static inline engine::RandomStream rolls;
+  static void SeedRolls();
 
   static void ShowCollectionWindow();
 

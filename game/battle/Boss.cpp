@@ -62,6 +62,7 @@ void Boss::Start() {
     engine::Log::Error("Boss: no game is running; the boss battle stays empty");
     return;
   }
+  BattleStatus::SeedRolls();
   image_Background->sprite = GameStatus::BossBackground(-1);
   SetActionBars();
 

@@ -217,7 +217,7 @@ void BossMonster::PutToBattleField(engine::RectTransform* transform_battlefield,
     button->targetGraphic = picture;
     button->onClick.AddListener(IfAlive([](Monster& m) {
       auto& boss = static_cast<BossMonster&>(m);
-      boss.TakeDamage(engine::Random::Range(0, boss.max_damage_), nullptr);
+      boss.TakeDamage(BattleStatus::rolls.Range(0, boss.max_damage_), nullptr);
     }));
   }
   button->interactable = true;

@@ -42,6 +42,7 @@ void BossRush::Start() {
     engine::Log::Error("BossRush: no game is running; the boss rush stays empty");
     return;
   }
+  BattleStatus::SeedRolls();
   monsters_Ally = BossFight::OwnFighters();
   StartRoutine(ProgressBattle());
 }

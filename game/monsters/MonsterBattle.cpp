@@ -378,7 +378,7 @@ void Monster::ShrinkBattlePanel(const std::string& effect) {
 
 int32_t Monster::RollDamage(int32_t attack, int32_t defense, int32_t max_level) {
   const int32_t over = std::max(Wrap(int64_t{attack} - defense), 0);
-  const int32_t r = engine::Random::Range(0, Wrap(int64_t{max_level} + 1));
+  const int32_t r = BattleStatus::rolls.Range(0, Wrap(int64_t{max_level} + 1));
   return Wrap(int64_t{over} + r);
 }
 

@@ -248,10 +248,10 @@ TEST_F(BattleFieldTest, ZeroDamageStillShowsAndFlashes) {
   // Find a seed whose draw is 0, so the hit does no damage at all.
   int32_t seed = 0;
   for (;; ++seed) {
-    engine::Random::InitState(seed);
-    if (engine::Random::Range(0, 2) == 0) break;
+    BattleStatus::rolls.Seed(seed);
+    if (BattleStatus::rolls.Range(0, 2) == 0) break;
   }
-  engine::Random::InitState(seed);
+  BattleStatus::rolls.Seed(seed);
   a->AttackTo(t.get());
   UntilIdle(*a);
   EXPECT_EQ(t->current_vitality, t->vitality());

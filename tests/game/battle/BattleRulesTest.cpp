@@ -121,10 +121,12 @@ TEST_F(BattleOutcomeRules, DamageAddsItsRandomPartEvenBelowDefense) {
     ASSERT_GE(d, 18);
     ASSERT_LE(d, 21);
   }
-  // The draw is one integer from 0 to max_level, taken from the shared generator.
-  engine::Random::InitState(99);
-  const int32_t expected = 5 + engine::Random::Range(0, 10);
-  engine::Random::InitState(99);
+  // The draw is one integer from 0 to max_level, taken from the battle's own rolls: draws from
+  // the shared generator in between change nothing.
+  BattleStatus::rolls.Seed(99);
+  const int32_t expected = 5 + BattleStatus::rolls.Range(0, 10);
+  BattleStatus::rolls.Seed(99);
+  engine::Random::value();
   EXPECT_EQ(Monster::RollDamage(20, 15, 9), expected);
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/audio/Audio.h"
+
+namespace jewelkin {
+
+// The game's sounds, by the names of their files under assets/Sounds/ (see docs/SOUND.md).
+struct Sound {
+  static constexpr const char* Tap = "Tap";
+  static constexpr const char* CardAdd = "CardAdd";
+  static constexpr const char* CardRemove = "CardRemove";
+  static constexpr const char* DialogOpen = "DialogOpen";
+  static constexpr const char* JewelFall = "JewelFall";
+  static constexpr const char* Hit = "Hit";
+  static constexpr const char* Critical = "Critical";
+  static constexpr const char* Beaten = "Beaten";
+  static constexpr const char* LevelUp = "LevelUp";
+  static constexpr const char* NewMonster = "NewMonster";
+  static constexpr const char* BoxOpen = "BoxOpen";
+  static constexpr const char* KeyFound = "KeyFound";
+  static constexpr const char* RankUp = "RankUp";
+  static constexpr const char* Victory = "Victory";
+  static constexpr const char* Defeat = "Defeat";
+  static constexpr const char* BossArrival = "BossArrival";
+
+  static constexpr const char* MenuLoop = "MenuLoop";
+  static constexpr const char* MapLoop = "MapLoop";
+  static constexpr const char* BattleLoop = "BattleLoop";
+  static constexpr const char* BossLoop = "BossLoop";
+  static constexpr const char* NarrationLoop = "NarrationLoop";
+
+  // Every effect and loop above, for Audio::Open.
+  static engine::Audio::Catalogue Catalogue();
+  // The loop a scene plays ("" for a scene that keeps whatever plays).
+  static std::string MusicFor(std::string_view scene);
+  // Plays an effect when the audio service is open (quietly nothing otherwise).
+  static void Play(const char* effect);
+};
+
+}  // namespace jewelkin

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,4 +73,30 @@ TEST(App, QuitKeepsTheFirstStatusAndReclaimRunsHooksInOrder) {
   EXPECT_NE(order.find("ab"), std::string::npos);
   sink = nullptr;
   App::ResetForTests();
+}
+
+TEST(App, SuspendRunsEveryHookInOrderEvenAfterOneFails) {
+  std::vector<std::string> errors;
+  Log::SetListenerForTests([&](LogLevel level, std::string_view m) {
+    if (level == LogLevel::Error) errors.emplace_back(m);
+  });
+  std::string order;
+  static std::string* sink = nullptr;
+  sink = &order;
+  // Hooks live for the whole run: once this test is over they must do nothing.
+  App::AddSuspendHook([] {
+    if (sink) *sink += "a";
+  });
+  App::AddSuspendHook([] {
+    if (sink) throw std::runtime_error("the store is full");
+  });
+  App::AddSuspendHook([] {
+    if (sink) *sink += "c";
+  });
+  App::Suspend();
+  EXPECT_EQ(order, "ac");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("the store is full"), std::string::npos);
+  sink = nullptr;
+  Log::SetListenerForTests(nullptr);
 }

@@ -225,8 +225,11 @@ void Collection::Hide() {
 void Collection::Retreat() {
   BattleStatus::animation_manager.StopAllAnimations();
   BattleStatus::DisposeAllEnemiesAndFriends();
-  GameStatus::ShowMessage(kRetreat);
-  Fade1(false, [] { SceneController::LoadSceneBackground(SceneName::Adventure); });
+  // Told after the record's "saved." so that the header keeps the reason.
+  Fade1(false, [] {
+    SceneController::LoadSceneBackground(SceneName::Adventure);
+    GameStatus::ShowMessage(kRetreat);
+  });
 }
 
 // ---- Panels ----

@@ -280,6 +280,10 @@ TEST_F(CollectionPlayTest, TooFewMonstersRetreatToTheMap) {
   EXPECT_TRUE(BattleStatus::enemies.empty());
   EXPECT_FALSE(c->shown());
   EXPECT_TRUE(engine::SceneManager::IsLoaded("Adventure"));
+  ASSERT_FALSE(header.messages.empty());
+  EXPECT_EQ(header.messages.back(),
+            "You have too few monsters to fight, so you got away back to the map.\n"
+            "戦えるモンスターが足りないので、マップに逃げ帰った。");
   EXPECT_FALSE(DialogManager::dialog_waiting);
   EXPECT_EQ(SceneController::lock_count, 0);
 }

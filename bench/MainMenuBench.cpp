@@ -3,8 +3,9 @@
 // quests), the icon ad, headless at the fixed frame step, 540 x 960.
 //   build/bench/MainMenuBench
 // MenuFrames: 600 consecutive frames of the open menu, each one engine step (logic and layout)
-// plus the draw list the window would get; the counters give the median and the worst frame,
-// and the worst after the first (which opens a new notice and renders its glyphs).
+// plus the draw list the window would get, a notice opening in the first of them; the counters
+// give the median and the worst frame, the worst after the first, and apart from the 600 the
+// frame of the run's very first notice (its glyphs rendered once).
 // Build with -DCMAKE_BUILD_TYPE=RelWithDebInfo (as ./test does) before reading the figures.
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,7 @@ struct OpenMenu {
   fs::path dir;
   engine::RenderBackend backend;
   bool ok = false;
+  double first_notice_seconds = 0;
 
   OpenMenu() {
     std::random_device rd;
@@ -83,6 +85,12 @@ struct OpenMenu {
     }
     ok = engine::SceneManager::IsLoaded(SceneName::MainMenu) &&
          engine::SceneManager::IsLoaded(SceneName::Status);
+    // The run's first notice renders the panel's glyphs once: timed apart, then let close.
+    GameStatus::ShowMessage("saved.\nセーブしました");
+    const auto t0 = Clock::now();
+    Frame();
+    first_notice_seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    Run(400);
     GameStatus::ShowMessage("saved.\nセーブしました");
   }
   ~OpenMenu() {
@@ -134,8 +142,9 @@ void BM_MainMenu_MenuFrames(benchmark::State& state) {
   state.counters["worst_frame_ms"] = all.back() * 1000;
   state.counters["frames"] = static_cast<double>(all.size());
   state.counters["worst_frame_index"] = worst_at;
-  // Frame 0 lays out the new notice and renders its glyphs for the first time.
+  // Frame 0 opens a notice.
   state.counters["worst_after_first_ms"] = worst_later * 1000;
+  state.counters["first_notice_of_run_ms"] = menu.first_notice_seconds * 1000;
 }
 BENCHMARK(BM_MainMenu_MenuFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

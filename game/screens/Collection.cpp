@@ -39,6 +39,7 @@ const auto kRegistration =
         .Reference("Canvas_MemberList", &Collection::game_object_Canvas_MemberList)
         .Reference("Panel_MemberList", &Collection::game_object_MemberList)
         .Reference("Panel_MemberList", &Collection::rect_transform_MemberList)
+        .Reference("Panel_MemberListFit", &Collection::rect_transform_MemberListFit)
         .Reference("Dropdown_Order", &Collection::dropdown_Order)
         .Reference("Button_Remove1", &Collection::button_Remove1)
         .Reference("Button_Remove2", &Collection::button_Remove2)
@@ -132,6 +133,27 @@ void Collection::Start() {
   BattleStatus::SetRecentMonsters();
   UpdateCollection();
   UpdateMemberList();
+}
+
+void Collection::Update() {
+  // A turn of the device changes the canvas height.
+  if (canvas_MemberList && canvas_MemberList->enabled &&
+      canvas_MemberList->transform().rect().height != fitted_height_)
+    FitMemberList();
+}
+
+void Collection::FitMemberList() {
+  if (!rect_transform_MemberListFit || !canvas_MemberList) return;
+  const float h = canvas_MemberList->transform().rect().height;
+  fitted_height_ = h;
+  // The list from the buttons below the panel to the title above it, in the holder's units.
+  const bool opponents = !BattleStatus::enemies.empty();
+  const float bottom = opponents ? -700.f : -500.f, top = opponents ? 590.f : 310.f;
+  const float low = -h / 2 + PANEL_MARGIN, high = h / 2 - HEADER_HEIGHT;
+  const float scale = std::clamp((high - low) / (top - bottom), 0.1f, 1.f);
+  rect_transform_MemberListFit->set_localScale({scale, scale, 1});
+  rect_transform_MemberListFit->set_localPosition(
+      {0, (low + high) / 2 - scale * (top + bottom) / 2, 0});
 }
 
 void Collection::OnDestroy() {
@@ -419,6 +441,7 @@ void Collection::UpdateMemberList() {
   button_StartBattle->interactable = full && BattlePending();
   if (game_object_Text_Opponents)
     game_object_Text_Opponents->SetActive(!BattleStatus::enemies.empty());
+  FitMemberList();
 }
 
 void Collection::RemoveMember(size_t slot) {

@@ -58,6 +58,8 @@ class Collection : public engine::Component, public CollectionScreen {
   engine::GameObject* game_object_Canvas_MemberList = nullptr;
   engine::GameObject* game_object_MemberList = nullptr;
   engine::RectTransform* rect_transform_MemberList = nullptr;
+  // Holds the member-list panel, scaled and placed so that all of it shows below the header.
+  engine::RectTransform* rect_transform_MemberListFit = nullptr;
   engine::Dropdown* dropdown_Order = nullptr;
   engine::Button* button_Remove1 = nullptr;
   engine::Button* button_Remove2 = nullptr;
@@ -77,7 +79,10 @@ class Collection : public engine::Component, public CollectionScreen {
   CollectionRules::Filters filters;
   std::shared_ptr<Monster> monster;  // the monster being placed by UpdateMemberList
 
+  static constexpr float HEADER_HEIGHT = 270;  // the status header's band at the top
+
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   // ---- CollectionScreen ----
@@ -131,6 +136,9 @@ class Collection : public engine::Component, public CollectionScreen {
   void Retreat();
   void Fade1(bool is_active, std::function<void()> while_covered);
   void Hidden();
+  // Scales the member list down where the screen is too short for it (landscape with opponents).
+  void FitMemberList();
+  float fitted_height_ = -1;
 
   std::vector<CollectionRules::Card> cards_;  // reused by every layout
   bool question_pending_ = false;

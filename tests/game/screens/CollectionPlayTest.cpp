@@ -266,6 +266,45 @@ TEST_F(CollectionPlayTest, APendingBattleStartsFromTheMemberList) {
   EXPECT_EQ(SceneController::lock_count, 0);
 }
 
+TEST_F(CollectionPlayTest, APendingBattleFitsBelowTheHeaderInLandscape) {
+  Roster();
+  LoadCollection();
+  engine::App::SetScreenSize({960, 540});
+  SceneController::UpdateAspectRatio();
+  Opponents({{10, 3}, {11, 3}, {12, 3}});
+  ShowCollection();
+  Press("Button_Recommend");
+  ASSERT_EQ(Party().size(), 3u);
+  Frames(2);
+  // Everything of the list is on screen, its top below the header's band, and takes taps.
+  const float scale = engine::UISystem::CanvasScaleOf(Script()->transform());
+  const std::string member = BattleStatus::allies[0]->battle_panel_name();
+  for (const std::string& name :
+       {std::string("Text_Opponents"), std::string("EnemyPanel_1"), member,
+        std::string("Button_Remove3"), std::string("Button_Recommend"),
+        std::string("Button_StartBattle")}) {
+    engine::Mat4 m;
+    engine::GameObject* o = Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    ASSERT_TRUE(engine::UISystem::LocalToScreen(o->transform(), m));
+    const engine::Rect r = o->transform().rect();
+    const engine::Vec3 top = m.MultiplyPoint({r.xMin(), r.yMax(), 0});
+    const engine::Vec3 bottom = m.MultiplyPoint({r.xMax(), r.yMin(), 0});
+    EXPECT_GE(top.y, Collection::HEADER_HEIGHT * scale - 1) << name;
+    EXPECT_LE(bottom.y, 540) << name;
+    EXPECT_GE(top.x, 0) << name;
+    EXPECT_LE(bottom.x, 960) << name;
+  }
+  EXPECT_TRUE(Reachable("Button_StartBattle"));
+  EXPECT_TRUE(Reachable("Button_Remove3"));
+  Screenshot("battle-pending-landscape");
+  // Back in portrait the list is shown at full size again.
+  engine::App::SetScreenSize({540, 960});
+  SceneController::UpdateAspectRatio();
+  Frames(2);
+  EXPECT_EQ(Script()->rect_transform_MemberListFit->localScale().x, 1.f);
+}
+
 TEST_F(CollectionPlayTest, TooFewMonstersRetreatToTheMap) {
   Collect({{0, 5}, {1, 3}});
   LoadCollection();

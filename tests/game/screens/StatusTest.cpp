@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -103,17 +104,28 @@ TEST_F(StatusTest, TheRanksThatCanBeRaisedPulseUntilTheRefreshAfterTheRankUp) {
 }
 
 TEST_F(StatusTest, TheNameIsShownLiterallyAndTheKeysAndAssetsAsStored) {
-  Record().set_user_name("<size=900>x");
+  Record().set_user_name("<size=900>x</size>");
   Record().keys() = {3, 1234};
   GameStatus::SetMonsterLevel(40, 100);
   GameStatus::UpdateUserStatus();
   Frames(1);
   Status* h = Header();
-  EXPECT_EQ(h->text_UserName->text(), "<size=900>x");
+  EXPECT_EQ(h->text_UserName->text(), "<size=900>x</size>");
   EXPECT_LT(h->text_UserName->preferredHeight(), 100.f) << "a tag in a name must not size it";
   EXPECT_EQ(h->text_GoldKey->text(), "3");
   EXPECT_EQ(h->text_SilverKey->text(), "1234");
   EXPECT_EQ(h->text_TotalAssets->text(), FormatNumber(GameStatus::TotalAssets()));
+}
+
+TEST_F(StatusTest, TheSkillScreenShowsTheNameLiterallyToo) {
+  Record().set_user_name("<size=900>x</size>");
+  SceneController::ChangeScene(SceneName::Skill, SceneName::Status);
+  Seconds(1.5f);
+  ASSERT_TRUE(engine::SceneManager::IsLoaded(SceneName::Skill)) << Joined();
+  auto* name = Get<engine::Text>("Text_StatusDetail_Name");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), "<size=900>x</size>");
+  EXPECT_LT(name->preferredHeight(), 100.f) << "a tag in a name must not size it";
 }
 
 TEST_F(StatusTest, TheOpenMessagePanelTakesNoTaps) {

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
         std::to_string(load.bytes / 1024) + " KB");
   }
   jewelkin::Options::Load();
+  jewelkin::Sound::InstallTapSound();
 
   // JEWELKIN_GALLERY=1 shows the engine gallery even when the game's scenes exist.
   const char* gallery = std::getenv("JEWELKIN_GALLERY");

@@ -5,7 +5,9 @@
 namespace engine {
 
 void Button::OnPointerClick(const PointerEventData&) {
-  if (interactable && isActiveAndEnabled()) onClick.Invoke();
+  if (!interactable || !isActiveAndEnabled()) return;
+  if (anyClick) anyClick(*this);
+  onClick.Invoke();
 }
 
 // ---- The "Button" component of scene and template files ----

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Event.h"
 #include "engine/ui/Selectable.h"
 
@@ -10,6 +12,10 @@ class Button : public Selectable, public IPointerClickHandler {
  public:
   Event<> onClick;
   void OnPointerClick(const PointerEventData&) override;
+
+  // Runs before the onClick handlers of every button a tap fires (the game plays its tap sound
+  // here, so no screen has to).
+  static inline std::function<void(Button&)> anyClick;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "game/audio/Sounds.h"
 
+#include "engine/ui/Button.h"
 #include "game/presentation/SceneNames.h"
 
 namespace jewelkin {
@@ -23,6 +24,10 @@ std::string Sound::MusicFor(std::string_view scene) {
 
 void Sound::Play(const char* effect) {
   if (engine::Audio::isOpen()) engine::Audio::PlayEffect(effect);
+}
+
+void Sound::InstallTapSound() {
+  engine::Button::anyClick = [](engine::Button&) { Play(Tap); };
 }
 
 }  // namespace jewelkin

@@ -38,6 +38,8 @@ struct Sound {
   static std::string MusicFor(std::string_view scene);
   // Plays an effect when the audio service is open (quietly nothing otherwise).
   static void Play(const char* effect);
+  // Every button a player taps plays Tap.
+  static void InstallTapSound();
 };
 
 }  // namespace jewelkin

@@ -218,6 +218,36 @@ std::vector<std::string> UserStatus::ClampToRules() {
   return out;
 }
 
+std::vector<std::string> UserStatus::Problems(const Json& json) {
+  if (!json.is_object()) return {"the record is not a JSON object"};
+  UserStatus u;
+  std::vector<std::string> out;
+  const Json keys = Json::parse(u.ToJson());
+  for (const auto& [key, value] : keys.items())
+    if (!json.contains(key)) out.push_back(key + " is missing");
+  // A whole record holds at least the new-game length of every array.
+  const std::pair<const char*, size_t> lengths[] = {{"xp", 6},
+                                                    {"rk", 5},
+                                                    {"ml", ResourceManager::base_monsters.size()},
+                                                    {"ru", static_cast<size_t>(RECENT_COUNT)},
+                                                    {"ky", 2},
+                                                    {"fl", 3},
+                                                    {"ld", 4},
+                                                    {"bx", 3}};
+  for (const auto& [key, length] : lengths) {
+    const auto it = json.find(key);
+    if (it != json.end() && it->is_array() && it->size() < length)
+      out.push_back(std::string(key) + " holds " + std::to_string(it->size()) +
+                    " entries, fewer than " + std::to_string(length));
+  }
+  std::vector<std::string> problems = u.OverwriteFromJson(json);
+  out.insert(out.end(), problems.begin(), problems.end());
+  std::vector<std::string> clamped = u.ClampToRules();
+  u.ReplaceInvalidRecentIds(clamped);
+  out.insert(out.end(), clamped.begin(), clamped.end());
+  return out;
+}
+
 std::vector<std::string> UserStatus::OverwriteFromJson(const Json& json) {
   std::vector<std::string> problems;
   if (const auto it = json.find("un"); it != json.end()) {

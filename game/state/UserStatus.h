@@ -45,6 +45,10 @@ class UserStatus {
   // Overwrites the fields whose keys are present; entries of the wrong type keep their default.
   // Returns a description of every value that could not be used (empty when all were fine).
   std::vector<std::string> OverwriteFromJson(const nlohmann::ordered_json& json);
+  // Every reason `json` could not be used as a record exactly as it is (a missing key, a value
+  // of the wrong type, a value outside the record's rules, a recent id outside the catalogue);
+  // empty when it can. Touches no record, store or roster.
+  static std::vector<std::string> Problems(const nlohmann::ordered_json& json);
 
   const std::string& user_name() const { return un_; }
   void set_user_name(std::string v) { un_ = std::move(v); }

@@ -13,6 +13,7 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/Time.h"
 #include "engine/routine/Scheduler.h"
+#include "game/options/Options.h"
 
 namespace jewelkin {
 namespace animation_detail {
@@ -502,9 +503,38 @@ void AnimationManager::AlphaAnimation(GraphicColor graphic, float target_alpha, 
   r.alphas.push_back(std::move(a));
 }
 
+namespace {
+
+// With reduced flashing a palette pass takes at least this long, so that no more than two
+// flashes fall in any second, and each colour moves most of the way to white, so that a flash is
+// a gentle change of brightness rather than a blink.
+constexpr float kCalmPassSeconds = 0.5f;
+constexpr float kCalmBlend = 0.6f;
+
+void Calm(ColorTable& colors, float& seconds, int32_t& repeat_count) {
+  if (seconds < kCalmPassSeconds) {
+    if (repeat_count > 0) {
+      // The whole animation keeps its length: fewer, slower passes.
+      const float total = seconds * static_cast<float>(repeat_count);
+      repeat_count = std::max(1, static_cast<int32_t>(total / kCalmPassSeconds));
+      seconds = total / static_cast<float>(repeat_count);
+    } else {
+      seconds = kCalmPassSeconds;
+    }
+  }
+  std::vector<engine::Color> soft;
+  for (const engine::Color& c : *colors)
+    soft.push_back(engine::Color(c.r + (1 - c.r) * kCalmBlend, c.g + (1 - c.g) * kCalmBlend,
+                                 c.b + (1 - c.b) * kCalmBlend, c.a));
+  colors = std::make_shared<const std::vector<engine::Color>>(std::move(soft));
+}
+
+}  // namespace
+
 void AnimationManager::PaletteAnimation(GraphicColor graphic, ColorTable colors, float seconds,
                                         int32_t repeat_count, Action action_PostProcess) {
   if (!colors || colors->empty()) return;
+  if (Options::current().reduced_flashing) Calm(colors, seconds, repeat_count);
   Runner& r = runner();
   PaletteFlash p;
   p.d = seconds / static_cast<float>(colors->size());

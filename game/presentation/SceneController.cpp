@@ -1,5 +1,6 @@
 #include "game/presentation/SceneController.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/automation/AutomationHooks.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 #include "game/monsters/ResourceManager.h"
+#include "game/options/Options.h"
 #include "game/presentation/Actor.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/DialogManager.h"
@@ -179,6 +181,8 @@ void SceneController::Light(engine::Color color_Light, float seconds, Action act
     if (action_PostProcess) action_PostProcess();
     return;
   }
+  // With reduced flashing the burst is a faint glow: the same growth and length, far less light.
+  if (Options::current().reduced_flashing) color_Light.a = std::min(color_Light.a, 0.2f);
   image_Light->color = color_Light;
   animation_manager->Animation(rect_transform_Light.get(), AnimationPattern::frames_BigBang,
                                seconds, 1, std::move(action_PostProcess));

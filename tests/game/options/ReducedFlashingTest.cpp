@@ -13,7 +13,6 @@
 namespace jewelkin {
 namespace {
 
-
 class ReducedFlashingTest : public AnimationFixture {
  protected:
   static float Luminance(engine::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }

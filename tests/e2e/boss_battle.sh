@@ -102,6 +102,82 @@ assert r["br"] == 2 and r["ky"][0] == 1, (r["br"], r["ky"])
 assert (r["wn"], r["cn"]) == (1, 16), (r["wn"], r["cn"])
 P
 
+# A lost boss battle: the friends' bands alone, no own monsters. The damage dealt stays in the record and
+# the chapter goes back by one.
+mkdir -p "$WORK/lost/data"
+record "$WORK/lost/data/prefs.json" 0 6 1 16 0
+python3 - "$WORK/lost/data/prefs.json" <<'PY'
+import base64, json, sys, zlib
+path = sys.argv[1]
+stored = json.load(open(path))["D"]
+text = zlib.decompress(base64.b64decode(stored), -15)
+r = json.loads(text)
+r["ml"] = [0] * 99
+text = json.dumps(r, separators=(",", ":")).encode("utf-8")
+deflate = zlib.compressobj(-1, zlib.DEFLATED, -15)
+json.dump({"D": base64.b64encode(deflate.compress(text) + deflate.flush()).decode("ascii")}, open(path, "w"))
+PY
+{
+  login
+  cat <<S
+wait-clickable Button_ToAdventure 5
+click Button_ToAdventure
+wait-for Panel_AdventureUI 5
+wait 1.7
+click Button_Straight
+S
+  close 15
+  printf 'wait-for Canvas_Boss 10\n'
+  close 300
+  cat <<S
+wait-for Panel_AdventureUI 20
+wait 1
+save
+S
+} > "$WORK/lost.jks"
+run lost < "$WORK/lost.jks"
+expect_status 0 "the lost boss battle"
+expect_out '"title":"You Lost...","message":"You managed to escape...\n\nなんとか逃げ切った..."' "the loss"
+python3 - "$(grep '^{"un"' <<< "$OUT")" <<'P' || fail "the stored record after the loss: $OUT"
+import json, sys
+r = json.loads(sys.argv[1])
+assert (r["wn"], r["cn"], r["lc"], r["wc"]) == (1, 15, 1, 0), (r["wn"], r["cn"], r["lc"], r["wc"])
+assert 0 < r["bd"] < 2048, r["bd"]
+P
+
+# A boss rush that stays below a stored record of 50: no key, "Finish!" with the count, the menu.
+mkdir -p "$WORK/finish/data"
+record "$WORK/finish/data/prefs.json" 50 8
+{
+  login
+  cat <<S
+wait-clickable Button_ToBossRush 5
+click Button_ToBossRush
+wait-clickable Button_OK 5
+click Button_OK
+wait-for Canvas_BossRush 10
+S
+  close 900
+  cat <<S
+wait-for Button_ToBossRush 20
+wait 1
+state
+save
+S
+} > "$WORK/finish.jks"
+run finish < "$WORK/finish.jks"
+expect_status 0 "the boss rush to its end"
+expect_out '"title":"Finish!","message":"The record of this try was ' "the rush's result"
+expect_out '"scenes":["Fader","Dialog","Status","Collection","MainMenu"]' "back on the menu"
+count=$(grep -o '"title":"Finish!","message":"The record of this try was [0-9]*' <<< "$OUT" | grep -o '[0-9]*$')
+python3 - "$(grep '^{"un"' <<< "$OUT")" "${count:--1}" <<'P' || fail "the stored record after the rush: $OUT"
+import json, sys
+r, count = json.loads(sys.argv[1]), int(sys.argv[2])
+assert count >= 1, count
+assert (r["br"], r["ky"][0], r["lc"], r["wc"]) == (50, 0, 1, count), (r["br"], r["ky"], r["lc"], r["wc"])
+assert (r["wn"], r["cn"]) == (1, 16), (r["wn"], r["cn"])
+P
+
 # The final boss of world 4, nearly beaten in earlier tries: its fall leads to the ending.
 mkdir -p "$WORK/final/data" "$WORK/final_probe/data"
 record "$WORK/final/data/prefs.json" 0 6 4 100 31900

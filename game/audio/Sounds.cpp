@@ -14,12 +14,19 @@ engine::Audio::Catalogue Sound::Catalogue() {
 std::string Sound::MusicFor(std::string_view scene) {
   if (scene == SceneName::Battle) return BattleLoop;
   if (scene == SceneName::Boss || scene == SceneName::BossRush) return BossLoop;
-  if (scene == SceneName::Adventure || scene == SceneName::Quest) return MapLoop;
+  if (scene == SceneName::Adventure) return MapLoop;
   if (scene == SceneName::Narration) return NarrationLoop;
-  if (scene == SceneName::Login || scene == SceneName::MainMenu || scene == SceneName::Status ||
-      scene == SceneName::Collection || scene == SceneName::BoxRoom || scene == SceneName::Skill)
+  if (scene == SceneName::Login || scene == SceneName::MainMenu || scene == SceneName::BoxRoom ||
+      scene == SceneName::Skill || scene == SceneName::Quest)
     return MenuLoop;
-  return "";  // the dialog layer and the fader keep the music of the screen under them
+  // The layers over other screens (the fader, the dialogs, the header, the collection window)
+  // keep the music of the screen under them.
+  return "";
+}
+
+void Sound::PlaySceneMusic(std::string_view scene) {
+  const std::string music = MusicFor(scene);
+  if (!music.empty() && engine::Audio::isOpen()) engine::Audio::PlayMusic(music);
 }
 
 void Sound::Play(const char* effect) {

@@ -36,6 +36,8 @@ struct Sound {
   static engine::Audio::Catalogue Catalogue();
   // The loop a scene plays ("" for a scene that keeps whatever plays).
   static std::string MusicFor(std::string_view scene);
+  // Fades to the loop of a screen being loaded (nothing for a layer without one).
+  static void PlaySceneMusic(std::string_view scene);
   // Plays an effect when the audio service is open (quietly nothing otherwise).
   static void Play(const char* effect);
   // Every button a player taps plays Tap.

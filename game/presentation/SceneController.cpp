@@ -10,6 +10,7 @@
 #include "engine/platform/App.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
+#include "game/audio/Sounds.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/options/Options.h"
 #include "game/presentation/Actor.h"
@@ -82,6 +83,8 @@ void SceneController::LoadSceneBackground(const std::string& scene_name) {
   const auto it = scenes_exist.find(scene_name);
   if (it != scenes_exist.end() && it->second) return;
   scenes_exist[scene_name] = true;
+  // Every screen change passes here, its music with it.
+  Sound::PlaySceneMusic(scene_name);
   engine::SceneManager::LoadSceneAsync(
       scene_name, [scene_name] { UpdateAspectRatio(engine::SceneManager::GetScene(scene_name)); });
 }

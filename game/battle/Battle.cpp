@@ -329,6 +329,8 @@ engine::Routine Battle::Lose() {
     record.set_chapter_number(record.chapter_number() - 1);  // never below 1
   }
   record.set_lose_count(record.lose_count() + 1);
+  // Kept before the dialog: closing the game over it must not undo the loss.
+  record.Save();
   engine::Ref<Battle> self(this);
   DialogManager::OpenDialog(picture, "You Lost...",
                             "You managed to escape...\n\nなんとか逃げ切った...", [self] {

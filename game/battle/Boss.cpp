@@ -226,6 +226,8 @@ engine::Routine Boss::Win() {
   record.set_world_number(BossMonster::NextWorld(record.world_number()));
   record.set_chapter_number(record.chapter_number() + 1);
   GameStatus::GetGoldKey();
+  // The won world is kept before its dialogs: a game closed over them must not lose it.
+  record.Save();
   engine::Ref<Boss> self(this);
   DialogManager::action_AllDialogClosed += [self] {
     SceneController::TextEffect(3, "Cleared!", engine::Color{1, 1, 1, 1}, 64, [self] {
@@ -241,6 +243,9 @@ engine::Routine Boss::Lose() {
   record.set_boss_damage(boss_monster->vitality() - boss_monster->current_vitality);
   record.set_lose_count(record.lose_count() + 1);
   record.set_chapter_number(record.chapter_number() - 1);  // never below 1
+  // Kept before the dialog: the damage dealt is the player's, and closing the game over the
+  // dialog must not undo the loss either.
+  record.Save();
   engine::Ref<Boss> self(this);
   DialogManager::OpenDialog(ResourceManager::sprite_Information, "You Lost...",
                             "You managed to escape...\n\nなんとか逃げ切った...", [self] {

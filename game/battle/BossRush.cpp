@@ -131,11 +131,15 @@ engine::Routine BossRush::Win() {
   record.set_win_count(record.win_count() + 1);
   ++boss_number;
   engine::Ref<BossRush> self(this);
-  if (record.boss_rush_record() < boss_number) {
+  const bool new_record = record.boss_rush_record() < boss_number;
+  if (new_record) {
     record.set_boss_rush_record(boss_number);
     record.keys()[0] += 1;
-    // The new record and its key are kept at once, whatever becomes of the run.
-    record.Save();
+  }
+  // Every beaten boss's XP and win (and a new record's key) are kept at once: a rush runs for
+  // minutes, and a game closed in the middle of it must not lose them.
+  record.Save();
+  if (new_record) {
     // The record's dialog follows the XP, so that the two never cover each other.
     const auto open_record = [self] {
       DialogManager::OpenDialog(ResourceManager::sprite_GoldKey, "New Record!",
@@ -161,6 +165,7 @@ engine::Routine BossRush::Lose() {
   co_await WaitFor::a_second;
   UserStatus& record = *GameStatus::user_status;
   record.set_lose_count(record.lose_count() + 1);
+  record.Save();
   const std::string count = std::to_string(boss_number);
   engine::Ref<BossRush> self(this);
   DialogManager::OpenDialog(

@@ -303,10 +303,10 @@ raw = deflate.compress(json.dumps(record, separators=(",", ":")).encode()) + def
 json.dump({"D": base64.b64encode(raw).decode()}, open(sys.argv[1], "w"))
 PY
 }
-boss_fight() {  # the warning, the fight, the fall and its results
+boss_fight() {  # the warning, the fight, the fall (the record read over its dialog), its results
   close 15
   printf 'wait-for Canvas_Boss 10\nwait 6\nscreenshot %s\n' "$shots/$1.png"
-  printf 'wait-clickable Button_Close 240\ndialog\nclick Button_Close\n'
+  printf 'wait-clickable Button_Close 240\ndialog\nsave\nclick Button_Close\n'
   close; close
 }
 
@@ -321,6 +321,7 @@ prepare 1 16 0 6 0
 } > "$WORK/boss.jks"; play boss < "$WORK/boss.jks"
 expect_out '"title":"Congratulations!"' "boss: the warlock fell"
 check "a world boss" '
+assert rs[0]["wn"] == 2, ("the won world is stored before its dialogs close", rs[0]["wn"])
 assert (r["wn"], r["cn"], r["bd"]) == (2, 17, 0), (r["wn"], r["cn"], r["bd"])
 assert r["ky"][0] == 1 and r["wc"] == 1, (r["ky"], r["wc"])'
 
@@ -359,6 +360,7 @@ cp "$WORK/final.prefs" "$DATA/prefs.json"
 } > "$WORK/final.jks"; play final < "$WORK/final.jks"
 expect_out '"scenes":["Fader","Dialog","Status","Collection","Narration"]' "final: the ending narration"
 check "the ending after the final world" '
+assert (rs[0]["wn"], rs[0]["tf"]) == (5, 7), ("stored before the dialogs close", rs[0]["wn"], rs[0]["tf"])
 assert (r["wn"], r["cn"], r["bd"], r["tf"]) == (5, 101, 0, 7), (r["wn"], r["cn"], r["bd"], r["tf"])'
 
 # 10. After the ending the menu opens the boss rush: a run of fights until the party falls, its

@@ -17,7 +17,7 @@ class OrientationLayout {
   struct Place {
     engine::Vec2 pos;
     engine::Vec2 size;
-    std::optional<engine::Vec3> scale;
+    std::optional<engine::Vec3> scale = std::nullopt;
   };
 
   // Records the object's portrait placement as the scene file gives it.

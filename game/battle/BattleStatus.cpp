@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "game/audio/Sounds.h"
 #include "game/battle/CollectionScreen.h"
 #include "game/monsters/Monster.h"
 #include "game/state/GameStatus.h"
@@ -54,6 +55,7 @@ void BattleStatus::AddAlly(const std::shared_ptr<Monster>& monster) {
   if (!monster || monster->level() == 0 || IsMember(monster.get())) return;
   GameStatus::ShowMessage(AboutMonster(*monster, "</i> was added to your battle member.\n",
                                        "</i> を戦闘メンバーに追加しました"));
+  Sound::Play(Sound::CardAdd);
   AddAllyNoMessage(monster);
 }
 
@@ -78,6 +80,7 @@ void BattleStatus::RemoveAlly(const std::shared_ptr<Monster>& monster) {
   }
   GameStatus::ShowMessage(AboutMonster(*monster, "</i> was removed from your battle member.\n",
                                        "</i> を戦闘メンバーから外しました"));
+  Sound::Play(Sound::CardRemove);
   RemoveAllyNoMessage(monster);
 }
 

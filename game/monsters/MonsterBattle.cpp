@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/audio/Sounds.h"
 #include "game/battle/BattleStatus.h"
 #include "game/monsters/Monster.h"
 #include "game/presentation/AnimationPattern.h"
@@ -297,6 +298,7 @@ void Monster::ChangeToMonster() {
 
 void Monster::ReturnFromBattleField() {
   ++action;
+  Sound::Play(Sound::Beaten);
   image_BattleEntity()->sprite = ResourceManager::sprite_Light2;
   BattleStatus::animation_manager.Animation(
       rect_transform_BattleEntity(), AnimationPattern::frames_BigBang, 0.2f, 1,
@@ -308,6 +310,7 @@ void Monster::ReturnFromBattleField() {
 }
 
 void Monster::ChangeToJewel() {
+  Sound::Play(Sound::JewelFall);
   rect_transform_Vitality_BattleEntity()->set_localScale({0, 0, 0});
   image_BattleEntity()->sprite = ResourceManager::sprite_Gem;
   FrameTable away;
@@ -428,6 +431,8 @@ void Monster::HitTo(Monster* monster_target, AttackFrames frames_attack) {
 void Monster::TakeDamage(int32_t damage, AttackFrames frames_attack) {
   ++action;
   current_vitality = Wrap(int64_t{current_vitality} - damage);
+  // A hit that takes half of the full vitality or more sounds heavier.
+  Sound::Play(damage > 0 && int64_t{damage} * 2 >= vitality() ? Sound::Critical : Sound::Hit);
   ResourceManager::CreateNewTextDamage(rect_transform_BattleStatus(), 0, 0, 1,
                                        std::to_string(damage));
   if (current_vitality <= 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/audio/Sounds.h"
 #include "game/presentation/Actor.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/SceneController.h"
@@ -82,6 +83,7 @@ void DialogManager::PlaceItem(engine::RectTransform& item, engine::Vec2 box) {
 
 void DialogManager::OpenDialog1(DialogObject dialog_object) {
   dialog_waiting = true;
+  Sound::Play(Sound::DialogOpen);
   if (image_DialogBackground) image_DialogBackground->enabled = true;
   if (dialog_object.action_Open) dialog_object.action_Open();
 

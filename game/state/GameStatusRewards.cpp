@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/Button.h"
+#include "game/audio/Sounds.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/DialogManager.h"
@@ -36,6 +37,7 @@ void GameStatus::GetJewel(int32_t id) {
       monster->rect_transform_FullStatus.get(), message, [] { UpdateUserStatus(); },
       [monster, old_level, color, rarity] {
         monster->WarCry();
+        Sound::Play(old_level > 0 ? Sound::LevelUp : Sound::NewMonster);
         if (old_level > 0) {
           SceneController::Light(engine::Color{color.r, color.g, color.b, 0.5f}, 1.f, nullptr);
         } else {
@@ -52,6 +54,7 @@ void GameStatus::GetSilverKey() {
       ResourceManager::sprite_SilverKey, "Silver Key",
       "You got a Silver Key!\n\nシルバーキーを1個手に入れた！", [] { UpdateUserStatus(); },
       [] {
+        Sound::Play(Sound::KeyFound);
         SceneController::Light(engine::Color{0, 1, 1, 0.5f}, 1.f, nullptr);
       });
 }
@@ -62,6 +65,7 @@ void GameStatus::GetGoldKey() {
       ResourceManager::sprite_GoldKey, "Gold Key",
       "You got a Gold Key!\n\nゴールドキーを1個手に入れた！", [] { UpdateUserStatus(); },
       [] {
+        Sound::Play(Sound::KeyFound);
         SceneController::Light(engine::Color{1, 0.92f, 0.016f, 0.5f}, 2.f, nullptr);
       });
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Which screen plays what: the title's menu loop, the tap of the login button, the narration's
-# loop, the menu loop again at the main menu, each listed once by the sounds command and then
+# loop, the menu loop again at the main menu and its tutorial dialog opening, each listed once by the sounds command and then
 # cleared.
 source "$(dirname "$0")/lib/common.bash" "$1"
 
@@ -28,6 +28,6 @@ line() { sed -n "$1p" "$WORK/scenes/out" | sed 's/"frame":[0-9]*/"frame":F/g'; }
 [ "$(line 2)" = '{"played":[{"kind":"effect","name":"Tap","frame":F},{"kind":"music","name":"NarrationLoop","frame":F}],"music":"NarrationLoop"}' ] \
   || fail "login: the tap, then the narration's loop, got $(line 2)"
 [ "$(line 3)" = '{"played":[],"music":"NarrationLoop"}' ] || fail "a second sounds lists nothing, got $(line 3)"
-[ "$(line 4)" = '{"played":[{"kind":"music","name":"MenuLoop","frame":F}],"music":"MenuLoop"}' ] \
-  || fail "main menu: the menu loop, got $(line 4)"
+[ "$(line 4)" = '{"played":[{"kind":"music","name":"MenuLoop","frame":F},{"kind":"effect","name":"DialogOpen","frame":F}],"music":"MenuLoop"}' ] \
+  || fail "main menu: the menu loop, then the tutorial's dialog opening, got $(line 4)"
 finish

@@ -1,5 +1,6 @@
 #include "game/battle/Battle.h"
 
+#include "game/audio/Sounds.h"
 #include "game/battle/BattleRules.h"
 
 #include <algorithm>
@@ -309,6 +310,7 @@ engine::Routine Battle::Win() {
   }
   const std::string message =
       BattleRules::EarnExperience(record, BattleStatus::allies, BattleStatus::enemies);
+  Sound::Play(Sound::Victory);
   DialogManager::OpenDialog(ResourceManager::sprite_Gold, "You Won!", message);
   record.set_win_count(record.win_count() + 1);
   // Copied: the rewards may change the line-ups' owners' state, never the list being walked.
@@ -332,6 +334,7 @@ engine::Routine Battle::Lose() {
   // Kept before the dialog: closing the game over it must not undo the loss.
   record.Save();
   engine::Ref<Battle> self(this);
+  Sound::Play(Sound::Defeat);
   DialogManager::OpenDialog(picture, "You Lost...",
                             "You managed to escape...\n\nなんとか逃げ切った...", [self] {
                               if (self) self->Result();

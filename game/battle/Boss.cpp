@@ -10,6 +10,7 @@
 #include "engine/platform/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "game/audio/Sounds.h"
 #include "game/battle/BattleRules.h"
 #include "game/battle/BattleStatus.h"
 #include "game/battle/BossMonster.h"
@@ -63,6 +64,7 @@ void Boss::Start() {
     return;
   }
   BattleStatus::SeedRolls();
+  Sound::Play(Sound::BossArrival);
   image_Background->sprite = GameStatus::BossBackground(-1);
   SetActionBars();
 
@@ -198,6 +200,7 @@ void Boss::ChangeToNextFriend() {
 // ---- The outcome ----
 
 engine::Routine Boss::Win() {
+  Sound::Play(Sound::Victory);
   SceneController::LockInput();
   SceneController::Light(engine::Color{1, 1, 1, 1}, 2, nullptr);
   Shake(0.5f, 10);
@@ -237,6 +240,7 @@ engine::Routine Boss::Win() {
 }
 
 engine::Routine Boss::Lose() {
+  Sound::Play(Sound::Defeat);
   Shake(0.2f, 5);
   co_await WaitFor::a_second;
   UserStatus& record = *GameStatus::user_status;

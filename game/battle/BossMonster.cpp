@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/audio/Sounds.h"
 #include "game/battle/BattleStatus.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/state/GameStatus.h"
@@ -260,6 +261,7 @@ void BossMonster::TakeDamage(int32_t damage, AttackFrames /*frames_attack*/) {
   ++action;
   current_vitality =
       static_cast<int32_t>(std::max<int64_t>(int64_t{current_vitality} - std::max(damage, 0), 0));
+  Sound::Play(Sound::Hit);
   UpdateBattleStatus();
   ShowDamage(damage);
   FlashBattlePanel(1);

@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "game/audio/Sounds.h"
 #include "game/battle/BattleStatus.h"
 #include "game/battle/BossMonster.h"
 #include "game/monsters/Monster.h"
@@ -43,6 +44,7 @@ void BossRush::Start() {
     return;
   }
   BattleStatus::SeedRolls();
+  Sound::Play(Sound::BossArrival);
   monsters_Ally = BossFight::OwnFighters();
   StartRoutine(ProgressBattle());
 }
@@ -117,6 +119,7 @@ void BossRush::SummonNext() {
 }
 
 engine::Routine BossRush::Win() {
+  Sound::Play(Sound::Victory);
   SceneController::LockInput();
   SceneController::Light(engine::Color{1, 1, 1, 1}, 2, nullptr);
   Shake(0.5f, 10);
@@ -161,6 +164,7 @@ engine::Routine BossRush::Win() {
 }
 
 engine::Routine BossRush::Lose() {
+  Sound::Play(Sound::Defeat);
   Shake(0.2f, 5);
   co_await WaitFor::a_second;
   UserStatus& record = *GameStatus::user_status;

@@ -298,7 +298,6 @@ void Monster::ChangeToMonster() {
 
 void Monster::ReturnFromBattleField() {
   ++action;
-  Sound::Play(Sound::Beaten);
   image_BattleEntity()->sprite = ResourceManager::sprite_Light2;
   BattleStatus::animation_manager.Animation(
       rect_transform_BattleEntity(), AnimationPattern::frames_BigBang, 0.2f, 1,
@@ -310,7 +309,9 @@ void Monster::ReturnFromBattleField() {
 }
 
 void Monster::ChangeToJewel() {
-  Sound::Play(Sound::JewelFall);
+  // A beaten monster leaves the field twice over (after the knock-back and after the flash):
+  // its jewel drops once.
+  if (image_BattleEntity()->sprite != ResourceManager::sprite_Gem) Sound::Play(Sound::JewelFall);
   rect_transform_Vitality_BattleEntity()->set_localScale({0, 0, 0});
   image_BattleEntity()->sprite = ResourceManager::sprite_Gem;
   FrameTable away;
@@ -436,6 +437,7 @@ void Monster::TakeDamage(int32_t damage, AttackFrames frames_attack) {
   ResourceManager::CreateNewTextDamage(rect_transform_BattleStatus(), 0, 0, 1,
                                        std::to_string(damage));
   if (current_vitality <= 0) {
+    if (current_vitality < 0 || damage > 0) Sound::Play(Sound::Beaten);
     current_vitality = 0;
     button_BattleStatus()->interactable = false;
   }

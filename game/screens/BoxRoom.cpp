@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/audio/Sounds.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/DialogManager.h"
@@ -134,6 +135,7 @@ void BoxRoom::Open(int32_t box_rank) {
 void BoxRoom::DrawRandomMonster(int32_t lower_limit, engine::Color color_Light) {
   UpdateStatus1();
   engine::Ref<BoxRoom> self(this);
+  Sound::Play(Sound::BoxOpen);
   SceneController::Light(color_Light, 1.5f, [self, lower_limit] {
     // The lock taken for this box is given back even when the room has gone meanwhile.
     if (!self) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/audio/Sounds.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/AnimationPattern.h"
@@ -245,6 +246,7 @@ void Skill::ExecuteRankUp(Element element) {
   }
   const std::string english = GameStatus::ElementToEnglish(element);
   const std::string japanese = GameStatus::ElementToJapanese(element);
+  Sound::Play(Sound::RankUp);
   DialogManager::OpenDialog(
       ResourceManager::sprite_Element[e], ElementName(element),
       "Your " + english + " skill rank\nhas upgraded!\n" + japanese + "スキルがランクアップ！\n\n" +

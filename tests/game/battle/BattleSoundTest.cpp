@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
+#include "game/audio/Sounds.h"
+#include "tests/game/battle/BattlePlayFixture.h"
+
+namespace jewelkin {
+namespace {
+
+using testing::BattlePlayFixture;
+
+class BattleSoundTest : public BattlePlayFixture {
+ protected:
+  void SetUp() override {
+    BattlePlayFixture::SetUp();
+    ASSERT_TRUE(engine::Audio::Open(engine::Audio::Backend::Null, Sound::Catalogue()));
+    Sound::InstallTapSound();
+    engine::Audio::TakePlayed();
+  }
+  void TearDown() override {
+    engine::Button::anyClick = nullptr;
+    BattlePlayFixture::TearDown();
+  }
+  static std::vector<std::string> Played() {
+    std::vector<std::string> names;
+    for (const auto& p : engine::Audio::TakePlayed()) names.push_back(p.name);
+    return names;
+  }
+  static size_t First(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+  }
+};
+
+// What a scripted battle plays, in order: the battle loop as the scene comes in, the taps that
+// send members in, the hits, the beaten opponents turning into jewels, then the victory, the
+// new monsters' calls and the map's loop again.
+TEST_F(BattleSoundTest, AWonBattlePlaysItsLoopHitsBeatenJewelsAndTheVictory) {
+  Member(0, 5);
+  Member(1, 5);
+  Member(8, 5);
+  Opponents({{2, 2}, {3, 2}, {4, 2}});
+  SceneController::ChangeScene("Battle", "Adventure");
+  Fight();
+  ASSERT_TRUE(DialogOpen());
+  const std::vector<std::string> fight = Played();
+  const std::vector<std::string> titles = CloseDialogsUntil("Adventure");
+  ASSERT_FALSE(titles.empty());
+  const std::vector<std::string> after = Played();
+
+  // Strong members against weak opponents: every blow of theirs takes half a life or more.
+  for (const char* name : {Sound::BattleLoop, Sound::Tap, Sound::Critical, Sound::Beaten,
+                           Sound::JewelFall, Sound::Victory, Sound::DialogOpen})
+    EXPECT_LT(First(fight, name), fight.size()) << name << " missing from the fight";
+  EXPECT_LT(First(fight, Sound::BattleLoop), First(fight, Sound::Critical));
+  EXPECT_LT(First(fight, Sound::Critical), First(fight, Sound::Beaten));
+  EXPECT_LT(First(fight, Sound::Beaten), First(fight, Sound::Victory));
+  EXPECT_EQ(First(fight, Sound::Defeat), fight.size());
+  // Three opponents beaten, three jewels.
+  EXPECT_EQ(std::count(fight.begin(), fight.end(), Sound::Beaten), 3);
+  EXPECT_EQ(std::count(fight.begin(), fight.end(), Sound::JewelFall), 3);
+  // The opponents were new to the player: their jewels bring new monsters, then level-ups.
+  EXPECT_LT(First(after, Sound::NewMonster), after.size());
+  EXPECT_LT(First(after, Sound::MapLoop), after.size());
+}
+
+TEST_F(BattleSoundTest, ALostBattlePlaysPlainHitsAndTheDefeat) {
+  Member(0, 1);
+  Member(1, 1);
+  Member(8, 1);
+  Opponents({{5, 30}, {6, 30}, {7, 30}});
+  SceneController::ChangeScene("Battle", "Adventure");
+  Seconds(1.2f);
+  Fight();
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogTitle(), "You Lost...");
+  const std::vector<std::string> fight = Played();
+  EXPECT_LT(First(fight, Sound::Defeat), fight.size());
+  EXPECT_EQ(First(fight, Sound::Victory), fight.size());
+  // The opponents' blows beat all three members.
+  EXPECT_LT(First(fight, Sound::Critical), fight.size()) << ::testing::PrintToString(fight);
+  EXPECT_EQ(std::count(fight.begin(), fight.end(), Sound::Beaten), 3);
+}
+
+// A blow that takes less than half of the full vitality is a plain hit, half or more a heavy one.
+TEST_F(BattleSoundTest, HitsSoundHeavierFromHalfTheFullVitality) {
+  const std::shared_ptr<Monster> m = Member(2, 5);
+  const int32_t full = m->vitality();
+  ASSERT_GE(full, 4);
+  m->current_vitality = full;
+  m->TakeDamage(1, nullptr);
+  m->TakeDamage((full + 1) / 2, nullptr);
+  m->TakeDamage(m->current_vitality, nullptr);  // less than half again, and down to zero: beaten
+  EXPECT_EQ(Played(),
+            (std::vector<std::string>{Sound::Hit, Sound::Critical, Sound::Hit, Sound::Beaten}));
+}
+
+}  // namespace
+}  // namespace jewelkin

@@ -48,6 +48,13 @@ const std::vector<ScriptCommandInfo>& ScriptCommandTable() {
       {ScriptOp::Clock, "clock", "clock YYYY-MM-DDTHH:MM:SS", "move the local clock"},
       {ScriptOp::ExpectText, "expect-text", "expect-text NAME TEXT",
        "fail unless the text of NAME contains TEXT"},
+      {ScriptOp::Monkey, "monkey", "monkey STEPS [SEED]",
+       "STEPS random taps (half of them on an interactable button other than an ad), drags and "
+       "held presses "
+       "over whatever is on screen, each followed by 1 to 90 frames; fails when the game quits, "
+       "a scene is loaded twice, or input stays locked 60 s with no dialog open; then prints "
+       "{\"steps\", \"frames\", \"scenes_seen\", \"worst_lock\", \"longest_lock_s\", "
+       "\"objects\"/\"sprites\"/\"routines\": {\"first\", \"max\", \"last\"}}"},
       {ScriptOp::Quit, "quit", "quit", "end the run"},
   };
   return table;
@@ -171,6 +178,13 @@ ScriptParse ParseScript(std::string_view source) {
         break;
       case ScriptOp::Tree:
         if (want(0, 1) && argc == 1) cmd.name = words[1];
+        break;
+      case ScriptOp::Monkey:
+        if (!want(1, 2) || !number(1, cmd.number, true, "steps")) break;
+        if (argc == 2 && !number(2, cmd.number2, true, "seed")) break;
+        if (cmd.number < 0 || cmd.number > 1e8 || cmd.number2 < 0 || cmd.number2 > 4e9)
+          fail("steps run from 0 to 100000000 and the seed from 0 to 4000000000");
+        cmd.hasNumber = true;
         break;
       case ScriptOp::Tap:
         if (want(2, 2) && number(1, cmd.number, false, "x")) number(2, cmd.number2, false, "y");

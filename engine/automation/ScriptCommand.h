@@ -26,6 +26,7 @@ enum class ScriptOp {
   Sounds,
   Clock,
   ExpectText,
+  Monkey,
   Quit
 };
 

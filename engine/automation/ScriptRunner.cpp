@@ -1,9 +1,12 @@
 #include "engine/automation/ScriptRunner.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include <SDL.h>
@@ -23,6 +26,8 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Time.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SpriteStore.h"
+#include "engine/routine/Scheduler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventInterfaces.h"
@@ -41,7 +46,7 @@ using json = nlohmann::ordered_json;
 // Input the script puts in; the engine's input phase hands it to the event system, exactly
 // where a window's mouse and touch events arrive.
 struct ScriptRunner::PendingPointer {
-  enum class Kind { Down, Up, Text } kind;
+  enum class Kind { Down, Move, Up, Text } kind;
   Vec2 screen;
   std::string text;
 };
@@ -172,6 +177,9 @@ ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::ostream& ou
         case PendingPointer::Kind::Down:
           EventSystem::PointerDown(kScriptPointer, p.screen);
           break;
+        case PendingPointer::Kind::Move:
+          EventSystem::PointerMove(kScriptPointer, p.screen);
+          break;
         case PendingPointer::Kind::Up:
           EventSystem::PointerUp(kScriptPointer, p.screen);
           break;
@@ -262,6 +270,133 @@ void ScriptRunner::TapAt(Vec2 screen) {
   StepFrames(1);
   pending_->push_back({PendingPointer::Kind::Up, screen, {}});
   StepFrames(1);
+}
+
+namespace {
+
+// The interactable buttons of every loaded scene, depth-first. The ad views are left out: on a
+// phone their tap leaves the game for the advertiser's page, so a player does not tap them on
+// and on (a random point may still land on them).
+void CollectButtons(RectTransform& t, std::vector<RectTransform*>& out) {
+  if (t.gameObject()->isDestroyed() || !t.gameObject()->activeSelf()) return;
+  const std::string& name = t.gameObject()->name;
+  if (name == "AdIcon" || name == "AdBanner") return;
+  if (auto* b = t.gameObject()->GetComponent<Button>(); b && Interactable(*b)) out.push_back(&t);
+  for (size_t i = 0; i < t.childCount(); ++i)
+    if (RectTransform* child = t.GetChild(i)) CollectButtons(*child, out);
+}
+
+struct Gauge {
+  size_t first = 0, max = 0, last = 0;
+  void Take(size_t v, bool isFirst) {
+    if (isFirst) first = v;
+    max = std::max(max, v);
+    last = v;
+  }
+  json ToJson() const { return json{{"first", first}, {"max", max}, {"last", last}}; }
+};
+
+}  // namespace
+
+bool ScriptRunner::Monkey(const ScriptCommand& c) {
+  std::mt19937 rng(static_cast<uint32_t>(c.number2));
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+  };
+  const auto steps = static_cast<long long>(c.number);
+  std::vector<std::string> seen;
+  int worstLock = 0;
+  long long lockedFrames = 0, longestLocked = 0, frames = 0;
+  Gauge objects, sprites, routines;
+  for (long long step = 0; step < steps; ++step) {
+    const Vec2 size = UISystem::screenSize();
+    auto anywhere = [&] { return Vec2{uniform(0, size.x), uniform(0, size.y)}; };
+    if (EventSystem::current()) {
+      const float kind = uniform(0, 1);
+      std::vector<RectTransform*> buttons;
+      if (kind < 0.5f)
+        for (Scene* s : World::scenes())
+          if (s->isLoaded() || s->name().empty())
+            for (RectTransform* r : s->roots()) CollectButtons(*r, buttons);
+      Vec2 at = anywhere();
+      if (!buttons.empty()) {
+        // A kind of button first (a name less its number: every Card_N is one kind), then one of
+        // that kind: a grid of a hundred cards does not drown the screen's few other controls.
+        std::vector<std::string> kinds;
+        auto kindOf = [](const RectTransform* t) {
+          std::string n = t->gameObject()->name;
+          while (!n.empty() &&
+                 (std::isdigit(static_cast<unsigned char>(n.back())) || n.back() == '_'))
+            n.pop_back();
+          return n;
+        };
+        for (const RectTransform* b : buttons)
+          if (std::find(kinds.begin(), kinds.end(), kindOf(b)) == kinds.end())
+            kinds.push_back(kindOf(b));
+        const std::string kindPicked =
+            kinds[std::uniform_int_distribution<size_t>(0, kinds.size() - 1)(rng)];
+        std::vector<RectTransform*> ofKind;
+        for (RectTransform* b : buttons)
+          if (kindOf(b) == kindPicked) ofKind.push_back(b);
+        const auto pick = std::uniform_int_distribution<size_t>(0, ofKind.size() - 1)(rng);
+        UISystem::ScreenCenterOf(*ofKind[pick], at);
+      }
+      if (kind < 0.75f) {
+        TapAt(at);
+      } else {
+        // A drag (or a press held in place) over a few frames.
+        const Vec2 to = kind < 0.9f ? anywhere() : at;
+        const int moves = std::uniform_int_distribution<int>(1, 40)(rng);
+        pending_->push_back({PendingPointer::Kind::Down, at, {}});
+        StepFrames(1);
+        for (int i = 1; i <= moves; ++i) {
+          const float f = static_cast<float>(i) / static_cast<float>(moves);
+          pending_->push_back({PendingPointer::Kind::Move, at + (to - at) * f, {}});
+          StepFrames(1);
+        }
+        pending_->push_back({PendingPointer::Kind::Up, to, {}});
+        StepFrames(1);
+        frames += moves + 2;
+      }
+    }
+    const int wait = std::uniform_int_distribution<int>(1, 90)(rng);
+    if (!StepFrames(wait)) return Fail(c, "the game quit at monkey step " + std::to_string(step));
+    frames += wait;
+    // Checks of every step: one copy of each scene, no input lock left behind, counts.
+    std::vector<std::string> loaded;
+    for (Scene* s : World::scenes()) {
+      if (s->name().empty() || !s->isLoaded()) continue;
+      if (std::find(loaded.begin(), loaded.end(), s->name()) != loaded.end())
+        return Fail(
+            c, "scene " + s->name() + " is loaded twice at monkey step " + std::to_string(step));
+      loaded.push_back(s->name());
+      if (std::find(seen.begin(), seen.end(), s->name()) == seen.end()) seen.push_back(s->name());
+    }
+    const int lock = AutomationHooks::lockCount ? AutomationHooks::lockCount() : 0;
+    worstLock = std::max(worstLock, lock);
+    const bool dialogOpen =
+        AutomationHooks::dialogState && AutomationHooks::dialogState().value("open", false);
+    lockedFrames = lock > 0 && !dialogOpen ? lockedFrames + wait : 0;
+    longestLocked = std::max(longestLocked, lockedFrames);
+    if (static_cast<double>(lockedFrames) * Engine::kFixedStep > 60)
+      return Fail(c, "input stays locked (count " + std::to_string(lock) +
+                         ") for 60 s with no dialog open at monkey step " + std::to_string(step));
+    objects.Take(World::objectCount(), step == 0);
+    sprites.Take(SpriteStore::loadedCount(), step == 0);
+    routines.Take(Scheduler::count(), step == 0);
+  }
+  out_ << json{{"steps", steps},
+               {"frames", frames},
+               {"scenes_seen", seen},
+               {"worst_lock", worstLock},
+               {"longest_lock_s",
+                std::round(static_cast<double>(longestLocked) * Engine::kFixedStep * 100) / 100},
+               {"objects", objects.ToJson()},
+               {"sprites", sprites.ToJson()},
+               {"routines", routines.ToJson()}}
+              .dump()
+       << std::endl;
+  return true;
 }
 
 bool ScriptRunner::Execute(const ScriptCommand& c) {
@@ -419,6 +554,8 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
     case ScriptOp::Clock:
       Clock::SetFixed(*LocalDateTime::Parse(c.name));
       return true;
+    case ScriptOp::Monkey:
+      return Monkey(c);
     case ScriptOp::Quit:
       quit_ = true;
       return true;

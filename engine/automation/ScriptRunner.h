@@ -36,6 +36,7 @@ class ScriptRunner {
   bool Fail(const ScriptCommand& c, const std::string& why);
   bool PointerAt(const ScriptCommand& c, bool down, bool up);
   void TapAt(Vec2 screen);
+  bool Monkey(const ScriptCommand& c);
 
   std::vector<ScriptCommand> commands_;
   std::ostream& out_;

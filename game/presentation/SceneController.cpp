@@ -236,6 +236,8 @@ void SceneController::Advertisement() {
                             "Thank you for viewing advertisement!\n広告閲覧ありがとうございます！",
                             nullptr, nullptr);
   GameStatus::GetGoldKey();
+  // The key is the player's at once, whatever screen the ad was tapped over.
+  if (GameStatus::user_status) GameStatus::user_status->Save();
 }
 
 void SceneController::ResetForTests() {

@@ -159,6 +159,9 @@ def main(argv):
     jobs = int(argv[3]) if len(argv) > 3 else 4
     seed = int(argv[4]) if len(argv) > 4 else 1
     work = tempfile.mkdtemp(prefix="kill-saves-")
+    # A copy of the game, so that a rebuild during a long run changes nothing under it.
+    shutil.copy2(game, os.path.join(work, "jewelkin"))
+    game = os.path.join(work, "jewelkin")
     # The prepared record read back whole, so that a kill before any save finds it as stored.
     first = os.path.join(work, "first")
     prepare(first, START)

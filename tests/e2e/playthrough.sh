@@ -28,7 +28,7 @@ play() {
   mkdir -p "$WORK/$name"
   cat > "$WORK/$name/script.jks"
   set +e
-  "$GAME" --headless --data-dir "$DATA" --clock "$CLOCK" --seed 7 \
+  "$GAME" --headless --data-dir "$DATA" --clock "$CLOCK" --seed 7 ${SIZE:+--size "$SIZE"} \
     --script "$WORK/$name/script.jks" "$@" > "$WORK/$name/out" 2> "$WORK/$name/err"
   STATUS=$?
   set -e

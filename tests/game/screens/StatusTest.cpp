@@ -134,7 +134,11 @@ TEST_F(StatusTest, TheOpenMessagePanelTakesNoTaps) {
   ASSERT_FLOAT_EQ(Opening(), 1.f);
   engine::Vec2 c;
   ASSERT_TRUE(engine::UISystem::ScreenCenterOf(*Header()->transform_Message, c));
-  EXPECT_EQ(engine::UISystem::Raycast(c), nullptr);
+  // It lies over the header band: a tap there reaches the band (or nothing), never the notice.
+  if (const engine::Graphic* hit = engine::UISystem::Raycast(c)) {
+    for (const engine::RectTransform* t = &hit->transform(); t; t = t->parent())
+      EXPECT_NE(t, Header()->transform_Message) << "the notice took a tap";
+  }
   // Nor does the rest of the overlay below the band.
   EXPECT_EQ(engine::UISystem::Raycast({270, 700}), nullptr);
 }

@@ -18,5 +18,6 @@ inline constexpr const char* Quest = "Quest";
 inline constexpr const char* Battle = "Battle";
 inline constexpr const char* Boss = "Boss";
 inline constexpr const char* BossRush = "BossRush";
+inline constexpr const char* Options = "Options";  // the options panel over the main menu
 
 }  // namespace jewelkin::SceneName

@@ -17,6 +17,7 @@
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
+#include "game/screens/OptionsPanel.h"
 #include "game/screens/QuestData.h"
 #include "game/state/DateTimeManager.h"
 #include "game/state/GameStatus.h"
@@ -49,6 +50,7 @@ const auto kRegistration =
         .Handler("ToQuest_OnClick", &MainMenu::ToQuest_OnClick)
         .Handler("ToBossRush_OnClick", &MainMenu::ToBossRush_OnClick)
         .Handler("ToLogin_OnClick", &MainMenu::ToLogin_OnClick)
+        .Handler("Options_OnClick", &MainMenu::Options_OnClick)
         .Handler("BossRush", &MainMenu::BossRush);
 
 constexpr const char* kTutorialTitle = "Tutorial\nチュートリアル";
@@ -261,6 +263,10 @@ void MainMenu::ToAdventure_OnClick() {
 
 void MainMenu::ToQuest_OnClick() {
   ChangeTo(SceneName::Quest, true, true);
+}
+
+void MainMenu::Options_OnClick() {
+  OptionsPanel::Open();
 }
 
 void MainMenu::ToLogin_OnClick() {

@@ -76,6 +76,7 @@ class MainMenu : public engine::Component {
   void ToQuest_OnClick();
   void ToBossRush_OnClick();
   void ToLogin_OnClick();
+  void Options_OnClick();  // the options panel over the menu
   void BossRush();
 
   // The image of a menu button (by MenuButton) and its button (none for the box room).

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class Button;
+class Image;
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace jewelkin {
+
+// The script of the scene "Options": the player's options over the main menu. Every change is
+// applied and stored at once (Options::Set); Close unloads the panel.
+class OptionsPanel : public engine::Component {
+ public:
+  engine::Slider* slider_Music = nullptr;
+  engine::Slider* slider_Effects = nullptr;
+  std::array<engine::Image*, 3> image_Speed{};
+  engine::Text* text_Flashing = nullptr;
+
+  void Start() override;
+
+  void Music_OnChanged();
+  void Effects_OnChanged();
+  void Speed1_OnClick() { SetSpeed(1); }
+  void Speed2_OnClick() { SetSpeed(2); }
+  void Speed3_OnClick() { SetSpeed(3); }
+  void Flashing_OnClick();
+  void Close_OnClick();
+
+  // Opens the panel over whatever screen shows (once).
+  static void Open();
+
+ private:
+  void SetSpeed(int speed);
+  void Show();
+  bool ready_ = false;  // the sliders are set from the stored options before they may store
+};
+
+}  // namespace jewelkin

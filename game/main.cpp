@@ -23,6 +23,7 @@
 #include "game/GameVersion.h"
 #include "game/audio/Sounds.h"
 #include "game/options/Options.h"
+#include "game/options/TransferCode.h"
 #include "game/presentation/SceneNames.h"
 #include "game/state/CompressionManager.h"
 #include "game/state/GameStatus.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
   // Nothing the player did may live only in memory when the game stops or goes to the
   // background: the record is written then (quietly; the header may be gone).
   engine::App::AddSuspendHook([] {
-    if (jewelkin::GameStatus::user_status) {
+    // After a transfer code was imported the record in memory is the replaced one.
+    if (jewelkin::GameStatus::user_status && !jewelkin::TransferCode::restart_pending) {
       jewelkin::GameStatus::user_status->Store();
       if (!engine::Prefs::Save()) engine::Log::Error("the save record could not be written");
     }

@@ -108,7 +108,7 @@ bool TransferCode::Import(std::string_view code) {
   }
   engine::Log::Info("transfer code: record replaced; the previous one is kept as " +
                     std::string(BACKUP_KEY));
-  GameStatus::LoadUserStatus();
+  restart_pending = true;
   return true;
 }
 

@@ -32,9 +32,13 @@ struct TransferCode {
   // of its type and within the record's rules). Changes nothing.
   static Checked Check(std::string_view code);
   // After the player confirmed: keeps the current record under BACKUP_KEY, stores the checked
-  // one, flushes the store and reloads the record. False (logged, nothing replaced) when the
-  // code does not pass Check or the store could not be written.
+  // one and flushes the store. False (logged, nothing replaced) when the code does not pass
+  // Check or the store could not be written. The running screens hold the old record's
+  // monsters, so the game then closes and the next start plays the new record: from a
+  // successful import on, restart_pending keeps the old record in memory from being written
+  // over the new one.
   static bool Import(std::string_view code);
+  static inline bool restart_pending = false;
 };
 
 }  // namespace jewelkin

@@ -1,32 +1,56 @@
 #include "game/screens/OptionsPanel.h"
 
+#include <SDL.h>
+
 #include <cmath>
 
 #include "engine/core/ScriptRegistry.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/monsters/ResourceManager.h"
 #include "game/options/Options.h"
+#include "game/options/TransferCode.h"
+#include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
+#include "game/state/GameStatus.h"
 
 namespace jewelkin {
 namespace {
 
-const auto kRegistration = engine::ScriptClass<OptionsPanel>("OptionsPanel")
-                               .Reference("Slider_Music", &OptionsPanel::slider_Music)
-                               .Reference("Slider_Effects", &OptionsPanel::slider_Effects)
-                               .Reference("Button_Speed1", &OptionsPanel::image_Speed, 0)
-                               .Reference("Button_Speed2", &OptionsPanel::image_Speed, 1)
-                               .Reference("Button_Speed3", &OptionsPanel::image_Speed, 2)
-                               .Reference("Text_Flashing", &OptionsPanel::text_Flashing)
-                               .Handler("Music_OnChanged", &OptionsPanel::Music_OnChanged)
-                               .Handler("Effects_OnChanged", &OptionsPanel::Effects_OnChanged)
-                               .Handler("Speed1_OnClick", &OptionsPanel::Speed1_OnClick)
-                               .Handler("Speed2_OnClick", &OptionsPanel::Speed2_OnClick)
-                               .Handler("Speed3_OnClick", &OptionsPanel::Speed3_OnClick)
-                               .Handler("Flashing_OnClick", &OptionsPanel::Flashing_OnClick)
-                               .Handler("Close_OnClick", &OptionsPanel::Close_OnClick);
+const auto kRegistration =
+    engine::ScriptClass<OptionsPanel>("OptionsPanel")
+        .Reference("Slider_Music", &OptionsPanel::slider_Music)
+        .Reference("Slider_Effects", &OptionsPanel::slider_Effects)
+        .Reference("Button_Speed1", &OptionsPanel::image_Speed, 0)
+        .Reference("Button_Speed2", &OptionsPanel::image_Speed, 1)
+        .Reference("Button_Speed3", &OptionsPanel::image_Speed, 2)
+        .Reference("Text_Flashing", &OptionsPanel::text_Flashing)
+        .Reference("InputField_TransferCode", &OptionsPanel::input_field_TransferCode)
+        .Handler("Music_OnChanged", &OptionsPanel::Music_OnChanged)
+        .Handler("Effects_OnChanged", &OptionsPanel::Effects_OnChanged)
+        .Handler("Speed1_OnClick", &OptionsPanel::Speed1_OnClick)
+        .Handler("Speed2_OnClick", &OptionsPanel::Speed2_OnClick)
+        .Handler("Speed3_OnClick", &OptionsPanel::Speed3_OnClick)
+        .Handler("Flashing_OnClick", &OptionsPanel::Flashing_OnClick)
+        .Handler("Close_OnClick", &OptionsPanel::Close_OnClick)
+        .Handler("Export_OnClick", &OptionsPanel::Export_OnClick)
+        .Handler("Paste_OnClick", &OptionsPanel::Paste_OnClick)
+        .Handler("Import_OnClick", &OptionsPanel::Import_OnClick);
+
+// A long code in lines of 40 characters, so that it fits the dialog (Import ignores the breaks).
+std::string Lines(const std::string& code) {
+  std::string out;
+  for (size_t i = 0; i < code.size(); i += 40) {
+    if (i) out += '\n';
+    out += code.substr(i, 40);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -82,6 +106,63 @@ void OptionsPanel::Close_OnClick() {
 
 void OptionsPanel::Open() {
   SceneController::LoadSceneBackground(SceneName::Options);
+}
+
+void OptionsPanel::Export_OnClick() {
+  const std::string code = TransferCode::Export();
+  if (code.empty()) {
+    DialogManager::OpenDialog(ResourceManager::sprite_Information, "Transfer code",
+                              "There is no saved game yet.\nまだセーブデータがありません。");
+    return;
+  }
+  // Headless runs have no clipboard; the dialog shows the code all the same.
+  if (SDL_SetClipboardText(code.c_str()) != 0)
+    engine::Log::Info(std::string("transfer code: no clipboard: ") + SDL_GetError());
+  DialogManager::OpenDialog(
+      ResourceManager::sprite_Information, "Transfer code",
+      "Copied to the clipboard.\nクリップボードにコピーしました。\n\n" + Lines(code));
+}
+
+void OptionsPanel::Paste_OnClick() {
+  if (!SDL_HasClipboardText()) return;
+  char* text = SDL_GetClipboardText();
+  if (!text) return;
+  std::string pasted(text);
+  SDL_free(text);
+  if (pasted.size() > TransferCode::kMaxCodeLength) pasted.resize(TransferCode::kMaxCodeLength);
+  input_field_TransferCode->set_text(pasted);
+}
+
+void OptionsPanel::Import_OnClick() {
+  const std::string code = input_field_TransferCode->text();
+  const TransferCode::Checked checked = TransferCode::Check(code);
+  if (!checked.ok) {
+    engine::Log::Warning("transfer code refused: " + checked.detail);
+    DialogManager::OpenDialog(ResourceManager::sprite_Information, "Transfer code",
+                              checked.message);
+    return;
+  }
+  DialogManager::OpenDialogOKCancel(
+      ResourceManager::sprite_Question, "Transfer code",
+      "Replace this device's game with the one of the code?\nThe current one is kept as a "
+      "backup."
+      "\n\nこの端末のデータをコードのデータで置き換えますか？\n今のデータはバックアップとして"
+      "残ります。",
+      [code] {
+        if (!TransferCode::Import(code)) {
+          DialogManager::OpenDialog(ResourceManager::sprite_Information, "Transfer code",
+                                    "The code could not be stored; nothing was changed.\n"
+                                    "コードを保存できませんでした。何も変わっていません。");
+          return;
+        }
+        // The screens hold the old record's monsters: the game closes and its next start plays
+        // the new record.
+        DialogManager::OpenDialog(
+            ResourceManager::sprite_Information, "Transfer code",
+            "The game of the code is stored.\nThe game now closes: start it again to play it.\n\n"
+            "コードのデータを保存しました。\nゲームを終了します。もう一度起動してください。",
+            [] { engine::App::Quit(0); });
+      });
 }
 
 }  // namespace jewelkin

@@ -6,6 +6,7 @@
 
 namespace engine {
 class Button;
+class InputField;
 class Image;
 class Slider;
 class Text;
@@ -21,6 +22,7 @@ class OptionsPanel : public engine::Component {
   engine::Slider* slider_Effects = nullptr;
   std::array<engine::Image*, 3> image_Speed{};
   engine::Text* text_Flashing = nullptr;
+  engine::InputField* input_field_TransferCode = nullptr;
 
   void Start() override;
 
@@ -31,6 +33,12 @@ class OptionsPanel : public engine::Component {
   void Speed3_OnClick() { SetSpeed(3); }
   void Flashing_OnClick();
   void Close_OnClick();
+  // The save transfer code: Export shows the stored record's code and copies it to the
+  // clipboard; Paste fills the field from the clipboard; Import checks the code in the field,
+  // asks, and replaces the record (the old one kept as a backup), then starts over from the title.
+  void Export_OnClick();
+  void Paste_OnClick();
+  void Import_OnClick();
 
   // Opens the panel over whatever screen shows (once).
   static void Open();

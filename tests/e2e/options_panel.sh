@@ -31,7 +31,7 @@ wait 1
 tree Button_Flashing
 click Button_Speed3
 click Button_Flashing
-tap 500 810
+tap 500 770
 frames 2
 wait 1
 screenshot $shots/options.png

@@ -46,8 +46,12 @@ TEST_F(TransferCodeTest, AnExportedCodeBringsTheSameRecordToAnotherDevice) {
   const std::string replaced = *engine::Prefs::GetString(UserStatus::KEY);
   ASSERT_TRUE(TransferCode::Check(code).ok) << TransferCode::Check(code).detail;
   ASSERT_TRUE(TransferCode::Import(code));
+  EXPECT_TRUE(TransferCode::restart_pending);
   EXPECT_EQ(StoredJson(), json);
   EXPECT_EQ(engine::Prefs::GetString(TransferCode::BACKUP_KEY), replaced);
+  // The next start reads it.
+  TransferCode::restart_pending = false;
+  GameStatus::LoadUserStatus();
   EXPECT_EQ(GameStatus::user_status->user_name(), "Ayaカ");
   EXPECT_EQ(GameStatus::user_status->chapter_number(), 7);
   EXPECT_EQ(GameStatus::user_status->monster_level()[3], 4);
@@ -105,6 +109,7 @@ TEST_F(TransferCodeTest, ABadCodeIsRefusedWithABilingualMessageAndChangesNothing
     EXPECT_FALSE(TransferCode::Import(code));
     EXPECT_EQ(engine::Prefs::GetString(UserStatus::KEY), before);
     EXPECT_FALSE(engine::Prefs::HasKey(TransferCode::BACKUP_KEY));
+    EXPECT_FALSE(TransferCode::restart_pending);
     EXPECT_EQ(GameStatus::user_status->win_count(), 3);
   }
   EXPECT_TRUE(TransferCode::Check(good).ok);

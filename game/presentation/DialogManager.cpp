@@ -111,8 +111,9 @@ void DialogManager::OpenDialog1(DialogObject dialog_object) {
   if (!dialog_object.ok_cancel_mode) {
     SceneController::ShowAdBanner();
     if (game_object_CloseDialog) game_object_CloseDialog->SetActive(true);
-  } else if (game_object_CloseDialog) {
-    game_object_CloseDialog->SetActive(false);
+  } else {
+    SceneController::CoverAdIcon();
+    if (game_object_CloseDialog) game_object_CloseDialog->SetActive(false);
   }
 
   action_OK = std::move(dialog_object.action_OK);

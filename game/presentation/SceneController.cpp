@@ -211,7 +211,7 @@ engine::Text* SceneController::TextEffect(float seconds, const std::string& text
 
 void SceneController::ShowAdIcon() {
   icon_visible = true;
-  if (!banner_visible && ad_icon) ad_icon->Show();
+  if (!banner_visible && !icon_covered && ad_icon) ad_icon->Show();
 }
 
 void SceneController::HideAdIcon() {
@@ -225,8 +225,14 @@ void SceneController::ShowAdBanner() {
   if (ad_banner) ad_banner->Show();
 }
 
+void SceneController::CoverAdIcon() {
+  icon_covered = true;
+  if (ad_icon) ad_icon->Hide();
+}
+
 void SceneController::HideAdBanner() {
   banner_visible = false;
+  icon_covered = false;
   if (ad_banner) ad_banner->Hide();
   if (icon_visible && ad_icon) ad_icon->Show();
 }
@@ -259,6 +265,7 @@ void SceneController::ResetForTests() {
   lock_count = 0;
   icon_visible = false;
   banner_visible = false;
+  icon_covered = false;
   if (orientation_host_) engine::GameObject::Destroy(orientation_host_->gameObject());
   orientation_host_ = nullptr;
 }

@@ -49,6 +49,7 @@ class SceneController {
   static inline engine::Vec2 resolution_landscape{1920, 1080};
   static inline int32_t lock_count = 0;
   static inline bool icon_visible = false;
+  static inline bool icon_covered = false;
   static inline bool banner_visible = false;
 
   // The first scene's input dispatcher: the object with the event system, whose children of
@@ -92,6 +93,9 @@ class SceneController {
   static void HideAdIcon();
   static void ShowAdBanner();
   static void HideAdBanner();
+  // An OK / Cancel question hides the icon (no banner comes with it) until the next close
+  // (HideAdBanner): the icon would cover the question's corner and take taps over it.
+  static void CoverAdIcon();
   // The reward for a click on either ad view: a thank-you dialog and one gold key.
   static void Advertisement();
 

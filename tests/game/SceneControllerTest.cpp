@@ -199,6 +199,22 @@ TEST_F(SceneControllerTest, AdVisibilityFollowsTheWantedFlags) {
   }
 }
 
+TEST_F(SceneControllerTest, AQuestionHidesTheIconUntilItIsAnswered) {
+  StartGame();
+  Seconds(1.5f);
+  SceneController::ShowAdIcon();
+  ASSERT_TRUE(ad_icon->isShown());
+  DialogManager::OpenDialogOKCancel(nullptr, "", "Sure?");
+  Seconds(0.5f);
+  EXPECT_FALSE(ad_icon->isShown());
+  EXPECT_FALSE(ad_banner->isShown());
+  SceneController::ShowAdIcon();  // a screen asking for it meanwhile waits too
+  EXPECT_FALSE(ad_icon->isShown());
+  DialogManager::CloseDialog(false);
+  Seconds(0.5f);
+  EXPECT_TRUE(ad_icon->isShown());
+}
+
 TEST_F(SceneControllerTest, AShownIconWaitsBehindAPlainDialogAndComesBackWhenItCloses) {
   StartGame();
   Seconds(1.5f);

@@ -12,6 +12,7 @@
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
+#include "game/screens/OptionsPanel.h"
 #include "game/state/GameStatus.h"
 #include "game/state/UserStatus.h"
 
@@ -34,6 +35,7 @@ const auto kRegistration =
         .Handler("NameChanged", &Login::NameChanged)
         .Handler("Login_OnClick", &Login::Login_OnClick)
         .Handler("OpenWebSite_OnClick", &Login::OpenWebSite_OnClick)
+        .Handler("Options_OnClick", &Login::Options_OnClick)
         .Handler("Initialize_OnClick", &Login::Initialize_OnClick)
         .Handler("InitializeConfirmation", &Login::InitializeConfirmation)
         .Handler("InitializeUserData", &Login::InitializeUserData)
@@ -119,6 +121,10 @@ void Login::Login_OnClick() {
     SceneController::UnloadScene(SceneName::Login);
     SceneController::FadeIn();
   });
+}
+
+void Login::Options_OnClick() {
+  OptionsPanel::Open();
 }
 
 void Login::OpenWebSite_OnClick() {

@@ -37,6 +37,7 @@ class Login : public engine::Component {
   void NameChanged();
   void Login_OnClick();
   void OpenWebSite_OnClick();
+  void Options_OnClick();  // the options panel over the title
   void Initialize_OnClick();
   void InitializeConfirmation();
   void InitializeUserData();

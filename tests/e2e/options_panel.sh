@@ -54,6 +54,21 @@ assert o["music_volume"] < 80, o  # the tap on the music slider's left part lowe
 PY
 grep -q '"D"' "$WORK/first/data/prefs.json" || fail "the save record must stay under its own key"
 
+# From the title screen too, before any login.
+run title <<S
+wait-for Button_Login
+wait 2
+click Button_Options
+wait-for Slider_Music
+click Button_Speed2
+click Button_OptionsClose
+wait 1
+state
+S
+expect_status 0 "title"
+expect_out '"scenes":["Fader","Dialog","Login"]' "title: Close leaves the title alone"
+grep -q '"battle_speed\\":2' "$WORK/title/data/prefs.json" || fail "title: the speed chosen there is stored"
+
 # The same data folder again: the stored options are read back without complaint and kept.
 set +e
 printf 'wait-for Button_Login\nwait 2\n' > "$WORK/again.jks"

@@ -599,3 +599,44 @@ int RunScriptFile(const std::string& path, std::ostream& out, std::ostream& err)
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The browser test (tests/web) asks the running page about the game through these, as a script
+// would: whether an object is there, whether a tap at its centre clicks it, where that centre
+// is on the screen, its text; and the stored record as the game reads it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* jewelkin_probe(const char* address) {
+  static std::string reply;
+  std::string why;
+  engine::GameObject* o = engine::FindAddressed(address ? address : "", why);
+  nlohmann::json r{{"found", o != nullptr}};
+  if (!o) {
+    r["why"] = why;
+  } else {
+    engine::Vec2 c;
+    if (engine::UISystem::ScreenCenterOf(o->transform(), c)) r["centre"] = {c.x, c.y};
+    if (engine::HasText(*o)) r["text"] = engine::TextOf(*o);
+    const std::string refusal = engine::ScriptRunner::ClickRefusal(address);
+    r["clickable"] = refusal.empty();
+    if (!refusal.empty()) r["why"] = refusal;
+  }
+  reply = r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return reply.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* jewelkin_saved_record() {
+  static std::string reply;
+  reply.clear();
+  const auto& key = engine::AutomationHooks::saveKey;
+  if (key.empty() || !engine::AutomationHooks::decodeSave) return reply.c_str();
+  if (const auto stored = engine::Prefs::GetString(key)) {
+    try {
+      reply = engine::AutomationHooks::decodeSave(*stored);
+    } catch (const std::exception& e) {
+      reply = std::string("unreadable: ") + e.what();
+    }
+  }
+  return reply.c_str();
+}
+#endif

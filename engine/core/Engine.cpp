@@ -4,6 +4,9 @@
 
 #include <charconv>
 #include <deque>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
@@ -196,24 +199,48 @@ void Engine::Step(float deltaSeconds) {
   Time::EndFrame();
 }
 
-int Engine::Run() {
-  const EngineOptions& o = State().options;
-  uint64_t last = SDL_GetPerformanceCounter();
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+namespace {
+struct RunLoop {
+  uint64_t last = 0;
+  double frequency = 1;
   int64_t frames = 0;
-  while (!App::quitRequested()) {
-    if (o.frames >= 0 && frames >= o.frames) break;
-    float dt = kFixedStep;
-    if (!o.headless) {
-      const uint64_t now = SDL_GetPerformanceCounter();
-      dt = static_cast<float>(static_cast<double>(now - last) / frequency);
-      last = now;
-      if (frames == 0 || dt <= 0) dt = kFixedStep;
-      if (dt > 1.0f / 3.0f) dt = 1.0f / 3.0f;
-    }
-    Step(dt);
-    ++frames;
+};
+
+// One frame of the loop; false once the run is over.
+bool RunFrame(RunLoop& loop) {
+  const EngineOptions& o = Engine::options();
+  if (App::quitRequested()) return false;
+  if (o.frames >= 0 && loop.frames >= o.frames) return false;
+  float dt = Engine::kFixedStep;
+  if (!o.headless) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    dt = static_cast<float>(static_cast<double>(now - loop.last) / loop.frequency);
+    loop.last = now;
+    if (loop.frames == 0 || dt <= 0) dt = Engine::kFixedStep;
+    if (dt > 1.0f / 3.0f) dt = 1.0f / 3.0f;
   }
+  Engine::Step(dt);
+  ++loop.frames;
+  return true;
+}
+}  // namespace
+
+int Engine::Run() {
+  static RunLoop loop;
+  loop =
+      RunLoop{SDL_GetPerformanceCounter(), static_cast<double>(SDL_GetPerformanceFrequency()), 0};
+#ifdef __EMSCRIPTEN__
+  // In a browser the page owns the loop: one frame per animation frame, and this call does not
+  // return (the page lives on until it is closed).
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        if (!RunFrame(*static_cast<RunLoop*>(arg))) emscripten_cancel_main_loop();
+      },
+      &loop, 0, 1);
+#else
+  while (RunFrame(loop)) {
+  }
+#endif
   return App::exitStatus();
 }
 

@@ -10,6 +10,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/core/TestReset.h"
 #include "engine/platform/Clock.h"
@@ -249,6 +252,13 @@ bool Prefs::Save() {
     Log::Warning("Prefs: could not flush the folder " + s.dir.string() + ": " + ErrnoText());
   }
   if (dirFd >= 0) ::close(dirFd);
+#ifdef __EMSCRIPTEN__
+  // In a browser the folder is a copy in memory of the page's IndexedDB store (the page mounts
+  // it); the store is written back after every save so that closing the tab loses nothing.
+  EM_ASM({
+    if (Module.jewelkinSyncSave) Module.jewelkinSyncSave();
+  });
+#endif
   return true;
 }
 

@@ -1,0 +1,15 @@
+# The game for web browsers (scripts/build-web): jewelkin.js, jewelkin.wasm and jewelkin.data,
+# loaded by the page web/index.html. The packaged assets keep the paths the asset service knows.
+set(JEWELKIN_WEB_FLAGS
+  -fexceptions
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=134217728
+  -sEXIT_RUNTIME=0
+  -sENVIRONMENT=web
+  -sEXPORTED_RUNTIME_METHODS=[FS,ccall]
+  -lidbfs.js
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  "SHELL:--preload-file ${JEWELKIN_SOURCE_ASSETS}@${JEWELKIN_SOURCE_ASSETS}"
+  "SHELL:--preload-file ${JEWELKIN_BUILD_ASSETS}@${JEWELKIN_BUILD_ASSETS}")
+target_link_options(jewelkin PRIVATE ${JEWELKIN_WEB_FLAGS})
+set_property(TARGET jewelkin APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")

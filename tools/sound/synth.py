@@ -100,11 +100,11 @@ def render_voice(buf, start, v, rng):
         buf[idx] += x * gain * envelope(t, dur, a, d, s, r)
 
 
-def render_effect(spec, rng):
+def render_effect(params, rng):
     length = max(l.get("delay", 0) + l["dur"] + l.get("env", [0, 0, 0, 0.08])[3]
-                 for l in spec["layers"])
+                 for l in params["layers"])
     buf = [0.0] * int((length + 0.02) * RATE)
-    for layer in spec["layers"]:
+    for layer in params["layers"]:
         render_voice(buf, 0, layer, rng)
     return buf
 
@@ -118,18 +118,18 @@ def parse_notes(text):
     return out
 
 
-def render_loop(spec, rng):
-    bpm = spec["tempo"]
+def render_loop(params, rng):
+    bpm = params["tempo"]
     beat = 60.0 / bpm
-    per_bar = spec.get("beats_per_bar", 4)
-    chords = spec["chords"] * spec.get("repeat", 1)
+    per_bar = params.get("beats_per_bar", 4)
+    chords = params["chords"] * params.get("repeat", 1)
     bars = len(chords)
     length = bars * per_bar * beat
     n = int(length * RATE)
     # A tail past the loop point is folded back onto the start, so the loop joins without a click.
     tail = int(1.0 * RATE)
     buf = [0.0] * (n + tail)
-    inst = spec["instruments"]
+    inst = params["instruments"]
 
     for bar, chord in enumerate(chords):
         bar_start = bar * per_bar * beat
@@ -166,7 +166,7 @@ def render_loop(spec, rng):
     if "melody" in inst:
         p = inst["melody"]
         t = 0.0
-        line = parse_notes(p["notes"]) * spec.get("repeat", 1)
+        line = parse_notes(p["notes"]) * params.get("repeat", 1)
         for f, beats in line:
             if f is not None and t < length:
                 render_voice(buf, int(t * RATE), dict(p, freq=f, dur=beats * beat * 0.85), rng)
@@ -202,15 +202,15 @@ def main(argv):
     if unknown:
         print(f"synth.py: unknown sounds {sorted(unknown)}", file=sys.stderr)
         return 2
-    for name, spec in score["effects"].items():
+    for name, params in score["effects"].items():
         if not wanted or name in wanted:
             # A seed per sound keeps every file identical from one run to the next.
-            write_wav(out_dir / f"{name}.wav", render_effect(spec, random.Random(name)),
-                      spec.get("peak", 0.8))
-    for name, spec in score["music"].items():
+            write_wav(out_dir / f"{name}.wav", render_effect(params, random.Random(name)),
+                      params.get("peak", 0.8))
+    for name, params in score["music"].items():
         if not wanted or name in wanted:
-            write_wav(out_dir / f"{name}.wav", render_loop(spec, random.Random(name)),
-                      spec.get("peak", 0.6))
+            write_wav(out_dir / f"{name}.wav", render_loop(params, random.Random(name)),
+                      params.get("peak", 0.6))
     return 0
 
 

@@ -8,6 +8,9 @@ set(JEWELKIN_WEB_FLAGS
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=[FS,ccall]
   -lidbfs.js
+  # SDL's audio for the browser calls these page helpers, which Emscripten only adds when asked.
+  # (read from a file: their names begin with a dollar sign, which the build tools would mangle).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${JEWELKIN_SOURCE_ASSETS}@${JEWELKIN_SOURCE_ASSETS}"
   "SHELL:--preload-file ${JEWELKIN_BUILD_ASSETS}@${JEWELKIN_BUILD_ASSETS}")

@@ -43,13 +43,7 @@ constexpr size_t kSilverKeys = 1;
 }  // namespace
 
 void BoxRoom::AddLandscapePlaces() {
-  struct Entry {
-    const char* path;
-    engine::Vec2 pos;
-    engine::Vec2 size;
-    float scale;
-  };
-  static const Entry kLandscape[] = {
+  static const OrientationLayout::Row kLandscape[] = {
       {"", {0, -130}, {1880, 800}, 1.f},
       {"Text_Title", {0, 335}, {920, 90}, 1.f},
       {"Panel_BronzeBox", {-480, 130}, {920, 380}, 0.8f},
@@ -57,11 +51,7 @@ void BoxRoom::AddLandscapePlaces() {
       {"Panel_GoldBox", {-480, -215}, {920, 380}, 0.8f},
       {"Button_Back", {390, -215}, {440, 130}, 1.f},
   };
-  for (const Entry& e : kLandscape) {
-    engine::RectTransform* t = *e.path ? rect_transform_Room->Find(e.path) : rect_transform_Room;
-    layout_.Add(t, {e.pos, e.size, engine::Vec3{e.scale, e.scale, 1}});
-  }
-  layout_.Follow();
+  layout_.AddTable(rect_transform_Room, kLandscape);
 }
 
 void BoxRoom::Update() {

@@ -13,6 +13,12 @@ void OrientationLayout::Add(engine::RectTransform* transform, Place landscape) {
   applied_.reset();
 }
 
+void OrientationLayout::AddTable(engine::RectTransform* root, std::span<const Row> rows) {
+  for (const Row& r : rows)
+    Add(*r.path ? root->Find(r.path) : root, {r.pos, r.size, engine::Vec3{r.scale, r.scale, 1}});
+  Follow();
+}
+
 void OrientationLayout::Apply(bool portrait) {
   for (Entry& e : entries_) {
     engine::RectTransform* t = e.transform.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -20,8 +21,19 @@ class OrientationLayout {
     std::optional<engine::Vec3> scale = std::nullopt;
   };
 
+  // One row of a screen's landscape table: an object by path under the screen's root ("" is the
+  // root itself), its landscape place and a uniform scale.
+  struct Row {
+    const char* path;
+    engine::Vec2 pos;
+    engine::Vec2 size;
+    float scale;
+  };
+
   // Records the object's portrait placement as the scene file gives it.
   void Add(engine::RectTransform* transform, Place landscape);
+  // Add() for every row of a table under `root`, then Follow().
+  void AddTable(engine::RectTransform* root, std::span<const Row> rows);
   // Puts every object at its placement for the orientation.
   void Apply(bool portrait);
   // Applies the placement of the current orientation when it differs from the last one applied.

@@ -46,13 +46,7 @@ constexpr int32_t kTutorialQuest = 4;
 }  // namespace
 
 void Quest::AddLandscapePlaces() {
-  struct Entry {
-    const char* path;
-    engine::Vec2 pos;
-    engine::Vec2 size;
-    float scale;
-  };
-  static const Entry kLandscape[] = {
+  static const OrientationLayout::Row kLandscape[] = {
       {"", {0, -130}, {1880, 800}, 1.f},
       {"Text_Title", {0, 335}, {920, 90}, 1.f},
       {"Panel_Quest1", {-480, 130}, {920, 400}, 0.78f},
@@ -60,12 +54,7 @@ void Quest::AddLandscapePlaces() {
       {"Panel_Quest3", {-480, -215}, {920, 400}, 0.78f},
       {"Button_Back", {390, -215}, {440, 130}, 1.f},
   };
-  for (const Entry& e : kLandscape) {
-    engine::RectTransform* t =
-        *e.path ? rect_transform_QuestBoard->Find(e.path) : rect_transform_QuestBoard;
-    layout_.Add(t, {e.pos, e.size, engine::Vec3{e.scale, e.scale, 1}});
-  }
-  layout_.Follow();
+  layout_.AddTable(rect_transform_QuestBoard, kLandscape);
 }
 
 void Quest::Update() {

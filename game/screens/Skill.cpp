@@ -96,13 +96,7 @@ std::string Skill::QuestionMessage(Element element, int64_t cost) {
 }
 
 void Skill::AddLandscapePlaces() {
-  struct Entry {
-    const char* path;
-    engine::Vec2 pos;
-    engine::Vec2 size;
-    float scale;
-  };
-  static const Entry kLandscape[] = {
+  static const OrientationLayout::Row kLandscape[] = {
       {"", {0, -130}, {1880, 800}, 1.f},
       {"Text_Title", {0, 335}, {920, 90}, 1.f},
       {"Panel_StatusDetail", {-480, 75}, {920, 500}, 0.8f},
@@ -113,11 +107,7 @@ void Skill::AddLandscapePlaces() {
       {"Panel_SkillMetal", {390, -145}, {920, 136}, 0.8f},
       {"Panel_SkillWater", {390, -270}, {920, 136}, 0.8f},
   };
-  for (const Entry& e : kLandscape) {
-    engine::RectTransform* t = *e.path ? rect_transform_Skill->Find(e.path) : rect_transform_Skill;
-    layout_.Add(t, {e.pos, e.size, engine::Vec3{e.scale, e.scale, 1}});
-  }
-  layout_.Follow();
+  layout_.AddTable(rect_transform_Skill, kLandscape);
 }
 
 void Skill::Update() {

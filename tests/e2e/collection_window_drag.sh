@@ -4,17 +4,7 @@
 # on. The script reaches the collection from the menu with a stored record, then waits while
 # xdotool works the mouse.
 source "$(dirname "$0")/lib/common.bash" "$1"
-command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "needs Xvfb and xdotool" >&2; exit 1; }
-
-# Xvfb picks a free display itself, so window tests side by side never race for one.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2> /dev/null; rm -rf "$WORK"' EXIT
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start: $(cat "$WORK/xvfb.log")" >&2; exit 1; }
-display=":$(head -n 1 "$WORK/display")"
-for _ in $(seq 100); do xdotool getdisplaygeometry --display "$display" > /dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
+start_xvfb
 
 # A stored record at the "check your jewels" step with the whole roster collected.
 mkdir -p "$WORK/data"

@@ -3,18 +3,7 @@
 # on the name field, a typed name, a click on the login button, the narration held down with
 # the mouse, and the main menu reached with the name in the header and in the stored record.
 source "$(dirname "$0")/lib/common.bash" "$1"
-command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "needs Xvfb and xdotool" >&2; exit 1; }
-
-# Xvfb picks a free display itself (-displayfd), so window tests running side by side never race
-# for one.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2> /dev/null; rm -rf "$WORK"' EXIT
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start: $(cat "$WORK/xvfb.log")" >&2; exit 1; }
-display=":$(head -n 1 "$WORK/display")"
-for _ in $(seq 100); do xdotool getdisplaygeometry --display "$display" > /dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display
+start_xvfb
 
 # The script waits for the menu (an untouched narration would get there too, but later), then
 # checks the header and the record.

@@ -48,3 +48,17 @@ finish() {
   fi
   echo "all checks passed"
 }
+
+# start_xvfb : a virtual X server for a window test, on a display it picks itself (-displayfd),
+# so window tests side by side never race for one; exports DISPLAY and stops it at exit.
+start_xvfb() {
+  command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "needs Xvfb and xdotool" >&2; exit 1; }
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2> /dev/null; rm -rf "$WORK"' EXIT
+  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  [ -s "$WORK/display" ] || { echo "Xvfb did not start: $(cat "$WORK/xvfb.log")" >&2; exit 1; }
+  local display=":$(head -n 1 "$WORK/display")"
+  for _ in $(seq 100); do xdotool getdisplaygeometry --display "$display" > /dev/null 2>&1 && break; sleep 0.1; done
+  export DISPLAY=$display
+}

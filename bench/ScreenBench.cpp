@@ -1,0 +1,602 @@
+// Every screen of the game, headless at 540 x 960 and the fixed frame step, reached the way a
+// player reaches it (the driver's own commands: taps on the buttons, waits, typed names) from
+// prepared records that open every screen:
+//   title (a new player), the opening narration, then over a record with the tutorial over, keys,
+//   XP and a boss-rush record: the main menu with its status header, the collection grid and its
+//   member list, the box room, skill ranks, quests, options, the adventure map and a normal
+//   battle; over records of strong members the boss rush and, at a world's last chapter, the
+//   world boss.
+// Per screen, once its opening animations are over, 300 frames are timed one by one, each the
+// engine's step (input, routines, updates, layout) plus the draw list a window would get:
+//   median_ms, worst_ms  the frame's logic + layout + draw list   (goal: worst <= 1 ms)
+//   worst_cpu_ms         the worst frame's own CPU time (what the scheduler of a shared machine
+//                        took from the wall-clock worst left out)
+//   allocs_median, allocs_max, alloc_frames   heap allocations per frame and how many of the
+//                        frames allocated at all               (goal: 0 on a steady screen)
+//   sw_median_ms         the same frame drawn by SDL's software renderer at 540 x 960 (goal 8 ms)
+//   quads, draw_calls    of that frame
+// and the start-up data load: sounds, options, the first scene and the frames until the title
+// is ready, from cold stores (goal: 50 ms), with the catalogue steps timed apart.
+//   build/bench/ScreenBench                 the table, as Markdown after the benchmark output
+//   SCREENBENCH_SHOTS=DIR build/bench/ScreenBench   also writes DIR/<screen>.png of the frame the
+//                        software renderer drew (to compare pictures before and after a change)
+// Build with -DCMAKE_BUILD_TYPE=RelWithDebInfo (as ./test does) before reading the figures.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/automation/AutomationHooks.h"
+#include "engine/automation/ScriptCommand.h"
+#include "engine/automation/ScriptRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TestReset.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Random.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/SpriteStore.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
+#include "game/audio/Sounds.h"
+#include "game/battle/BattleStatus.h"
+#include "game/monsters/Monster.h"
+#include "game/monsters/ResourceManager.h"
+#include "game/options/Options.h"
+#include "game/presentation/DialogManager.h"
+#include "game/presentation/SceneController.h"
+#include "game/presentation/SceneNames.h"
+#include "game/state/CompressionManager.h"
+#include "game/state/GameStatus.h"
+#include "game/state/UserStatus.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+// The pairs match (malloc above, free here); g++ sees only the names when it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+namespace {
+
+namespace fs = std::filesystem;
+using namespace jewelkin;
+using WallClock = std::chrono::steady_clock;
+constexpr float kDt = engine::Engine::kFixedStep;
+constexpr int kFrames = 300;
+constexpr int kSoftwareFrames = 15;
+
+// The main thread's own CPU time: a frame's cost without the time the shared machine's scheduler
+// gave to others meanwhile.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Ms(WallClock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct ScreenFigures {
+  std::string name;
+  bool reached = false;
+  std::string problem;
+  double median_ms = 0, worst_ms = 0, worst_cpu_ms = 0;
+  int worst_index = 0;
+  long allocs_median = 0, allocs_max = 0;
+  int alloc_frames = 0;
+  double sw_median_ms = 0;
+  int quads = 0, draw_calls = 0;
+};
+
+struct StartUpFigures {
+  bool ok = false;
+  double total_ms = 0;  // sounds + options + every frame until the title is ready
+  double audio_ms = 0;
+  double frames_ms = 0;
+  int frames = 0;
+  double worst_frame_ms = 0;
+  // The catalogue steps on their own, cold.
+  double tips_ms = 0, resources_ms = 0, monsters_ms = 0, record_ms = 0;
+};
+
+// The records the walks start from (the stored record's keys; left-out fields keep their new-game
+// values).
+const char* const kEveryScreenRecord =
+    R"({"un":"Kin","tf":8,"wn":1,"cn":5,"ml":[5,5,5,0,4,0,0,0,5,3,3,3,2,2],"ky":[5,5],)"
+    R"("xp":[500,500,500,500,500,5000],"br":1,"dc":3})";
+
+// Strong members (level 70 and ranks 70): at world 1's last chapter for the world boss (tutorial
+// step 6), or with the tutorial over and a boss-rush record of 1 for the rush.
+std::string StrongRecord(bool rush) {
+  std::string ml;
+  for (int i = 0; i < 99; ++i) ml += (i ? "," : "") + std::string(i % 4 == 0 ? "70" : "0");
+  return std::string(R"({"un":"Land","wn":1,"cn":16,"bd":0,"dc":1,"ld":[0,0,0,78848],"ml":[)") +
+         ml + R"(],"rk":[70,70,70,70,70],"fl":[8,8,8],"ky":[0,0],)" +
+         (rush ? R"("tf":8,"br":1})" : R"("tf":6,"br":0})");
+}
+
+// One launch of the game in this process: a data folder of its own holding the given record (or
+// none), the fixed clock and seed, the silent sound backend, a headless UI of 540 x 960.
+class Launch {
+ public:
+  explicit Launch(const std::string& record_json) {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("jewelkin-screen-bench-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+    engine::ResetAllForTests();
+    engine::Log::SetListenerForTests([](engine::LogLevel, std::string_view) {});
+    engine::Clock::SetFixed({2026, 12, 23, 9, 0, 0, 0});
+    engine::Random::InitState(7);
+    engine::Prefs::Open(dir_);
+    if (!record_json.empty()) {
+      engine::Prefs::SetString(UserStatus::KEY, CompressionManager::CompressString(record_json));
+      engine::Prefs::Save();
+    }
+    engine::AutomationHooks::saveKey = UserStatus::KEY;
+    engine::App::SetScreenSize({540, 960});
+    backend_.Open(engine::RenderBackend::Mode::None, 540, 960);
+    engine::UISystem::Install(&backend_);
+    // Every frame builds the draw list a window would get, the driver's frames included, so a
+    // screen is measured as it runs in a window (its glyphs rendered, its buffers grown).
+    draw_hook_ = engine::Engine::AddHook(engine::EnginePhase::Draw,
+                                         [] { engine::UISystem::BuildDrawList(); });
+  }
+  ~Launch() {
+    engine::Engine::RemoveHook(draw_hook_);
+    engine::Audio::Close();
+    engine::ResetAllForTests();
+    engine::UISystem::Uninstall();
+    backend_.Close();
+    engine::Clock::UseSystem();
+    engine::Log::SetListenerForTests(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  Launch(const Launch&) = delete;
+  Launch& operator=(const Launch&) = delete;
+
+  // What the game does before its first frame.
+  static double OpenSoundsAndOptions() {
+    const auto t0 = WallClock::now();
+    engine::Audio::Open(engine::Audio::Backend::Null, Sound::Catalogue());
+    Options::Load();
+    Sound::InstallTapSound();
+    return Ms(WallClock::now() - t0);
+  }
+  void Start() {
+    OpenSoundsAndOptions();
+    engine::SceneManager::LoadSceneAsync(SceneName::First);
+  }
+
+  // Runs driver commands as a script would; false (and the reason kept) when one fails.
+  bool Script(const std::string& text) {
+    engine::ScriptParse parse = engine::ParseScript(text);
+    if (!parse.error.empty()) {
+      problem_ = "script: " + parse.error;
+      return false;
+    }
+    std::ostringstream out, err;
+    engine::ScriptRunner runner(std::move(parse.commands), out, err);
+    if (runner.Run() != engine::ScriptRunner::kExitOk) {
+      problem_ = err.str();
+      while (!problem_.empty() && problem_.back() == '\n') problem_.pop_back();
+      return false;
+    }
+    return true;
+  }
+  // Closes the dialogs that are open or queued (bonuses, notices, results) as a player would.
+  bool CloseDialogs(int most = 12) {
+    for (int i = 0; i < most; ++i) {
+      for (int f = 0; f < 30 && !DialogManager::dialog_waiting && !DialogManager::dialogs.empty();
+           ++f)
+        engine::Engine::Step(kDt);
+      if (!DialogManager::dialog_waiting) return true;
+      if (!Script(engine::GameObject::Find("Button_Close")
+                      ? "wait-clickable Button_Close 10\nclick Button_Close\nwait 0.5\n"
+                      : "wait-clickable Button_OK 10\nclick Button_OK\nwait 0.5\n"))
+        return false;
+    }
+    return !DialogManager::dialog_waiting;
+  }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  fs::path dir_;
+  engine::RenderBackend backend_;
+  std::string problem_;
+  int draw_hook_ = -1;
+};
+
+// Times kFrames frames of the screen as it is now, then draws its last frame in software.
+ScreenFigures Measure(const std::string& name) {
+  ScreenFigures f;
+  f.name = name;
+  f.reached = true;
+  std::vector<double> times(kFrames);
+  std::vector<long> allocs(kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    const long a0 = gAllocations.load(std::memory_order_relaxed);
+    const double c0 = ThreadCpuMs();
+    const auto t0 = WallClock::now();
+    engine::Engine::Step(kDt);  // the draw list included (the launch's draw hook)
+    times[static_cast<size_t>(i)] = Ms(WallClock::now() - t0);
+    f.worst_cpu_ms = std::max(f.worst_cpu_ms, ThreadCpuMs() - c0);
+    allocs[static_cast<size_t>(i)] = gAllocations.load(std::memory_order_relaxed) - a0;
+  }
+  f.worst_index = static_cast<int>(std::max_element(times.begin(), times.end()) - times.begin());
+  f.alloc_frames =
+      static_cast<int>(std::count_if(allocs.begin(), allocs.end(), [](long a) { return a > 0; }));
+  f.allocs_max = *std::max_element(allocs.begin(), allocs.end());
+  std::sort(times.begin(), times.end());
+  std::sort(allocs.begin(), allocs.end());
+  f.median_ms = times[times.size() / 2];
+  f.worst_ms = times.back();
+  f.allocs_median = allocs[allocs.size() / 2];
+
+  // The frame as the window's software renderer draws it: once to upload the pages, then timed.
+  static engine::RenderBackend* software = [] {
+    auto* b = new engine::RenderBackend;
+    b->Open(engine::RenderBackend::Mode::Offscreen, 540, 960);
+    return b;
+  }();
+  const engine::DrawList& list = engine::UISystem::drawList();
+  software->Draw(list, engine::UISystem::background);
+  std::vector<double> sw(kSoftwareFrames);
+  for (double& t : sw) {
+    const auto t0 = WallClock::now();
+    f.draw_calls = software->Draw(list, engine::UISystem::background);
+    t = Ms(WallClock::now() - t0);
+  }
+  std::sort(sw.begin(), sw.end());
+  f.sw_median_ms = sw[sw.size() / 2];
+  f.quads = static_cast<int>(list.quadCount());
+  if (const char* shots = std::getenv("SCREENBENCH_SHOTS")) {
+    fs::create_directories(shots);
+    software->SaveScreenshot(fs::path(shots) / (name + ".png"));
+  }
+  return f;
+}
+
+struct Walk {
+  std::vector<ScreenFigures> screens;
+  void Add(ScreenFigures f) { screens.push_back(std::move(f)); }
+  void Missed(const std::string& name, const std::string& why) {
+    ScreenFigures f;
+    f.name = name;
+    f.problem = why.empty() ? "not reached" : why;
+    screens.push_back(std::move(f));
+  }
+};
+
+const char* const kLogin =
+    "wait-clickable Button_Login 10\nclick Button_Login\nwait-for Button_ToBoxRoom 30\nwait 1.5\n";
+
+// A new player: the title, a name typed, login and the narration.
+void NewPlayer(Walk& w) {
+  Launch g("");
+  g.Start();
+  if (!g.Script("wait-for Button_Login 10\nwait 1.5\n")) return w.Missed("Title", g.problem());
+  w.Add(Measure("Title"));
+  if (!g.Script("type InputField_UserName Gale\nclick Button_Login\nwait-for "
+                "Panel_NarrationTouch 10\nwait 2\n"))
+    return w.Missed("Narration", g.problem());
+  w.Add(Measure("Narration"));
+}
+
+// Goes to a screen from the main menu, measures it and comes back.
+bool MenuScreen(Launch& g, Walk& w, const std::string& name, const std::string& to,
+                const std::string& back) {
+  if (!g.Script(to) || !g.CloseDialogs()) {
+    w.Missed(name, g.problem());
+    return false;
+  }
+  w.Add(Measure(name));
+  if (!g.Script(back) || !g.CloseDialogs()) {
+    w.Missed(name + " (back)", g.problem());
+    return false;
+  }
+  return true;
+}
+
+void EveryMenuScreen(Walk& w) {
+  Launch g(kEveryScreenRecord);
+  g.Start();
+  if (!g.Script(kLogin) || !g.CloseDialogs() || !g.Script("wait 1.5\n"))
+    return w.Missed("MainMenu", g.problem());
+  w.Add(Measure("MainMenu"));
+  const std::string menu = "wait-for Button_ToBoxRoom 10\nwait 1.5\n";
+  if (!g.Script("wait-clickable Button_ToCollection 5\nclick Button_ToCollection\nwait 1.5\n"))
+    return w.Missed("Collection", g.problem());
+  w.Add(Measure("Collection"));
+  if (!g.Script("click Button_OpenMemberList\nwait 1\n"))
+    return w.Missed("MemberList", g.problem());
+  w.Add(Measure("MemberList"));
+  if (!g.Script("tap 540 1750\nwait 0.5\nwait-clickable Button_CloseCollection 5\nclick "
+                "Button_CloseCollection\n" +
+                menu))
+    return w.Missed("MainMenu (back)", g.problem());
+  if (!MenuScreen(g, w, "BoxRoom",
+                  "wait-clickable Button_ToBoxRoom 5\nclick Button_ToBoxRoom\nwait 1.5\n",
+                  "wait-clickable Button_Back 5\nclick Button_Back\n" + menu))
+    return;
+  if (!MenuScreen(g, w, "Skill",
+                  "wait-clickable Button_ToSkill 5\nclick Button_ToSkill\nwait 1.5\n",
+                  "wait-clickable Button_Back 5\nclick Button_Back\n" + menu))
+    return;
+  if (!MenuScreen(g, w, "Quest",
+                  "wait-clickable Button_ToQuest 5\nclick Button_ToQuest\nwait 1.5\n",
+                  "wait-clickable Button_Back 5\nclick Button_Back\n" + menu))
+    return;
+  if (!MenuScreen(g, w, "Options",
+                  "wait-clickable Button_Options 5\nclick Button_Options\nwait-for Slider_Music "
+                  "5\nwait 1\n",
+                  "click Button_OptionsClose\nwait 1\n"))
+    return;
+  if (!g.Script("wait-clickable Button_ToAdventure 5\nclick Button_ToAdventure\nwait-for "
+                "Panel_AdventureUI 5\nwait 1.5\n"))
+    return w.Missed("Adventure", g.problem());
+  w.Add(Measure("Adventure"));
+  // Walks on until an encounter offers its member list, closing what a step shows meanwhile.
+  auto clickable = [](const char* name) {
+    return engine::ScriptRunner::ClickRefusal(name).empty();
+  };
+  bool encounter = false;
+  for (int step = 0; step < 40 && !encounter; ++step) {
+    // Straight on where the way allows, else the turn there is.
+    const char* move = nullptr;
+    for (int frame = 0; frame < 600 && !move; ++frame) {
+      for (const char* b : {"Button_Straight", "Button_TurnRight", "Button_TurnLeft"})
+        if (!move && clickable(b)) move = b;
+      if (!move) engine::Engine::Step(kDt);
+    }
+    if (!move) return w.Missed("Battle", "no way on from the map");
+    if (!g.Script(std::string("click ") + move + "\n")) return w.Missed("Battle", g.problem());
+    for (int frame = 0; frame < 600 && !encounter; ++frame) {
+      engine::Engine::Step(kDt);
+      encounter = clickable("Button_Recommend");
+      if (DialogManager::dialog_waiting && !g.CloseDialogs())
+        return w.Missed("Battle", g.problem());
+      if (frame > 90 && (clickable("Button_Straight") || clickable("Button_TurnRight") ||
+                         clickable("Button_TurnLeft")))
+        break;
+    }
+  }
+  if (!encounter) return w.Missed("Battle", "no encounter in 40 steps");
+  if (!g.Script("wait-clickable Button_Recommend 10\nclick Button_Recommend\nwait 0.5\nclick "
+                "Button_StartBattle\nwait-clickable Button_OK 5\nclick Button_OK\nwait-for "
+                "Panel_BattleField 10\nwait 1\n"))
+    return w.Missed("Battle", g.problem());
+  // The first member standing is sent in through its panel, as a tap on it does.
+  for (const auto& m : BattleStatus::allies)
+    if (!m->is_dead()) {
+      m->button_BattleStatus()->onClick.Invoke();
+      break;
+    }
+  if (!g.Script("wait 1\n")) return w.Missed("Battle", g.problem());
+  w.Add(Measure("Battle"));
+}
+
+void BossRush(Walk& w) {
+  Launch g(StrongRecord(true));
+  g.Start();
+  if (!g.Script(kLogin) || !g.CloseDialogs() ||
+      !g.Script("wait-clickable Button_ToBossRush 5\nclick Button_ToBossRush\nwait-clickable "
+                "Button_OK 5\nclick Button_OK\nwait-for Canvas_BossRush 10\nwait 8\n"))
+    return w.Missed("BossRush", g.problem());
+  w.Add(Measure("BossRush"));
+}
+
+void WorldBoss(Walk& w) {
+  Launch g(StrongRecord(false));
+  g.Start();
+  if (!g.Script(kLogin) || !g.CloseDialogs() ||
+      !g.Script("wait-clickable Button_ToAdventure 5\nclick Button_ToAdventure\nwait-for "
+                "Panel_AdventureUI 5\nwait 1.7\nclick Button_Straight\nwait-clickable Button_Close "
+                "15\nclick Button_Close\nwait-for Canvas_Boss 10\nwait 7.5\n"))
+    return w.Missed("Boss", g.problem());
+  w.Add(Measure("Boss"));
+}
+
+// Sounds, options, the first scene and the frames until the title takes its first tap, on cold
+// stores (no sprite, template or font loaded yet).
+StartUpFigures StartUp() {
+  StartUpFigures s;
+  std::vector<double> totals, audio, frames_ms, worst;
+  int frames = 0;
+  for (int run = 0; run < 5; ++run) {
+    Launch g("");
+    engine::FontLibrary::Shutdown();
+    const auto t0 = WallClock::now();
+    audio.push_back(Launch::OpenSoundsAndOptions());
+    engine::SceneManager::LoadSceneAsync(SceneName::First);
+    const auto f0 = WallClock::now();
+    double worst_frame = 0;
+    frames = 0;
+    for (; frames < 600; ++frames) {
+      engine::GameObject* login = engine::GameObject::Find("Button_Login");
+      if (login && GameStatus::user_status) break;
+      const auto t = WallClock::now();
+      engine::Engine::Step(kDt);
+      worst_frame = std::max(worst_frame, Ms(WallClock::now() - t));
+    }
+    totals.push_back(Ms(WallClock::now() - t0));
+    frames_ms.push_back(Ms(WallClock::now() - f0));
+    worst.push_back(worst_frame);
+    s.ok = frames < 600 && !engine::App::quitRequested();
+    if (!s.ok) return s;
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  s.total_ms = median(totals);
+  s.audio_ms = median(audio);
+  s.frames_ms = median(frames_ms);
+  s.worst_frame_ms = median(worst);
+  s.frames = frames;
+
+  // The catalogue steps alone (as StartUpBench), cold.
+  std::vector<double> tips, res, mon, rec;
+  for (int run = 0; run < 5; ++run) {
+    Launch g("");
+    auto t = WallClock::now();
+    ResourceManager::TipsAtRandom();
+    tips.push_back(Ms(WallClock::now() - t));
+    t = WallClock::now();
+    ResourceManager::ReadResources();
+    res.push_back(Ms(WallClock::now() - t));
+    t = WallClock::now();
+    ResourceManager::ReadMonsters();
+    mon.push_back(Ms(WallClock::now() - t));
+    t = WallClock::now();
+    GameStatus::LoadUserStatus();
+    rec.push_back(Ms(WallClock::now() - t));
+  }
+  s.tips_ms = median(tips);
+  s.resources_ms = median(res);
+  s.monsters_ms = median(mon);
+  s.record_ms = median(rec);
+  return s;
+}
+
+Walk& TheWalk() {
+  static Walk* walk = [] {
+    auto* w = new Walk;
+    NewPlayer(*w);
+    EveryMenuScreen(*w);
+    BossRush(*w);
+    WorldBoss(*w);
+    return w;
+  }();
+  return *walk;
+}
+
+StartUpFigures& TheStartUp() {
+  static StartUpFigures s = StartUp();
+  return s;
+}
+
+const char* const kScreens[] = {"Title",   "Narration", "MainMenu", "Collection", "MemberList",
+                                "BoxRoom", "Skill",     "Quest",    "Options",    "Adventure",
+                                "Battle",  "BossRush",  "Boss"};
+
+void BM_Screen(benchmark::State& state, const std::string& name) {
+  const Walk& w = TheWalk();
+  const ScreenFigures* f = nullptr;
+  for (const ScreenFigures& s : w.screens)
+    if (s.name == name) f = &s;
+  for (auto _ : state) {
+    if (f && f->reached) state.SetIterationTime(f->median_ms / 1000);
+  }
+  if (!f || !f->reached) {
+    for (const ScreenFigures& s : w.screens)
+      if (s.name.rfind(name, 0) == 0 && !s.problem.empty())
+        return state.SkipWithError(("not reached: " + s.problem).c_str());
+    return state.SkipWithError("not reached (an earlier screen of its walk failed)");
+  }
+  state.counters["median_ms"] = f->median_ms;
+  state.counters["worst_ms"] = f->worst_ms;
+  state.counters["worst_at_frame"] = f->worst_index;
+  state.counters["worst_cpu_ms"] = f->worst_cpu_ms;
+  state.counters["allocs_median"] = static_cast<double>(f->allocs_median);
+  state.counters["allocs_max"] = static_cast<double>(f->allocs_max);
+  state.counters["alloc_frames"] = f->alloc_frames;
+  state.counters["sw_median_ms"] = f->sw_median_ms;
+  state.counters["quads"] = f->quads;
+  state.counters["draw_calls"] = f->draw_calls;
+}
+
+void BM_StartUpDataLoad(benchmark::State& state) {
+  const StartUpFigures& s = TheStartUp();
+  for (auto _ : state) state.SetIterationTime(s.total_ms / 1000);
+  if (!s.ok) return state.SkipWithError("the title did not open");
+  state.counters["total_ms"] = s.total_ms;
+  state.counters["sounds_options_ms"] = s.audio_ms;
+  state.counters["frames_ms"] = s.frames_ms;
+  state.counters["frames"] = s.frames;
+  state.counters["worst_frame_ms"] = s.worst_frame_ms;
+  state.counters["tips_ms"] = s.tips_ms;
+  state.counters["resources_ms"] = s.resources_ms;
+  state.counters["monsters_ms"] = s.monsters_ms;
+  state.counters["record_ms"] = s.record_ms;
+}
+
+void PrintTable() {
+  const Walk& w = TheWalk();
+  std::printf(
+      "\n| screen | median ms | worst ms (frame) | worst CPU ms | allocs/frame median (max, frames "
+      "allocating) | "
+      "software frame ms | quads | draw calls |\n|---|---|---|---|---|---|---|---|\n");
+  for (const char* name : kScreens) {
+    const ScreenFigures* f = nullptr;
+    for (const ScreenFigures& s : w.screens)
+      if (s.name == name && s.reached) f = &s;
+    if (!f) {
+      std::printf("| %s | not reached | | | | | | |\n", name);
+      continue;
+    }
+    std::printf("| %s | %.3f | %.3f (%d) | %.3f | %ld (%ld, %d of %d) | %.2f | %d | %d |\n", name,
+                f->median_ms, f->worst_ms, f->worst_index, f->worst_cpu_ms, f->allocs_median,
+                f->allocs_max, f->alloc_frames, kFrames, f->sw_median_ms, f->quads, f->draw_calls);
+  }
+  const StartUpFigures& s = TheStartUp();
+  if (s.ok)
+    std::printf(
+        "\nStart-up to the title: %.1f ms (sounds and options %.1f ms, %d frames %.1f ms, "
+        "the longest %.1f ms); alone: tips %.1f ms, sprites and templates %.1f ms, "
+        "catalogue %.1f ms, record %.1f ms\n",
+        s.total_ms, s.audio_ms, s.frames, s.frames_ms, s.worst_frame_ms, s.tips_ms, s.resources_ms,
+        s.monsters_ms, s.record_ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const char* name : kScreens)
+    benchmark::RegisterBenchmark((std::string("BM_Screen/") + name).c_str(),
+                                 [n = std::string(name)](benchmark::State& s) { BM_Screen(s, n); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_StartUpDataLoad", BM_StartUpDataLoad)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintTable();
+  return 0;
+}

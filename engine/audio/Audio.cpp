@@ -4,11 +4,15 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "engine/core/Engine.h"
 #include "engine/core/TestReset.h"
@@ -20,31 +24,45 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxPlayed = 256;
-constexpr int kChannels = 16;
+constexpr int kChannels = Audio::kMusicVoices + 16;  // the music's first, then 16 for effects
+constexpr size_t kKeptDecoded = 2;
+constexpr float kHalfPi = 1.57079632679f;
 
 struct ChunkFree {
   void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
 };
-struct MusicFree {
-  void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
-};
+using Chunk = std::unique_ptr<Mix_Chunk, ChunkFree>;
 
 struct Loop {
-  std::vector<unsigned char> bytes;  // the mixer streams from these
-  std::unique_ptr<Mix_Music, MusicFree> music;
+  std::vector<unsigned char> bytes;  // the Ogg file, decoded on first use
+  Chunk chunk;                       // mixer only, while decoded
+  uint64_t lastUse = 0;
+};
+
+// One music channel. The level moves linearly by `rate` a second and is clamped to 0..1; the
+// channel's gain is sin(level·π/2). With the mixer the audio thread moves it sample by sample
+// (under VoiceMutex()); the null backend moves it every frame.
+struct VoiceState {
+  std::string name;  // "" for a free channel (main thread only)
+  float level = 0;
+  float rate = 0;
+  uint64_t order = 0;
 };
 
 struct AudioState {
   bool open = false;
   Audio::Backend backend = Audio::Backend::Null;
-  std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> chunks;  // mixer only
-  std::map<std::string, bool> effectNames;
+  std::map<std::string, Chunk> chunks;  // mixer only
+  std::map<std::string, double> effectSeconds;
+  std::map<std::string, double> effectEnds;  // Time::unscaledTime() when the last one ends
   std::map<std::string, Loop> loops;
+  std::array<VoiceState, Audio::kMusicVoices> voices;
+  uint64_t order = 0;
   std::string current;
-  std::string pending;  // mixer: starts once the old loop has faded out
-  int fadeMs = 0;
   float musicVolume = 1.0f;
   float effectsVolume = 1.0f;
+  int mixRate = Audio::kMixRate;
+  int mixChannels = Audio::kMixChannels;
   std::deque<Audio::Played> played;
   Audio::LoadStats stats;
   int hook = 0;
@@ -55,8 +73,20 @@ AudioState& S() {
   return s;
 }
 
+// Guards the levels and rates of the voices against the mixer's audio thread. Never held while
+// calling into SDL_mixer, which takes the audio device's lock that the audio thread holds while
+// it asks for our fades.
+std::mutex& VoiceMutex() {
+  static std::mutex m;
+  return m;
+}
+
 int MixerVolume(float v) {
   return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+float Clamp01(float v) {
+  return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
 
 void Record(const char* kind, const std::string& name) {
@@ -65,20 +95,133 @@ void Record(const char* kind, const std::string& name) {
   while (s.played.size() > kMaxPlayed) s.played.pop_front();
 }
 
-// Mixer: the next loop starts once the fade-out of the old one has ended.
-void StartPending() {
-  auto& s = S();
-  if (s.pending.empty() || Mix_PlayingMusic()) return;
-  const auto it = s.loops.find(s.pending);
-  s.pending.clear();
-  if (it == s.loops.end()) return;
-  Mix_VolumeMusic(MixerVolume(s.musicVolume));
-  if (Mix_FadeInMusic(it->second.music.get(), -1, s.fadeMs) != 0)
-    Log::Warning(std::string("audio: music ") + it->first + " did not start: " + Mix_GetError());
+uint32_t Le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-float Clamp01(float v) {
-  return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+// The length of an Ogg Vorbis stream from its headers: the sample rate of the identification
+// header on the first page and the sample count (granule position) of the last page, which must
+// end the stream. Throws AssetError for bytes that are no such stream or a cut one.
+double OggVorbisSeconds(const std::vector<unsigned char>& d, const std::string& path) {
+  const auto bad = [&path](const char* why) {
+    return AssetError(path + " is no Ogg Vorbis stream (" + why + ")");
+  };
+  if (d.size() < 58 || std::memcmp(d.data(), "OggS", 4) != 0) throw bad("no first page");
+  const size_t packet = 27 + static_cast<size_t>(d[26]);
+  if (packet + 16 > d.size() || d[packet] != 1 || std::memcmp(&d[packet + 1], "vorbis", 6) != 0)
+    throw bad("no identification header");
+  const uint32_t rate = Le32(&d[packet + 12]);
+  if (d[packet + 11] == 0 || rate == 0) throw bad("no channels or no rate");
+  for (size_t at = d.size() - 27; at > 0; --at) {
+    if (std::memcmp(&d[at], "OggS", 4) != 0 || d[at + 4] != 0) continue;
+    if ((d[at + 5] & 4) == 0) throw bad("cut short: its last page does not end the stream");
+    const uint64_t granule = Le32(&d[at + 6]) | (static_cast<uint64_t>(Le32(&d[at + 10])) << 32);
+    if (granule == 0 || granule >> 40) throw bad("no length on the last page");
+    return static_cast<double>(granule) / rate;
+  }
+  throw bad("a single page");
+}
+
+// Mixer: runs on the audio thread for each buffer of a music channel, before its volume.
+void FadeEffect(int channel, void* stream, int len, void* /*udata*/) {
+  auto& s = S();
+  if (channel < 0 || channel >= Audio::kMusicVoices) return;
+  auto* samples = static_cast<int16_t*>(stream);
+  const int channels = std::max(1, s.mixChannels);
+  const int frames = len / static_cast<int>(sizeof(int16_t)) / channels;
+  std::lock_guard<std::mutex> lock(VoiceMutex());
+  VoiceState& v = s.voices[static_cast<size_t>(channel)];
+  if (v.level >= 1.0f && v.rate >= 0) return;  // steady at full
+  const float step = v.rate / static_cast<float>(s.mixRate);
+  float level = v.level;
+  for (int f = 0; f < frames; ++f) {
+    const float gain = std::sin(level * kHalfPi);
+    for (int c = 0; c < channels; ++c) {
+      int16_t& x = samples[f * channels + c];
+      x = static_cast<int16_t>(std::lround(x * gain));
+    }
+    level = std::clamp(level + step, 0.0f, 1.0f);
+  }
+  v.level = level;
+}
+
+void StopVoice(size_t i) {
+  auto& s = S();
+  if (s.backend == Audio::Backend::Mixer) {
+    Mix_HaltChannel(static_cast<int>(i));
+    Mix_UnregisterAllEffects(static_cast<int>(i));
+  }
+  std::lock_guard<std::mutex> lock(VoiceMutex());
+  s.voices[i] = VoiceState{};
+}
+
+// Frees decoded loops that no channel plays, keeping the most recently played ones decoded up
+// to kKeptDecoded in all.
+void TrimDecoded() {
+  auto& s = S();
+  std::vector<std::pair<uint64_t, std::string>> decoded;
+  for (const auto& [name, loop] : s.loops)
+    if (loop.chunk) decoded.emplace_back(loop.lastUse, name);
+  std::sort(decoded.begin(), decoded.end(), std::greater<>());  // the last played first
+  uint64_t bytes = 0;
+  for (size_t k = 0; k < decoded.size(); ++k) {
+    const std::string& name = decoded[k].second;
+    Loop& loop = s.loops[name];
+    const bool playing = std::any_of(s.voices.begin(), s.voices.end(),
+                                     [&name](const VoiceState& v) { return v.name == name; });
+    if (playing || k < kKeptDecoded)
+      bytes += loop.chunk->alen;
+    else
+      loop.chunk.reset();
+  }
+  s.stats.musicBytes = bytes;
+}
+
+Mix_Chunk* Decoded(const std::string& name, Loop& loop) {
+  auto& s = S();
+  if (loop.chunk) return loop.chunk.get();
+  const auto start = std::chrono::steady_clock::now();
+  SDL_RWops* rw = SDL_RWFromConstMem(loop.bytes.data(), static_cast<int>(loop.bytes.size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk) {
+    Log::Warning("audio: music " + name + " does not decode: " + Mix_GetError());
+    return nullptr;
+  }
+  loop.chunk.reset(chunk);
+  s.stats.musicMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return chunk;
+}
+
+// Every frame: the null backend's fades advance by the frame's real time; loops that have
+// faded out stop.
+void Tick() {
+  auto& s = S();
+  const float dt = Time::unscaledDeltaTime();
+  std::vector<size_t> silent;
+  {
+    std::lock_guard<std::mutex> lock(VoiceMutex());
+    for (size_t i = 0; i < s.voices.size(); ++i) {
+      VoiceState& v = s.voices[i];
+      if (v.name.empty()) continue;
+      if (s.backend == Audio::Backend::Null) v.level = Clamp01(v.level + v.rate * dt);
+      if (v.rate < 0 && v.level <= 0) silent.push_back(i);
+    }
+  }
+  for (size_t i : silent) StopVoice(i);
+  if (!silent.empty()) TrimDecoded();
+}
+
+void ApplyMusicVolume() {
+  auto& s = S();
+  if (!s.open || s.backend != Audio::Backend::Mixer) return;
+  for (int c = 0; c < Audio::kMusicVoices; ++c) Mix_Volume(c, MixerVolume(s.musicVolume));
+}
+
+void ApplyEffectsVolume() {
+  auto& s = S();
+  if (!s.open || s.backend != Audio::Backend::Mixer) return;
+  for (int c = Audio::kMusicVoices; c < kChannels; ++c) Mix_Volume(c, MixerVolume(s.effectsVolume));
 }
 
 }  // namespace
@@ -93,56 +236,60 @@ bool Audio::Open(Backend backend, const Catalogue& catalogue) {
       Log::Warning(std::string("audio: no audio device: ") + SDL_GetError());
       return false;
     }
+    // Exactly this format (SDL converts it for the device), 512 frames a buffer: 23 ms.
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0 ||
-        Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, kMixChannels, 512, nullptr, 0) != 0) {
       Log::Warning(std::string("audio: the mixer did not open: ") + Mix_GetError());
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
     Mix_AllocateChannels(kChannels);
+    Mix_ReserveChannels(kMusicVoices);  // effects never take a music channel
+    int freq = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    s.mixRate = freq > 0 ? freq : kMixRate;
+    s.mixChannels = channels > 0 ? channels : kMixChannels;
   }
   s.backend = backend;
   s.open = true;  // from here Close undoes everything
   uint64_t bytes = 0;
   try {
     for (const auto& name : catalogue.effects) {
+      const std::string path = "Sounds/" + name + ".ogg";
       const auto data = Assets::ReadBytes("Sounds/" + name, ".ogg");
+      s.effectSeconds[name] = OggVorbisSeconds(data, path);
       if (mixer) {
         SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
         Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!chunk) throw AssetError("Sounds/" + name + ".ogg does not decode: " + Mix_GetError());
+        if (!chunk) throw AssetError(path + " does not decode: " + Mix_GetError());
         bytes += chunk->alen;
         s.chunks[name].reset(chunk);
       } else {
         bytes += data.size();
       }
-      s.effectNames[name] = true;
     }
     for (const auto& name : catalogue.music) {
       Loop& loop = s.loops[name];
       loop.bytes = Assets::ReadBytes("Sounds/" + name, ".ogg");
+      OggVorbisSeconds(loop.bytes, "Sounds/" + name + ".ogg");
       bytes += loop.bytes.size();
-      if (mixer) {
-        SDL_RWops* rw = SDL_RWFromConstMem(loop.bytes.data(), static_cast<int>(loop.bytes.size()));
-        Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-        if (!music) throw AssetError("Sounds/" + name + ".ogg does not decode: " + Mix_GetError());
-        loop.music.reset(music);
-      }
     }
   } catch (const std::exception& e) {
     Log::Error(std::string("audio: ") + e.what());
     Close();
     return false;
   }
-  if (mixer) {
-    Mix_Volume(-1, MixerVolume(s.effectsVolume));
-    Mix_VolumeMusic(MixerVolume(s.musicVolume));
-    s.hook = Engine::AddHook(EnginePhase::Input, StartPending);
-  }
+  ApplyEffectsVolume();
+  ApplyMusicVolume();
+  s.hook = Engine::AddHook(EnginePhase::Input, Tick);
   s.stats.milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   s.stats.bytes = bytes;
+  s.stats.musicBytes = 0;
+  s.stats.musicMilliseconds = 0;
   return true;
 }
 
@@ -151,20 +298,19 @@ void Audio::Close() {
   if (!s.open) return;
   if (s.hook) Engine::RemoveHook(s.hook);
   s.hook = 0;
-  if (s.backend == Backend::Mixer) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-  }
+  if (s.backend == Backend::Mixer) Mix_HaltChannel(-1);
+  for (size_t i = 0; i < s.voices.size(); ++i) StopVoice(i);
   s.chunks.clear();
   s.loops.clear();
-  s.effectNames.clear();
+  s.effectSeconds.clear();
+  s.effectEnds.clear();
   if (s.backend == Backend::Mixer) {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   s.current.clear();
-  s.pending.clear();
+  s.stats.musicBytes = 0;
   s.open = false;
 }
 
@@ -178,7 +324,7 @@ Audio::Backend Audio::backend() {
 bool Audio::PlayEffect(const std::string& name) {
   auto& s = S();
   if (!s.open) return false;
-  if (!s.effectNames.count(name)) {
+  if (!s.effectSeconds.count(name)) {
     Log::Warning("audio: no effect " + name);
     return false;
   }
@@ -186,27 +332,96 @@ bool Audio::PlayEffect(const std::string& name) {
     // Every channel busy: the effect is skipped rather than cutting another one off.
     if (Mix_PlayChannel(-1, s.chunks[name].get(), 0) < 0) return false;
   }
+  s.effectEnds[name] = Time::unscaledTime() + s.effectSeconds[name];
   Record("effect", name);
   return true;
+}
+
+double Audio::effectSeconds(const std::string& name) {
+  const auto& seconds = S().effectSeconds;
+  const auto it = seconds.find(name);
+  return it == seconds.end() ? 0.0 : it->second;
+}
+
+double Audio::effectSecondsLeft(const std::string& name) {
+  const auto& ends = S().effectEnds;
+  const auto it = ends.find(name);
+  return it == ends.end() ? 0.0 : std::max(0.0, it->second - Time::unscaledTime());
 }
 
 bool Audio::PlayMusic(const std::string& name, float fadeSeconds) {
   auto& s = S();
   if (!s.open) return false;
-  if (!name.empty() && !s.loops.count(name)) {
+  const auto loop = s.loops.find(name);
+  if (!name.empty() && loop == s.loops.end()) {
     Log::Warning("audio: no music " + name);
     return false;
   }
   if (name == s.current) return true;
   s.current = name;
   if (!name.empty()) Record("music", name);
-  if (s.backend == Backend::Mixer) {
-    s.fadeMs = static_cast<int>(std::lround(std::clamp(fadeSeconds, 0.0f, 10.0f) * 1000));
-    if (Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT)
-      Mix_FadeOutMusic(std::max(1, s.fadeMs));
-    s.pending = name;
-    StartPending();
+
+  const bool cut = !std::isfinite(fadeSeconds) || fadeSeconds <= 0;
+  const float rate = cut ? 0.0f : 1.0f / std::min(fadeSeconds, 10.0f);
+  int target = -1;
+  std::vector<size_t> silent;
+  {
+    std::lock_guard<std::mutex> lock(VoiceMutex());
+    for (size_t i = 0; i < s.voices.size(); ++i) {
+      VoiceState& v = s.voices[i];
+      if (v.name.empty()) continue;
+      const bool asked = v.name == name;
+      if (asked) target = static_cast<int>(i);
+      v.rate = asked ? rate : -rate;
+      if (cut) v.level = asked ? 1.0f : 0.0f;
+      if (cut && !asked) silent.push_back(i);
+    }
   }
+  for (size_t i : silent) StopVoice(i);
+  if (name.empty() || target >= 0) {
+    if (target >= 0) loop->second.lastUse = ++s.order;
+    TrimDecoded();
+    return true;
+  }
+
+  // A channel for the new loop: a free one, else the quietest (a third change within one fade).
+  size_t pick = 0;
+  {
+    std::lock_guard<std::mutex> lock(VoiceMutex());
+    for (size_t i = 0; i < s.voices.size(); ++i) {
+      if (s.voices[i].name.empty()) {
+        pick = i;
+        break;
+      }
+      if (s.voices[i].level < s.voices[pick].level) pick = i;
+    }
+  }
+  if (!s.voices[pick].name.empty()) StopVoice(pick);
+  loop->second.lastUse = ++s.order;
+  Mix_Chunk* chunk = nullptr;
+  if (s.backend == Backend::Mixer) {
+    chunk = Decoded(name, loop->second);
+    if (!chunk) return false;
+    Mix_HaltChannel(static_cast<int>(pick));
+    Mix_UnregisterAllEffects(static_cast<int>(pick));
+  }
+  {
+    std::lock_guard<std::mutex> lock(VoiceMutex());
+    s.voices[pick] = VoiceState{name, cut ? 1.0f : 0.0f, rate, ++s.order};
+  }
+  if (chunk) {
+    // The fade is on the channel before its first buffer plays.
+    const int channel = static_cast<int>(pick);
+    Mix_Volume(channel, MixerVolume(s.musicVolume));
+    if (Mix_RegisterEffect(channel, FadeEffect, nullptr, nullptr) == 0 ||
+        Mix_PlayChannel(channel, chunk, -1) < 0) {
+      Log::Warning("audio: music " + name + " did not start: " + Mix_GetError());
+      StopVoice(pick);
+      TrimDecoded();
+      return false;
+    }
+  }
+  TrimDecoded();
   return true;
 }
 
@@ -214,16 +429,30 @@ const std::string& Audio::currentMusic() {
   return S().current;
 }
 
-void Audio::SetMusicVolume(float volume) {
+std::vector<Audio::Voice> Audio::musicVoices() {
   auto& s = S();
-  s.musicVolume = Clamp01(volume);
-  if (s.open && s.backend == Backend::Mixer) Mix_VolumeMusic(MixerVolume(s.musicVolume));
+  std::vector<std::pair<uint64_t, Voice>> on;
+  {
+    std::lock_guard<std::mutex> lock(VoiceMutex());
+    for (const VoiceState& v : s.voices)
+      if (!v.name.empty())
+        on.push_back(
+            {v.order, Voice{v.name, std::sin(v.level * kHalfPi) * s.musicVolume, v.rate < 0}});
+  }
+  std::sort(on.begin(), on.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Voice> out;
+  for (auto& [order, voice] : on) out.push_back(std::move(voice));
+  return out;
+}
+
+void Audio::SetMusicVolume(float volume) {
+  S().musicVolume = Clamp01(volume);
+  ApplyMusicVolume();
 }
 
 void Audio::SetEffectsVolume(float volume) {
-  auto& s = S();
-  s.effectsVolume = Clamp01(volume);
-  if (s.open && s.backend == Backend::Mixer) Mix_Volume(-1, MixerVolume(s.effectsVolume));
+  S().effectsVolume = Clamp01(volume);
+  ApplyEffectsVolume();
 }
 
 float Audio::musicVolume() {

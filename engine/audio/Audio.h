@@ -7,17 +7,33 @@
 namespace engine {
 
 // Sound effects and music. Effects are read and decoded when the service opens and then play
-// from memory, so starting one never touches the disk in a frame; music loops are read into
-// memory then too and streamed from there by the mixer. Changing the music fades the old loop out
-// and the new one in (the fades run on the mixer's own clock, so no game time scale changes them
-// or the pitch).
+// from memory, so starting one never touches the disk in a frame. Music loops are read into
+// memory then too (as Ogg) and decoded the first time they play; the two loops played last stay
+// decoded, so the loops of two screens the player goes back and forth between never decode
+// again.
+//
+// Changing the music cross-fades: each loop plays on a mixer channel of its own, the old one
+// falls while the new one rises over the same time, with equal-power curves (gain sin(L·π/2) of a
+// level L moving linearly between 0 and 1, the old loop's L and the new one's summing to 1), so
+// the loudness holds across the change. The fades run on the mixer's own clock (the samples it
+// has played), so no game time scale changes them or the pitch.
 //
 // Two backends: the mixer (SDL2_mixer, a real audio device) and the null backend for headless
-// runs and tests, which plays nothing. Both load the same files (a missing or broken file fails
-// Open either way) and both keep the list of what was played, which the script driver's
-// `sounds` command reads.
+// runs and tests, which plays nothing but models the same loops and gains, advancing the fades by
+// the frames' real time. Both read the same files (a missing file, or one that is no Ogg Vorbis
+// stream, fails Open either way) and both keep the list of what was played, which the script
+// driver's `sounds` command reads.
 struct Audio {
   enum class Backend { Null, Mixer };
+
+  // The mixer runs at the format every sound of the game is made in: 22050 Hz, mono. Mixing
+  // there and letting SDL convert the mix to the device loses nothing (no sound is panned) and
+  // keeps decoded sound at a quarter of 44.1 kHz stereo.
+  static constexpr int kMixRate = 22050;
+  static constexpr int kMixChannels = 1;
+  // Loops that may sound at once: a cross-fade, and one more when the music changes again
+  // before a cross-fade has ended (the falling loops go on falling from where they are).
+  static constexpr int kMusicVoices = 3;
 
   struct Catalogue {
     std::vector<std::string> effects;  // "Sounds/<name>.ogg", decoded at Open
@@ -33,6 +49,16 @@ struct Audio {
   struct LoadStats {
     double milliseconds = 0;  // reading and decoding everything at Open
     uint64_t bytes = 0;       // decoded effects plus the music files kept in memory
+    // Music decoded on first use (mixer only): the loops decoded now and the last decode's time.
+    uint64_t musicBytes = 0;
+    double musicMilliseconds = 0;
+  };
+
+  // A loop that sounds now: its share of the cross-fade times the music volume (0..1).
+  struct Voice {
+    std::string name;
+    float gain = 0;
+    bool falling = false;  // fading out (to stop once silent)
   };
 
   // Opens the backend and loads the catalogue. On failure (no audio device for the mixer, a
@@ -45,12 +71,21 @@ struct Audio {
   // Plays a loaded effect once, over whatever else plays. False (and a log line) for a name
   // not in the catalogue or when closed.
   static bool PlayEffect(const std::string& name);
-  // Loops the music `name`, fading from the current one over fadeSeconds (nothing changes when
-  // it already plays). An empty name fades the music out.
-  static bool PlayMusic(const std::string& name, float fadeSeconds = 0.5f);
+  // The length of a loaded effect in seconds, read from its stream (the same on both
+  // backends); 0 for a name not loaded.
+  static double effectSeconds(const std::string& name);
+  // How much longer the effect started last under `name` sounds, in real seconds (0 when it has
+  // ended, never played or was skipped).
+  static double effectSecondsLeft(const std::string& name);
+  // Cross-fades from the loops that sound to `name` over fadeSeconds (0: at once; nothing
+  // changes when it is the one asked for last). A loop still fading out when it is asked for
+  // again turns round and rises from where it is. An empty name fades all music out.
+  static bool PlayMusic(const std::string& name, float fadeSeconds = 1.0f);
   static const std::string& currentMusic();  // the loop asked for last ("" for none)
+  // The loops that sound now, in the order they started.
+  static std::vector<Voice> musicVoices();
 
-  // 0 (silent) .. 1 (full); other values are clamped. Applied at once, also to a loop that plays.
+  // 0 (silent) .. 1 (full); other values are clamped. Applied at once, to every loop that plays.
   static void SetMusicVolume(float volume);
   static void SetEffectsVolume(float volume);
   static float musicVolume();

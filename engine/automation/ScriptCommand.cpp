@@ -43,8 +43,10 @@ const std::vector<ScriptCommandInfo>& ScriptCommandTable() {
       {ScriptOp::Screenshot, "screenshot", "screenshot FILE", "write a PNG of the current frame"},
       {ScriptOp::Sounds, "sounds", "sounds",
        "print {\"played\":[{\"kind\":\"effect\"|\"music\", \"name\":..., \"frame\":...}, "
-       "...], \"music\":...}: the sounds played since the last sounds command, oldest first, "
-       "and the music loop now asked for"},
+       "...], \"music\":..., \"loops\":[{\"name\":..., \"gain\":..., \"falling\":...}, "
+       "...]}: the sounds played since the last sounds command, oldest first, the music loop "
+       "now asked for, and the loops that sound now with their gains (0..1, the cross-fade's "
+       "share times the music volume) and whether each is fading out"},
       {ScriptOp::Clock, "clock", "clock YYYY-MM-DDTHH:MM:SS", "move the local clock"},
       {ScriptOp::ExpectText, "expect-text", "expect-text NAME TEXT",
        "fail unless the text of NAME contains TEXT"},

@@ -547,7 +547,16 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
       json played = json::array();
       for (const Audio::Played& p : Audio::TakePlayed())
         played.push_back(json{{"kind", p.kind}, {"name", p.name}, {"frame", p.frame}});
-      out_ << json{{"played", std::move(played)}, {"music", Audio::currentMusic()}}.dump()
+      // The loops that sound now with their gains, to a thousandth.
+      json loops = json::array();
+      for (const Audio::Voice& v : Audio::musicVoices())
+        loops.push_back(json{{"name", v.name},
+                             {"gain", std::round(v.gain * 1000.0) / 1000.0},
+                             {"falling", v.falling}});
+      out_ << json{{"played", std::move(played)},
+                   {"music", Audio::currentMusic()},
+                   {"loops", std::move(loops)}}
+                  .dump()
            << std::endl;
       return true;
     }

@@ -1,5 +1,8 @@
 #include "game/audio/Sounds.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/ui/Button.h"
 #include "game/presentation/SceneNames.h"
 
@@ -31,6 +34,25 @@ void Sound::PlaySceneMusic(std::string_view scene) {
 
 void Sound::Play(const char* effect) {
   if (engine::Audio::isOpen()) engine::Audio::PlayEffect(effect);
+}
+
+namespace {
+constexpr const char* kFanfares[] = {Sound::LevelUp,  Sound::NewMonster, Sound::BoxOpen,
+                                     Sound::KeyFound, Sound::RankUp,     Sound::Victory,
+                                     Sound::Defeat,   Sound::BossArrival};
+}  // namespace
+
+bool Sound::IsFanfare(std::string_view effect) {
+  return std::find(std::begin(kFanfares), std::end(kFanfares), effect) != std::end(kFanfares);
+}
+
+bool Sound::FanfareSounding() {
+  return std::any_of(std::begin(kFanfares), std::end(kFanfares),
+                     [](const char* f) { return engine::Audio::effectSecondsLeft(f) > 0; });
+}
+
+void Sound::PlayDialogOpening() {
+  if (!FanfareSounding()) Play(DialogOpen);
 }
 
 void Sound::InstallTapSound() {

@@ -40,6 +40,12 @@ struct Sound {
   static void PlaySceneMusic(std::string_view scene);
   // Plays an effect when the audio service is open (quietly nothing otherwise).
   static void Play(const char* effect);
+  // The effects that carry a result of their own (a win, a loss, a level, a find, a boss): a
+  // dialog that opens while one still sounds opens without its chime, which would only blur it.
+  static bool IsFanfare(std::string_view effect);
+  static bool FanfareSounding();
+  // A dialog opening: DialogOpen, unless a fanfare sounds.
+  static void PlayDialogOpening();
   // Every button a player taps plays Tap.
   static void InstallTapSound();
 };

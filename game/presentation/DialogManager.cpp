@@ -83,9 +83,11 @@ void DialogManager::PlaceItem(engine::RectTransform& item, engine::Vec2 box) {
 
 void DialogManager::OpenDialog1(DialogObject dialog_object) {
   dialog_waiting = true;
-  Sound::Play(Sound::DialogOpen);
   if (image_DialogBackground) image_DialogBackground->enabled = true;
   if (dialog_object.action_Open) dialog_object.action_Open();
+  // After the dialog's own opening action, which may play its fanfare: no chime over that, nor
+  // over the victory or rank-up fanfare that opened this dialog.
+  Sound::PlayDialogOpening();
 
   open_title_ = dialog_object.title;
   open_message_ = dialog_object.message;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/platform/Assets.h"
+#include "engine/platform/Time.h"
 #include "game/audio/Sounds.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/TempDir.h"
@@ -52,21 +54,39 @@ TEST_F(AudioTest, TheSilentBackendKeepsWhatWasPlayedInOrderUntilRead) {
   EXPECT_TRUE(Audio::TakePlayed().empty());
 }
 
+// A missing file, or bytes that are no Ogg Vorbis stream, fail Open on either backend.
 TEST_F(AudioTest, AMissingOrBrokenSoundLeavesTheServiceClosed) {
+  const std::vector<unsigned char> tap = engine::Assets::ReadBytes("Sounds/Tap", ".ogg");
   TempDir dir;
   engine::Assets::SetOverlay(dir.path);
   engine::Assets::SetPackagedRootsForTests(false);
-  EXPECT_FALSE(Audio::Open(Audio::Backend::Null, {{"Tap"}, {}}));
-  EXPECT_FALSE(Audio::isOpen());
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("Sounds/Tap"), std::string::npos) << errors[0];
-
-  // A file that is there but is no Ogg stream fails to decode in the mixer.
-  dir.Write("Sounds/Tap.ogg", "not a sound at all");
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  EXPECT_FALSE(Audio::Open(Audio::Backend::Mixer, {{"Tap"}, {}}));
-  EXPECT_FALSE(Audio::isOpen());
-  EXPECT_NE(errors.back().find("does not decode"), std::string::npos) << errors.back();
+  // The real file's first page (identification header) alone: no last page with a length.
+  const std::string firstPage(tap.begin(), tap.begin() + 58);
+  struct Case {
+    const char* what;
+    std::string bytes;  // "" for no file at all
+    const char* error;
+  };
+  const Case cases[] = {
+      {"missing", "", "Sounds/Tap"},
+      {"not a sound", "not a sound at all, only some text long enough for a page header",
+       "no first page"},
+      {"cut after its first page", firstPage, "a single page"},
+      {"cut short", std::string(tap.begin(), tap.begin() + static_cast<long>(tap.size() * 3 / 4)),
+       "cut short"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.path / "Sounds/Tap.ogg");
+    if (!c.bytes.empty()) dir.Write("Sounds/Tap.ogg", c.bytes);
+    for (const auto backend : {Audio::Backend::Null, Audio::Backend::Mixer}) {
+      errors.clear();
+      EXPECT_FALSE(Audio::Open(backend, {{"Tap"}, {}})) << c.what;
+      EXPECT_FALSE(Audio::isOpen()) << c.what;
+      ASSERT_EQ(errors.size(), 1u) << c.what;
+      EXPECT_NE(errors[0].find(c.error), std::string::npos) << c.what << ": " << errors[0];
+    }
+  }
   engine::Assets::SetPackagedRootsForTests(true);
   engine::Assets::SetOverlay({});
 }
@@ -91,6 +111,127 @@ TEST_F(AudioTest, TheMixerDecodesEveryPackagedSoundAndAppliesVolumesAtOnce) {
   EXPECT_EQ(Audio::currentMusic(), Sound::BossLoop);
   EXPECT_EQ(Audio::TakePlayed().size(), Sound::Catalogue().effects.size() + 2);
   Audio::Close();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A scene change's music on the silent backend, frame by frame: halfway through the change both
+// loops sound, the old one falling and the new one rising, at equal power; at the end only the
+// new one; the music volume scales both.
+TEST_F(AudioTest, MusicCrossFadesTheOldLoopOutWhileTheNewOneComesIn) {
+  ASSERT_TRUE(Audio::Open(Audio::Backend::Null, Sound::Catalogue()));
+  Audio::SetMusicVolume(0.5f);
+  ASSERT_TRUE(Audio::PlayMusic(Sound::MenuLoop, 1.0f));
+  Frames(60);
+  ASSERT_EQ(Audio::musicVoices().size(), 1u);
+  EXPECT_FLOAT_EQ(Audio::musicVoices()[0].gain, 0.5f);
+
+  ASSERT_TRUE(Audio::PlayMusic(Sound::MapLoop, 1.0f));
+  Frames(30);
+  auto voices = Audio::musicVoices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_EQ(voices[0].name, Sound::MenuLoop);
+  EXPECT_TRUE(voices[0].falling);
+  EXPECT_EQ(voices[1].name, Sound::MapLoop);
+  EXPECT_FALSE(voices[1].falling);
+  EXPECT_NEAR(voices[0].gain, 0.5f * std::sqrt(0.5f), 1e-3);
+  EXPECT_NEAR(voices[1].gain, 0.5f * std::sqrt(0.5f), 1e-3);
+  // Equal power all the way through: the squares of the gains add up to the volume's square.
+  for (int f = 0; f < 29; ++f) {
+    Frames(1);
+    voices = Audio::musicVoices();
+    ASSERT_EQ(voices.size(), 2u) << f;
+    EXPECT_NEAR(voices[0].gain * voices[0].gain + voices[1].gain * voices[1].gain, 0.25f, 1e-3);
+    EXPECT_LT(voices[0].gain, voices[1].gain);
+  }
+  Frames(2);
+  voices = Audio::musicVoices();
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices[0].name, Sound::MapLoop);
+  EXPECT_FLOAT_EQ(voices[0].gain, 0.5f);
+
+  Audio::SetMusicVolume(0.0f);  // muted: the loop goes on at no gain
+  ASSERT_EQ(Audio::musicVoices().size(), 1u);
+  EXPECT_EQ(Audio::musicVoices()[0].gain, 0.0f);
+  Audio::SetMusicVolume(1.0f);
+  ASSERT_TRUE(Audio::PlayMusic("", 0.5f));
+  Frames(31);
+  EXPECT_TRUE(Audio::musicVoices().empty());
+}
+
+// Changes faster than the fade: a loop asked for again while it falls turns round from where it
+// is (no second copy, no restart); a third loop within one fade gets a channel of its own while
+// the other two go on falling; a change without a fade stops the others at once.
+TEST_F(AudioTest, QuickMusicChangesTurnFadesRoundInsteadOfCutting) {
+  ASSERT_TRUE(Audio::Open(Audio::Backend::Null, Sound::Catalogue()));
+  ASSERT_TRUE(Audio::PlayMusic(Sound::MenuLoop, 0.0f));
+  ASSERT_TRUE(Audio::PlayMusic(Sound::MapLoop, 1.0f));
+  Frames(15);  // Menu at level 3/4, Map at 1/4
+  ASSERT_TRUE(Audio::PlayMusic(Sound::MenuLoop, 1.0f));
+  Frames(1);
+  auto voices = Audio::musicVoices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_EQ(voices[0].name, Sound::MenuLoop);
+  EXPECT_FALSE(voices[0].falling);
+  EXPECT_NEAR(voices[0].gain, std::sin((0.75f + 1 / 60.0f) * 1.5707963f), 1e-3);
+  EXPECT_TRUE(voices[1].falling);
+  Frames(15);  // Map has fallen back to nothing and stopped
+  ASSERT_EQ(Audio::musicVoices().size(), 1u);
+  EXPECT_EQ(Audio::musicVoices()[0].name, Sound::MenuLoop);
+
+  ASSERT_TRUE(Audio::PlayMusic(Sound::BattleLoop, 1.0f));
+  Frames(20);
+  ASSERT_TRUE(Audio::PlayMusic(Sound::BossLoop, 1.0f));
+  Frames(1);
+  voices = Audio::musicVoices();
+  ASSERT_EQ(voices.size(), 3u);
+  EXPECT_EQ(voices[2].name, Sound::BossLoop);
+  EXPECT_TRUE(voices[0].falling);
+  EXPECT_TRUE(voices[1].falling);
+
+  ASSERT_TRUE(Audio::PlayMusic(Sound::NarrationLoop, 0.0f));
+  voices = Audio::musicVoices();
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices[0].name, Sound::NarrationLoop);
+  EXPECT_FLOAT_EQ(voices[0].gain, 1.0f);
+}
+
+// The battle speed is a game time scale: it must not hurry the music's fades.
+TEST_F(AudioTest, MusicFadesKeepRealTimeUnderAGameTimeScale) {
+  ASSERT_TRUE(Audio::Open(Audio::Backend::Null, Sound::Catalogue()));
+  ASSERT_TRUE(Audio::PlayMusic(Sound::MapLoop, 0.0f));
+  engine::Time::set_timeScale(3.0f);
+  ASSERT_TRUE(Audio::PlayMusic(Sound::BattleLoop, 1.0f));
+  Frames(30);
+  const auto voices = Audio::musicVoices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_NEAR(voices[1].gain, std::sqrt(0.5f), 1e-3);
+  engine::Time::set_timeScale(1.0f);
+}
+
+// The mixer decodes a loop the first time it plays and keeps only the two played last decoded.
+TEST_F(AudioTest, TheMixerKeepsAtMostTheTwoLastLoopsDecoded) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(Audio::Open(Audio::Backend::Mixer, Sound::Catalogue()));
+  EXPECT_EQ(Audio::loadStats().musicBytes, 0u);  // nothing decoded before it plays
+  // One second of decoded music in the mixer's format.
+  const uint64_t second = Audio::kMixRate * Audio::kMixChannels * sizeof(int16_t);
+  ASSERT_TRUE(Audio::PlayMusic(Sound::MenuLoop, 0.0f));
+  const uint64_t menu = Audio::loadStats().musicBytes;
+  EXPECT_NEAR(static_cast<double>(menu) / second, 38.4, 0.1);  // the menu loop's 38.4 s
+  for (const char* loop :
+       {Sound::MapLoop, Sound::BattleLoop, Sound::BossLoop, Sound::NarrationLoop, Sound::MapLoop}) {
+    ASSERT_TRUE(Audio::PlayMusic(loop, 0.0f)) << loop;
+    EXPECT_LE(Audio::loadStats().musicBytes, 2 * menu) << loop;
+  }
+  // Map and narration are the two kept: going back to the map decoded nothing.
+  ASSERT_EQ(Audio::musicVoices().size(), 1u);
+  EXPECT_EQ(Audio::musicVoices()[0].name, Sound::MapLoop);
+  EXPECT_NEAR(static_cast<double>(Audio::loadStats().musicBytes) / second, 34.29 + 26.67, 0.2);
+  // A cross-fade on the real mixer: both loops on their channels until the old one has fallen.
+  ASSERT_TRUE(Audio::PlayMusic(Sound::BattleLoop, 5.0f));
+  ASSERT_EQ(Audio::musicVoices().size(), 2u);
+  EXPECT_FALSE(Audio::musicVoices()[1].falling);
+  EXPECT_TRUE(Audio::musicVoices()[0].falling);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

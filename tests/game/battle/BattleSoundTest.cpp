@@ -23,11 +23,17 @@ class BattleSoundTest : public BattlePlayFixture {
     engine::Button::anyClick = nullptr;
     BattlePlayFixture::TearDown();
   }
-  static std::vector<std::string> Played() {
+  // The names of what was played since the last call; every sound with its frame is kept in
+  // `log`.
+  std::vector<std::string> Played() {
     std::vector<std::string> names;
-    for (const auto& p : engine::Audio::TakePlayed()) names.push_back(p.name);
+    for (const auto& p : engine::Audio::TakePlayed()) {
+      names.push_back(p.name);
+      log.push_back(p);
+    }
     return names;
   }
+  std::vector<engine::Audio::Played> log;
   static size_t First(const std::vector<std::string>& names, const std::string& name) {
     return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
   }
@@ -51,7 +57,7 @@ TEST_F(BattleSoundTest, AWonBattlePlaysItsLoopHitsBeatenJewelsAndTheVictory) {
 
   // Strong members against weak opponents: every blow of theirs takes half a life or more.
   for (const char* name : {Sound::BattleLoop, Sound::Tap, Sound::Critical, Sound::Beaten,
-                           Sound::JewelFall, Sound::Victory, Sound::DialogOpen})
+                           Sound::JewelFall, Sound::Victory})
     EXPECT_LT(First(fight, name), fight.size()) << name << " missing from the fight";
   EXPECT_LT(First(fight, Sound::BattleLoop), First(fight, Sound::Critical));
   EXPECT_LT(First(fight, Sound::Critical), First(fight, Sound::Beaten));
@@ -63,6 +69,57 @@ TEST_F(BattleSoundTest, AWonBattlePlaysItsLoopHitsBeatenJewelsAndTheVictory) {
   // The opponents were new to the player: their jewels bring new monsters, then level-ups.
   EXPECT_LT(First(after, Sound::NewMonster), after.size());
   EXPECT_LT(First(after, Sound::MapLoop), after.size());
+  // The result dialog opens over the victory fanfare and each reward's dialog with its own call
+  // or level-up: none of them chimes; only the plain notice among them ("Your battle members
+  // grew up") does.
+  EXPECT_EQ(std::count(fight.begin(), fight.end(), Sound::DialogOpen), 0)
+      << ::testing::PrintToString(fight);
+  const auto rewards = std::count(after.begin(), after.end(), Sound::NewMonster) +
+                       std::count(after.begin(), after.end(), Sound::LevelUp);
+  EXPECT_EQ(rewards, 6);
+  ASSERT_EQ(titles.size(), 8u) << ::testing::PrintToString(messages);
+  EXPECT_EQ(std::count(after.begin(), after.end(), Sound::DialogOpen), 1)
+      << ::testing::PrintToString(after);
+  // No chime at all starts while a fanfare sounds.
+  for (const auto& chime : log) {
+    if (chime.name != Sound::DialogOpen) continue;
+    for (const auto& fanfare : log)
+      if (Sound::IsFanfare(fanfare.name) && fanfare.frame <= chime.frame)
+        EXPECT_GE(static_cast<double>(chime.frame - fanfare.frame) / 60,
+                  engine::Audio::effectSeconds(fanfare.name))
+            << "a chime at frame " << chime.frame << " over " << fanfare.name;
+  }
+}
+
+// A dialog opening chimes, unless a fanfare still sounds: then it opens quietly, and the next
+// dialog after the fanfare has ended chimes again. Real seconds count, not the battle speed.
+TEST_F(BattleSoundTest, DialogsChimeOnlyWhenNoFanfareSounds) {
+  const auto open = [this](const char* title) {
+    DialogManager::OpenDialog(nullptr, title, "message");
+    Seconds(0.8f);
+    EXPECT_TRUE(DialogOpen()) << title;
+  };
+  const auto close = [this] {
+    Tap(engine::GameObject::Find("Button_Close"));
+    Seconds(0.8f);
+    engine::Audio::TakePlayed();  // the tap
+  };
+  open("Plain");
+  EXPECT_EQ(Played(), (std::vector<std::string>{Sound::DialogOpen}));
+  close();
+  ASSERT_GT(engine::Audio::effectSeconds(Sound::Victory), 1.9);  // the fanfare outlasts the two
+  Sound::Play(Sound::Victory);
+  open("Over the victory");
+  EXPECT_EQ(Played(), (std::vector<std::string>{Sound::Victory}));
+  close();
+  Seconds(0.5f);  // 2.1 s after the fanfare began: it has ended
+  open("After it");
+  EXPECT_EQ(Played(), (std::vector<std::string>{Sound::DialogOpen}));
+  close();
+  // A short effect is no fanfare.
+  Sound::Play(Sound::Hit);
+  open("Over a hit");
+  EXPECT_EQ(Played(), (std::vector<std::string>{Sound::Hit, Sound::DialogOpen}));
 }
 
 TEST_F(BattleSoundTest, ALostBattlePlaysPlainHitsAndTheDefeat) {

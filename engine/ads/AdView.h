@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -12,6 +13,10 @@ class AdView {
   virtual void Show() = 0;
   virtual void Hide() = 0;
   virtual bool isShown() const = 0;
+  // Puts the view's corner `corner` (0 or 1 on each axis: (1, 1) is the top right) at `offset`
+  // reference units from the same corner of the screen. A view that spans an edge (a banner)
+  // keeps to its edge and takes no place.
+  virtual void Place(Vec2 corner, Vec2 offset) = 0;
 
   // Raised once per click on the shown view; subscribers add handlers (multicast).
   Event<> onClick;

@@ -102,7 +102,8 @@ bool InHouseAdView::isShown() const {
 }
 
 void InHouseIconView::Build(GameObject& canvas) {
-  GameObject* icon = Piece(&canvas, "AdIcon", {1, 1}, {1, 1}, {-24, -330}, {190, 190});
+  GameObject* icon = Piece(&canvas, "AdIcon", {1, 1}, {1, 1}, {-40, -270}, {190, 190});
+  icon_ = &icon->transform();
   auto* bg = icon->AddComponent<Image>();
   bg->sprite = Optional("Sprites/UI/ButtonGold");
   bg->type = Image::Type::Sliced;
@@ -117,6 +118,14 @@ void InHouseIconView::Build(GameObject& canvas) {
   icon->AddComponent<Button>()->onClick.AddListener([self] {
     if (self) self->OnTapped();
   });
+}
+
+void InHouseIconView::Place(Vec2 corner, Vec2 offset) {
+  if (!icon_) return;
+  icon_->set_anchorMin(corner);
+  icon_->set_anchorMax(corner);
+  icon_->set_pivot(corner);
+  icon_->set_anchoredPosition(offset);
 }
 
 void InHouseBannerView::Build(GameObject& canvas) {

@@ -29,14 +29,23 @@ class InHouseAdView : public Component, public AdView {
   Ref<GameObject> root_;
 };
 
-// A square icon in the upper right corner, below the status header.
+// A square icon, in the upper right corner below the status header until the game places it.
 class InHouseIconView : public InHouseAdView {
+ public:
+  void Place(Vec2 corner, Vec2 offset) override;
+
  protected:
   void Build(GameObject& canvas) override;
+
+ private:
+  Ref<RectTransform> icon_;
 };
 
 // A full-width banner along the bottom edge.
 class InHouseBannerView : public InHouseAdView {
+ public:
+  void Place(Vec2, Vec2) override {}
+
  protected:
   void Build(GameObject& canvas) override;
 };

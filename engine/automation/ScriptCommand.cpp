@@ -38,8 +38,9 @@ const std::vector<ScriptCommandInfo>& ScriptCommandTable() {
       {ScriptOp::Tree, "tree", "tree [NAME]",
        "print the object tree (or NAME's) as JSON: name, active, text, \"rect\" {x,y,w,h} "
        "(reference pixels, top-left corner of its box on screen, as tap takes them), "
-       "\"interactable\" for controls (flag, active and enabled, its canvas drawn) and "
-       "\"slider\" {min,max,value}"},
+       "\"interactable\" for controls (flag, active and enabled, its canvas drawn), "
+       "\"drawn\" for canvases, \"sprite\" for pictures (its asset path) and \"slider\" "
+       "{min,max,value}"},
       {ScriptOp::Screenshot, "screenshot", "screenshot FILE", "write a PNG of the current frame"},
       {ScriptOp::Sounds, "sounds", "sounds",
        "print {\"played\":[{\"kind\":\"effect\"|\"music\", \"name\":..., \"frame\":...}, "

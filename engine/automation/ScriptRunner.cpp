@@ -33,6 +33,7 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -131,6 +132,9 @@ json Describe(RectTransform& t, const ReferenceFrame& frame) {
   node["active"] = o.activeSelf();
   if (json rect = RectOf(t, frame); !rect.is_null()) node["rect"] = std::move(rect);
   if (auto* s = o.GetComponent<Selectable>()) node["interactable"] = Interactable(*s);
+  if (auto* canvas = o.GetComponent<Canvas>()) node["drawn"] = canvas->isActiveAndEnabled();
+  if (auto* image = o.GetComponent<Image>(); image && image->sprite)
+    node["sprite"] = image->sprite->path;
   if (auto* s = o.GetComponent<Slider>())
     node["slider"] = json{{"min", Rounded(s->minValue())},
                           {"max", Rounded(s->maxValue())},

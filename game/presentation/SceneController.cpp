@@ -75,6 +75,8 @@ void SceneController::Initialize(engine::GameObject* game_object_CanvasFader,
     ad_icon = FindAdView(*dispatcher, kAdIconName);
     ad_banner = FindAdView(*dispatcher, kAdBannerName);
   }
+  is_portrait = ScreenIsPortrait();
+  PlaceAdIcon();
   if (ad_icon) ad_icon->onClick += [] { Advertisement(); };
   if (ad_banner) ad_banner->onClick += [] { Advertisement(); };
 }
@@ -166,6 +168,13 @@ void SceneController::UpdateAspectRatio(const engine::Scene*) {
     canvas_scaler = scaler;
     scaler->referenceResolution = is_portrait ? resolution_portrait : resolution_landscape;
   }
+  PlaceAdIcon();
+}
+
+void SceneController::PlaceAdIcon() {
+  if (!ad_icon) return;
+  const AdPlace& place = is_portrait ? kAdIconPortrait : kAdIconLandscape;
+  ad_icon->Place(place.corner, place.offset);
 }
 
 engine::Routine SceneController::UpdateAspectRatio1() {

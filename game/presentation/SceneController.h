@@ -89,6 +89,19 @@ class SceneController {
   static engine::Text* TextEffect(float seconds, const std::string& text, engine::Color color_text,
                                   int32_t font_size, Action action_PostProcess);
 
+  // Where the icon ad sits: its corner and that corner's offset from the screen's (reference
+  // units). Portrait: at the upper right right under the status header; landscape: at the right
+  // below the notices that open beside the header. Every screen that shows the icon keeps that
+  // square free of its panels and controls.
+  struct AdPlace {
+    engine::Vec2 corner, offset;
+  };
+  static constexpr AdPlace kAdIconPortrait{{1, 1}, {-40, -270}};
+  static constexpr AdPlace kAdIconLandscape{{1, 1}, {-40, -300}};
+  static constexpr engine::Vec2 kAdIconSize{190, 190};
+  // Puts the icon at its place for the current orientation.
+  static void PlaceAdIcon();
+
   static void ShowAdIcon();
   static void HideAdIcon();
   static void ShowAdBanner();

@@ -43,13 +43,15 @@ constexpr size_t kSilverKeys = 1;
 }  // namespace
 
 void BoxRoom::AddLandscapePlaces() {
+  // The room leaves the icon ad's corner at the right free; its title goes back inside it.
   static const OrientationLayout::Row kLandscape[] = {
-      {"", {0, -130}, {1880, 800}, 1.f},
-      {"Text_Title", {0, 335}, {920, 90}, 1.f},
-      {"Panel_BronzeBox", {-480, 130}, {920, 380}, 0.8f},
-      {"Panel_SilverBox", {390, 130}, {920, 380}, 0.8f},
-      {"Panel_GoldBox", {-480, -215}, {920, 380}, 0.8f},
-      {"Button_Back", {390, -215}, {440, 130}, 1.f},
+      {"", {-107, -123}, {1626, 786}, 1.f},
+      {"Panel_Title", {0, 343}, {790, 150}, 0.f},
+      {"Text_Title", {0, 343}, {920, 90}, 1.f},
+      {"Panel_BronzeBox", {-405, 135}, {920, 380}, 0.8f},
+      {"Panel_SilverBox", {405, 135}, {920, 380}, 0.8f},
+      {"Panel_GoldBox", {-405, -205}, {920, 380}, 0.8f},
+      {"Button_Back", {405, -205}, {440, 130}, 1.f},
   };
   layout_.AddTable(rect_transform_Room, kLandscape);
 }

@@ -58,6 +58,8 @@ const auto kRegistration =
         .Reference("Button_Collected", &Collection::image_Collected)
         .Reference("Button_NotCollected", &Collection::image_NotCollected)
         .Reference("Text_Opponents", &Collection::game_object_Text_Opponents)
+        .Reference("Panel_CollectionTitle", &Collection::rect_transform_Title)
+        .Reference("ScrollView_Collection", &Collection::rect_transform_Cards)
         .Handler("Show", &Collection::Show)
         .Handler("Hide", &Collection::Hide)
         .Handler("OpenSetting", &Collection::OpenSetting)
@@ -125,6 +127,35 @@ void Collection::Start() {
   canvas_Collection->enabled = false;
   canvas_Setting->enabled = false;
   canvas_MemberList->enabled = false;
+  // Portrait: a title beside the icon ad's corner and the cards below both; landscape: the cards
+  // from right under the header, the ad's corner being right of them.
+  layout_.Add(rect_transform_Title, {{-105, 595}, {790, 150}, engine::Vec3{0, 0, 1}});
+  layout_.Add(rect_transform_Cards, {{0, -250}, {1060, -460}});
+  // Landscape: the filters in two columns, so that all of the panel shows below the header.
+  static const OrientationLayout::Row kSettingLandscape[] = {
+      {"", {-97, -120}, {1606, 780}, 1.f},
+      {"Text_SettingTitle", {-380, 300}, {700, 100}, 1.f},
+      {"Text_Order", {-380, 215}, {700, 60}, 1.f},
+      {"Dropdown_Order", {-380, 135}, {700, 110}, 1.f},
+      {"Text_ElementFilter", {-380, 40}, {700, 60}, 1.f},
+      {"Button_Wood", {-640, -60}, {130, 130}, 1.f},
+      {"Button_Fire", {-510, -60}, {130, 130}, 1.f},
+      {"Button_Earth", {-380, -60}, {130, 130}, 1.f},
+      {"Button_Metal", {-250, -60}, {130, 130}, 1.f},
+      {"Button_Water", {-120, -60}, {130, 130}, 1.f},
+      {"Button_CloseSetting", {-380, -265}, {400, 110}, 1.f},
+      {"Text_RarityFilter", {380, 300}, {700, 60}, 1.f},
+      {"Button_Rarity1", {100, 205}, {130, 110}, 1.f},
+      {"Button_Rarity2", {240, 205}, {130, 110}, 1.f},
+      {"Button_Rarity3", {380, 205}, {130, 110}, 1.f},
+      {"Button_Rarity4", {520, 205}, {130, 110}, 1.f},
+      {"Button_Rarity5", {660, 205}, {130, 110}, 1.f},
+      {"Text_CollectedFilter", {380, 95}, {700, 60}, 1.f},
+      {"Button_Collected", {200, 0}, {350, 120}, 1.f},
+      {"Button_NotCollected", {560, 0}, {350, 120}, 1.f},
+      {"Button_AllFilters", {380, -150}, {710, 120}, 1.f},
+  };
+  layout_.AddTable(transform_Setting, kSettingLandscape);
   // The screen is only reached from a running game, with its roster made.
   if (!GameStatus::user_status) {
     engine::Log::Error("Collection: no game is running; the collection stays empty");
@@ -136,6 +167,7 @@ void Collection::Start() {
 }
 
 void Collection::Update() {
+  layout_.Follow();
   // A turn of the device changes the canvas height.
   if (canvas_MemberList && canvas_MemberList->enabled &&
       canvas_MemberList->transform().rect().height != fitted_height_)

@@ -11,6 +11,7 @@
 #include "game/battle/CollectionScreen.h"
 #include "game/presentation/AnimationManager.h"
 #include "game/screens/CollectionRules.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
 class Button;
@@ -74,6 +75,9 @@ class Collection : public engine::Component, public CollectionScreen {
   // The twelve filter pictures above: Wood ... Water, rarity 1 ... 5, collected, not collected.
   std::array<engine::Image*, 12> image_Filter{};
   engine::GameObject* game_object_Text_Opponents = nullptr;
+  engine::RectTransform* rect_transform_Title = nullptr;
+  engine::RectTransform* rect_transform_Cards = nullptr;
+  OrientationLayout layout_;
 
   // The filters: elements, rarities, collected state.
   CollectionRules::Filters filters;

@@ -43,6 +43,7 @@ const auto kRegistration =
         .Reference("Image_MainMenuBackground", &MainMenu::rect_transform_MainMenuBackground)
         .Reference("Panel_MenuTitle", &MainMenu::rect_transform_MenuTitle)
         .Reference("Button_ToLogin", &MainMenu::rect_transform_ToLogin)
+        .Reference("Button_Options", &MainMenu::rect_transform_Options)
         .Handler("ToCollection_OnClick", &MainMenu::ToCollection_OnClick)
         .Handler("ToBoxRoom_OnClick", &MainMenu::ToBoxRoom_OnClick)
         .Handler("ToSkill_OnClick", &MainMenu::ToSkill_OnClick)
@@ -125,15 +126,17 @@ engine::Button* MainMenu::button_of(int which) const {
 }
 
 void MainMenu::Awake() {
-  // Landscape: the six buttons in three columns of two rows under the header.
+  // Landscape: the six buttons in three columns of two rows under the header, left of the icon
+  // ad's corner, and the title and options buttons under them.
   layout_.Add(rect_transform_MainMenuBackground,
               {{0, 0}, {1080, 1920}, engine::Vec3{1.8f, 1.8f, 1}});
   layout_.Add(rect_transform_MenuTitle, {{-720, 420}, {400, 150}});
   const std::array<engine::Vec2, kMenuButtons> places = {
-      engine::Vec2{-504, 110}, {0, 110}, {504, 110}, {-504, -226}, {0, -226}, {504, -226}};
+      engine::Vec2{-515, 110}, {-25, 110}, {465, 110}, {-515, -226}, {-25, -226}, {465, -226}};
   for (int i = 0; i < kMenuButtons; ++i)
-    layout_.Add(&image_of(i)->transform(), {places[static_cast<size_t>(i)], {480, 320}});
-  layout_.Add(rect_transform_ToLogin, {{0, -462}, {600, 130}});
+    layout_.Add(&image_of(i)->transform(), {places[static_cast<size_t>(i)], {470, 320}});
+  layout_.Add(rect_transform_ToLogin, {{-25, -462}, {600, 130}});
+  layout_.Add(rect_transform_Options, {{415, -462}, {240, 130}});
 }
 
 // Leaving the screen (its scene unloaded) ends its flashes and steps with it, whichever way

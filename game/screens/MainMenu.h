@@ -63,6 +63,7 @@ class MainMenu : public engine::Component {
   engine::RectTransform* rect_transform_MainMenuBackground = nullptr;
   engine::RectTransform* rect_transform_MenuTitle = nullptr;
   engine::RectTransform* rect_transform_ToLogin = nullptr;
+  engine::RectTransform* rect_transform_Options = nullptr;
 
   void Awake() override;
   void Start() override;

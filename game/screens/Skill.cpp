@@ -96,16 +96,18 @@ std::string Skill::QuestionMessage(Element element, int64_t cost) {
 }
 
 void Skill::AddLandscapePlaces() {
+  // The screen leaves the icon ad's corner at the right free; its title goes back inside it.
   static const OrientationLayout::Row kLandscape[] = {
-      {"", {0, -130}, {1880, 800}, 1.f},
-      {"Text_Title", {0, 335}, {920, 90}, 1.f},
-      {"Panel_StatusDetail", {-480, 75}, {920, 500}, 0.8f},
-      {"Button_Back", {-480, -290}, {440, 130}, 1.f},
-      {"Panel_SkillWood", {390, 230}, {920, 136}, 0.8f},
-      {"Panel_SkillFire", {390, 105}, {920, 136}, 0.8f},
-      {"Panel_SkillEarth", {390, -20}, {920, 136}, 0.8f},
-      {"Panel_SkillMetal", {390, -145}, {920, 136}, 0.8f},
-      {"Panel_SkillWater", {390, -270}, {920, 136}, 0.8f},
+      {"", {-107, -123}, {1626, 786}, 1.f},
+      {"Panel_Title", {0, 343}, {790, 150}, 0.f},
+      {"Text_Title", {0, 343}, {920, 90}, 1.f},
+      {"Panel_StatusDetail", {-405, 75}, {920, 500}, 0.8f},
+      {"Button_Back", {-405, -283}, {440, 130}, 1.f},
+      {"Panel_SkillWood", {405, 230}, {920, 136}, 0.8f},
+      {"Panel_SkillFire", {405, 105}, {920, 136}, 0.8f},
+      {"Panel_SkillEarth", {405, -20}, {920, 136}, 0.8f},
+      {"Panel_SkillMetal", {405, -145}, {920, 136}, 0.8f},
+      {"Panel_SkillWater", {405, -270}, {920, 136}, 0.8f},
   };
   layout_.AddTable(rect_transform_Skill, kLandscape);
 }

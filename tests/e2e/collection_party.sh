@@ -72,7 +72,7 @@ click Dropdown_Order
 wait 0.2
 screenshot $shots/collection-order.png
 # The fifth option of the list (by element) at its place below the box.
-tap 540 1150
+tap 540 1330
 expect-text Text_Caption Element
 screenshot $shots/collection-setting.png
 click Button_CloseSetting

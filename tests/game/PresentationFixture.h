@@ -37,7 +37,12 @@ class TestAdView : public engine::Component, public engine::AdView {
   void Show() override { shown_ = true; }
   void Hide() override { shown_ = false; }
   bool isShown() const override { return shown_; }
+  void Place(engine::Vec2 c, engine::Vec2 o) override {
+    corner = c;
+    offset = o;
+  }
   void Click() { ReportClick(); }
+  engine::Vec2 corner{-1, -1}, offset;
 
  private:
   bool shown_ = false;

@@ -159,16 +159,22 @@ TEST_F(SceneControllerTest, CanvasesFollowTheOrientationWithinASecondAndASquareI
   EXPECT_EQ(reference(), (engine::Vec2{1080, 1920}));
   EXPECT_TRUE(SceneController::is_portrait);
 
+  // The icon ad moves with the turn, to the corner every screen keeps free for it.
+  EXPECT_EQ(ad_icon->offset, SceneController::kAdIconPortrait.offset);
   struct Case {
     engine::Vec2 screen;
     engine::Vec2 expected;
+    SceneController::AdPlace icon;
   };
-  for (const Case& c : {Case{{960, 540}, {1920, 1080}}, Case{{540, 960}, {1080, 1920}},
-                        Case{{700, 700}, {1920, 1080}}}) {
+  for (const Case& c : {Case{{960, 540}, {1920, 1080}, SceneController::kAdIconLandscape},
+                        Case{{540, 960}, {1080, 1920}, SceneController::kAdIconPortrait},
+                        Case{{700, 700}, {1920, 1080}, SceneController::kAdIconLandscape}}) {
     engine::App::SetScreenSize(c.screen);
     Seconds(1.0f);
     EXPECT_EQ(reference(), c.expected) << c.screen.x << " x " << c.screen.y;
     EXPECT_EQ(fader->GetComponent<engine::CanvasScaler>()->referenceResolution, c.expected);
+    EXPECT_EQ(ad_icon->corner, c.icon.corner) << c.screen.x << " x " << c.screen.y;
+    EXPECT_EQ(ad_icon->offset, c.icon.offset) << c.screen.x << " x " << c.screen.y;
   }
 
   // A canvas without a scaler gets one.

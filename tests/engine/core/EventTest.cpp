@@ -66,6 +66,7 @@ struct FakeAd : engine::AdView {
   void Show() override { shown = true; }
   void Hide() override { shown = false; }
   bool isShown() const override { return shown; }
+  void Place(engine::Vec2, engine::Vec2) override {}
   void Click() { ReportClick(); }
 };
 }  // namespace

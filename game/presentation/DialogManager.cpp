@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/audio/Sounds.h"
+#include "game/options/Options.h"
 #include "game/presentation/Actor.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/SceneController.h"
@@ -33,6 +34,22 @@ void DialogManager::OpenDialogOKCancel(engine::SpriteRef sprite_title, const std
   dialogs.emplace_back(std::move(sprite_title), title, nullptr, message, true,
                        std::move(action_OK_), std::move(action_Cancel_), std::move(action_Open));
 }
+
+namespace {
+
+// With reduced flashing a dialog grows to its size and folds away without the springy swell, in
+// half a second each way, and the screen stays dimmed from one queued dialog to the next: a run
+// of reward dialogs tapped through as fast as they open is then a gentle change of brightness,
+// not a flicker of the dimming and the bright panel (at most two flashes a second).
+constexpr float kCalmSeconds = 0.5f;
+bool Calm() {
+  return Options::current().reduced_flashing;
+}
+float Seconds(float seconds) {
+  return Calm() ? std::max(seconds, kCalmSeconds) : seconds;
+}
+
+}  // namespace
 
 void DialogManager::SetDialog(engine::Image* image_DialogBackground_,
                               engine::RectTransform* rect_transform_Dialog_,
@@ -124,8 +141,10 @@ void DialogManager::OpenDialog1(DialogObject dialog_object) {
   SceneController::LockInput();
   if (rect_transform_Dialog) {
     rect_transform_Dialog->set_localScale({0, 0, 0});
-    animation_manager->Animation(rect_transform_Dialog.get(), AnimationPattern::frames_OpenDialog,
-                                 OPEN_SECONDS, 1, [] { SceneController::UnlockInput(); });
+    animation_manager->Animation(
+        rect_transform_Dialog.get(),
+        Calm() ? AnimationPattern::frames_Revert : AnimationPattern::frames_OpenDialog,
+        Seconds(OPEN_SECONDS), 1, [] { SceneController::UnlockInput(); });
   } else {
     SceneController::UnlockInput();
   }
@@ -136,10 +155,11 @@ void DialogManager::CloseDialog(bool is_ok) {
   // the close actions twice.
   if (!dialog_waiting || closing_) return;
   closing_ = true;
-  if (image_DialogBackground) image_DialogBackground->enabled = false;
+  const bool calm = Calm();
+  if (image_DialogBackground && !calm) image_DialogBackground->enabled = false;
   SceneController::LockInput();
   SceneController::HideAdBanner();
-  auto finish = [is_ok] {
+  auto finish = [is_ok, calm] {
     if (rect_transform_MessageItem) {
       rect_transform_MessageItem->set_localScale({0, 0, 0});
     }
@@ -147,12 +167,16 @@ void DialogManager::CloseDialog(bool is_ok) {
     SceneController::UnlockInput();
     const Action run = is_ok ? action_OK : action_Cancel;
     if (run) run();
+    // Calm: the dimming goes once no dialog follows (the action may have asked for one).
+    if (calm && image_DialogBackground && dialogs.empty()) image_DialogBackground->enabled = false;
     closing_ = false;
     dialog_waiting = false;
   };
   if (rect_transform_Dialog)
-    animation_manager->Animation(rect_transform_Dialog.get(), AnimationPattern::frames_CloseDialog,
-                                 CLOSE_SECONDS, 1, std::move(finish));
+    animation_manager->Animation(
+        rect_transform_Dialog.get(),
+        calm ? AnimationPattern::frames_CloseVertical : AnimationPattern::frames_CloseDialog,
+        Seconds(CLOSE_SECONDS), 1, std::move(finish));
   else
     finish();
 }

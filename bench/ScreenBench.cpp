@@ -238,6 +238,83 @@ class Launch {
   int draw_hook_ = -1;
 };
 
+// SCREENBENCH_PROFILE=1: each quad of the frame drawn alone (less an empty frame's cost), the
+// costliest printed with what they are, to find where the software renderer's time goes.
+void ProfileQuads(const std::string& name, const engine::DrawList& list,
+                  engine::RenderBackend& software) {
+  struct Cost {
+    double ms;
+    float x0, y0, x1, y1;
+    int texture_w, texture_h;
+    float src_w, src_h;
+    bool uniform;
+    int alpha;
+  };
+  engine::DrawList one;
+  auto time_list = [&](const engine::DrawList& l) {
+    double best = 1e9;
+    for (int k = 0; k < 3; ++k) {
+      const auto t0 = WallClock::now();
+      software.Draw(l, engine::UISystem::background);
+      best = std::min(best, Ms(WallClock::now() - t0));
+    }
+    return best;
+  };
+  one.Clear(list.width(), list.height());
+  one.Finish();
+  const double empty = time_list(one);
+  std::vector<Cost> costs;
+  double sum = 0;
+  for (const engine::DrawList::Batch& b : list.batches())
+    for (int q = 0; q + 6 <= b.indexCount; q += 6) {
+      const SDL_Vertex* v = list.vertices().data() + b.firstVertex;
+      const int* idx = list.indices().data() + b.firstIndex + q;
+      const int corner[4] = {idx[0], idx[1], idx[2], idx[5]};
+      engine::Vec2 pos[4], uv[4];
+      engine::Color col[4];
+      for (int k = 0; k < 4; ++k) {
+        const SDL_Vertex& c = v[corner[k]];
+        pos[k] = {c.position.x, c.position.y};
+        uv[k] = {c.tex_coord.x * static_cast<float>(b.texture->width()),
+                 c.tex_coord.y * static_cast<float>(b.texture->height())};
+        col[k] = engine::Color(c.color.r / 255.f, c.color.g / 255.f, c.color.b / 255.f,
+                               c.color.a / 255.f);
+      }
+      one.Clear(list.width(), list.height());
+      one.BeginElement();
+      one.AddQuad(b.texture, pos, uv, col);
+      one.Finish();
+      Cost c{};
+      c.ms = time_list(one) - empty;
+      sum += c.ms;
+      c.x0 = std::min({pos[0].x, pos[1].x, pos[2].x, pos[3].x});
+      c.x1 = std::max({pos[0].x, pos[1].x, pos[2].x, pos[3].x});
+      c.y0 = std::min({pos[0].y, pos[1].y, pos[2].y, pos[3].y});
+      c.y1 = std::max({pos[0].y, pos[1].y, pos[2].y, pos[3].y});
+      c.texture_w = b.texture->width();
+      c.texture_h = b.texture->height();
+      c.src_w = std::abs(uv[2].x - uv[0].x);
+      c.src_h = std::abs(uv[2].y - uv[0].y);
+      const SDL_Color& a = v[corner[0]].color;
+      c.uniform = true;
+      for (int k = 1; k < 4; ++k) {
+        const SDL_Color& o = v[corner[k]].color;
+        c.uniform = c.uniform && o.r == a.r && o.g == a.g && o.b == a.b && o.a == a.a;
+      }
+      c.alpha = a.a;
+      costs.push_back(c);
+    }
+  std::sort(costs.begin(), costs.end(), [](const Cost& a, const Cost& b) { return a.ms > b.ms; });
+  std::printf("%s: %zu quads alone %.2f ms (empty frame %.2f ms)\n", name.c_str(), costs.size(),
+              sum, empty);
+  for (size_t i = 0; i < costs.size() && i < 12; ++i) {
+    const Cost& c = costs[i];
+    std::printf("  %.3f ms  [%g,%g - %g,%g] %gx%g px from %gx%g of a %dx%d page, %s alpha %d\n",
+                c.ms, c.x0, c.y0, c.x1, c.y1, c.x1 - c.x0, c.y1 - c.y0, c.src_w, c.src_h,
+                c.texture_w, c.texture_h, c.uniform ? "uniform" : "graded", c.alpha);
+  }
+}
+
 // Times kFrames frames of the screen as it is now, then draws its last frame in software.
 ScreenFigures Measure(const std::string& name) {
   ScreenFigures f;
@@ -281,6 +358,7 @@ ScreenFigures Measure(const std::string& name) {
   std::sort(sw.begin(), sw.end());
   f.sw_median_ms = sw[sw.size() / 2];
   f.quads = static_cast<int>(list.quadCount());
+  if (std::getenv("SCREENBENCH_PROFILE")) ProfileQuads(name, list, *software);
   if (const char* shots = std::getenv("SCREENBENCH_SHOTS")) {
     fs::create_directories(shots);
     software->SaveScreenshot(fs::path(shots) / (name + ".png"));

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/platform/Log.h"
@@ -10,6 +11,11 @@
 namespace engine {
 
 namespace {
+// Stretched copies not drawn for this many frames are dropped, and the oldest go first once
+// they hold more than this many bytes.
+constexpr uint64_t kStretchedFrames = 120;
+constexpr size_t kStretchedBytes = size_t{48} << 20;
+
 void DropUploads(Texture& t, void* renderer) {
   for (Texture::Upload& u : t.uploads)
     if (u.renderer == renderer) {
@@ -52,6 +58,7 @@ void RenderBackend::Open(Mode mode, int width, int height, const std::string& ti
 }
 
 void RenderBackend::Close() {
+  DropStretched(true);
   if (renderer_) {
     Texture::ForEachLive(DropUploads, renderer_);
     SDL_DestroyRenderer(renderer_);
@@ -143,16 +150,251 @@ int RenderBackend::Draw(const DrawList& list, Color background) {
     }
     if (b.clip.active() && (b.clip.w == 0 || b.clip.h == 0)) continue;
     SDL_Texture* tex = Upload(*b.texture);
-    SDL_RenderGeometry(renderer_, tex, verts.data() + b.firstVertex, b.vertexCount,
-                       idx.data() + b.firstIndex, b.indexCount);
+    if (surface_ && !scaled && directSoftware)
+      DrawSoftwareBatch(list, b, tex);
+    else
+      SDL_RenderGeometry(renderer_, tex, verts.data() + b.firstVertex, b.vertexCount,
+                         idx.data() + b.firstIndex, b.indexCount);
     ++lastDrawCalls_;
   }
+  ++frame_;
+  DropStretched(false);
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (mode_ == Mode::Window)
     SDL_RenderPresent(renderer_);
   else
     SDL_RenderFlush(renderer_);
   return lastDrawCalls_;
+}
+
+namespace {
+
+// SDL's software renderer draws two triangles that make an upright rectangle of one colour as a
+// rectangle: a fill when the texture rectangle is empty, else a copy of it. These are the
+// rectangles as it derives them (the same float arithmetic), for the quads of a batch in the
+// order the draw list makes them: top-left, top-right, bottom-right, bottom-left.
+struct RectQuad {
+  SDL_Rect dst{};
+  SDL_Rect src{};
+  SDL_Color color{};
+  bool fill = false;
+};
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool AsRect(const SDL_Vertex* v, int texw, int texh, RectQuad& q) {
+  const SDL_FPoint &p0 = v[0].position, &p1 = v[1].position, &p2 = v[2].position,
+                   &p3 = v[3].position;
+  if (!(p0.y == p1.y && p2.y == p3.y && p0.x == p3.x && p1.x == p2.x)) return false;
+  if (!(p0.x < p1.x && p0.y < p3.y)) return false;
+  if (!(SameColor(v[0].color, v[1].color) && SameColor(v[0].color, v[2].color) &&
+        SameColor(v[0].color, v[3].color)))
+    return false;
+  // Whole pixels only (the draw list rounds every corner): the integer rectangle is exact.
+  if (p0.x != static_cast<float>(static_cast<int>(p0.x)) ||
+      p0.y != static_cast<float>(static_cast<int>(p0.y)) ||
+      p2.x != static_cast<float>(static_cast<int>(p2.x)) ||
+      p2.y != static_cast<float>(static_cast<int>(p2.y)))
+    return false;
+  q.color = v[0].color;
+  q.dst = SDL_Rect{static_cast<int>(p0.x), static_cast<int>(p0.y), static_cast<int>(p2.x - p0.x),
+                   static_cast<int>(p2.y - p0.y)};
+  const SDL_FPoint &uv0 = v[0].tex_coord, &uv1 = v[2].tex_coord;
+  q.src.x = static_cast<int>(uv0.x * static_cast<float>(texw));
+  q.src.y = static_cast<int>(uv0.y * static_cast<float>(texh));
+  q.src.w = static_cast<int>(uv1.x * static_cast<float>(texw) - static_cast<float>(q.src.x));
+  q.src.h = static_cast<int>(uv1.y * static_cast<float>(texh) - static_cast<float>(q.src.y));
+  q.fill = q.src.w == 0 || q.src.h == 0;
+  return true;
+}
+
+bool Inside(const SDL_Rect& r, const SDL_Rect& bounds) {
+  return r.x >= bounds.x && r.y >= bounds.y && r.x + r.w <= bounds.x + bounds.w &&
+         r.y + r.h <= bounds.y + bounds.h;
+}
+
+// The blended fill of SDL's software renderer, for its RGBA surfaces: the colour weighted by
+// its alpha plus the pixel weighted by the rest, each rounded down.
+void BlendFill(SDL_Surface* s, const SDL_Rect& r, SDL_Color c) {
+  const unsigned a = c.a, inva = 255u - a;
+  const unsigned pr = c.r * a / 255u, pg = c.g * a / 255u, pb = c.b * a / 255u;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    auto* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + r.x * 4;
+    for (int x = 0; x < r.w; ++x, row += 4) {
+      row[0] = static_cast<Uint8>(inva * row[0] / 255u + pr);
+      row[1] = static_cast<Uint8>(inva * row[1] / 255u + pg);
+      row[2] = static_cast<Uint8>(inva * row[2] / 255u + pb);
+      row[3] = static_cast<Uint8>(inva * row[3] / 255u + a);
+    }
+  }
+}
+
+// SDL's blit of an RGBA picture onto its RGBA surfaces with a tint or an alpha below 255 (its
+// general per-pixel blit, which is what SDL uses for that pair of formats): the tinted colour,
+// weighted by the tinted alpha, plus the pixel weighted by the rest, each rounded down. Fully
+// transparent texels leave the pixel as it is, as the formula does.
+void ModulateBlend(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to,
+                   SDL_Color c) {
+  const unsigned mr = c.r, mg = c.g, mb = c.b, ma = c.a;
+  for (int y = 0; y < to.h; ++y) {
+    const auto* s = static_cast<const Uint8*>(src->pixels) +
+                    static_cast<ptrdiff_t>(from.y + y) * src->pitch + from.x * 4;
+    auto* d =
+        static_cast<Uint8*>(dst->pixels) + static_cast<ptrdiff_t>(to.y + y) * dst->pitch + to.x * 4;
+    for (int x = 0; x < to.w; ++x, s += 4, d += 4) {
+      unsigned a = s[3] * ma / 255u;
+      if (a == 0) continue;
+      unsigned r = s[0] * mr / 255u, g = s[1] * mg / 255u, b = s[2] * mb / 255u;
+      if (a < 255) {
+        r = r * a / 255u;
+        g = g * a / 255u;
+        b = b * a / 255u;
+      }
+      const unsigned inva = 255u - a;
+      d[0] = static_cast<Uint8>(r + inva * d[0] / 255u);
+      d[1] = static_cast<Uint8>(g + inva * d[1] / 255u);
+      d[2] = static_cast<Uint8>(b + inva * d[2] / 255u);
+      d[3] = static_cast<Uint8>(a + inva * d[3] / 255u);
+    }
+  }
+}
+
+}  // namespace
+
+void RenderBackend::DrawSoftwareBatch(const DrawList& list, const DrawList::Batch& b,
+                                      SDL_Texture* tex) {
+  const SDL_Vertex* verts = list.vertices().data() + b.firstVertex;
+  const int* idx = list.indices().data() + b.firstIndex;
+  // Only batches of whole quads: SDL pairs the triangles of a call two by two, so a call may
+  // be split only between quads.
+  bool quads = b.indexCount % 6 == 0;
+  for (int i = 0; quads && i < b.indexCount; i += 6) {
+    const int base = idx[i];
+    quads = idx[i + 1] == base + 1 && idx[i + 2] == base + 2 && idx[i + 3] == base &&
+            idx[i + 4] == base + 2 && idx[i + 5] == base + 3 && base + 3 < b.vertexCount;
+  }
+  if (!quads) {
+    SDL_RenderGeometry(renderer_, tex, verts, b.vertexCount, idx, b.indexCount);
+    return;
+  }
+  int pending = 0;  // first index not drawn yet
+  for (int i = 0; i < b.indexCount; i += 6) {
+    const SDL_Vertex* quad = verts + idx[i];
+    RectQuad q;
+    if (!AsRect(quad, b.texture->width(), b.texture->height(), q)) continue;
+    // Fills, and stretched copies that lie wholly inside the surface and the clip (SDL
+    // clips those by other arithmetic): everything else stays with SDL.
+    const SDL_Rect surfaceRect{0, 0, surface_->w, surface_->h};
+    const SDL_Rect clip =
+        b.clip.active() ? SDL_Rect{b.clip.x, b.clip.y, b.clip.w, b.clip.h} : surfaceRect;
+    const bool tinted =
+        q.color.r != 255 || q.color.g != 255 || q.color.b != 255 || q.color.a != 255;
+    const SDL_Rect texRect{0, 0, b.texture->width(), b.texture->height()};
+    // A tinted picture at its own size: SDL's general per-pixel blit, done here.
+    const bool tintedCopy = !q.fill && tinted && q.src.w == q.dst.w && q.src.h == q.dst.h &&
+                            q.src.w > 0 && q.src.h > 0 && Inside(q.src, texRect);
+    const bool stretched = !q.fill && q.src.w > 0 && q.src.h > 0 &&
+                           (q.src.w != q.dst.w || q.src.h != q.dst.h) && Inside(q.src, texRect) &&
+                           Inside(q.dst, surfaceRect) && Inside(q.dst, clip);
+    if (!q.fill && !tintedCopy && !stretched) continue;
+    if (i > pending)
+      SDL_RenderGeometry(renderer_, tex, verts, b.vertexCount, idx + pending, i - pending);
+    pending = i + 6;
+    SDL_RenderFlush(renderer_);
+    SDL_SetClipRect(surface_, nullptr);
+    if (q.fill || tintedCopy) {
+      SDL_Rect r;
+      if (!SDL_IntersectRect(&q.dst, &clip, &r) || !SDL_IntersectRect(&r, &surfaceRect, &r))
+        continue;
+      if (tintedCopy) {
+        const SDL_Rect from{q.src.x + (r.x - q.dst.x), q.src.y + (r.y - q.dst.y), r.w, r.h};
+        ModulateBlend(b.texture->surface(), from, surface_, r, q.color);
+      } else if (q.color.a == 255) {
+        SDL_FillRect(surface_, &r,
+                     SDL_MapRGBA(surface_->format, q.color.r, q.color.g, q.color.b, 255));
+      } else {
+        BlendFill(surface_, r, q.color);
+      }
+      continue;
+    }
+    bool opaque = false;
+    SDL_Surface* copy =
+        StretchedCopy(*b.texture, q.src.x, q.src.y, q.src.w, q.src.h, q.dst.w, q.dst.h, opaque);
+    if (!copy) {  // out of memory: SDL draws it after all
+      SDL_RenderGeometry(renderer_, tex, verts, b.vertexCount, idx + i, 6);
+      continue;
+    }
+    const SDL_Rect whole{0, 0, q.dst.w, q.dst.h};
+    if (tinted) {
+      ModulateBlend(copy, whole, surface_, q.dst, q.color);
+      continue;
+    }
+    // An opaque picture drawn untinted covers what is below: a plain copy.
+    SDL_SetSurfaceBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect from = whole, to = q.dst;
+    SDL_LowerBlit(copy, &from, surface_, &to);
+  }
+  if (pending < b.indexCount)
+    SDL_RenderGeometry(renderer_, tex, verts, b.vertexCount, idx + pending, b.indexCount - pending);
+}
+
+SDL_Surface* RenderBackend::StretchedCopy(const Texture& texture, int sx, int sy, int sw, int sh,
+                                          int dw, int dh, bool& opaque) {
+  for (Stretched& s : stretched_)
+    if (s.serial == texture.serial() && s.version == texture.version() && s.sx == sx &&
+        s.sy == sy && s.sw == sw && s.sh == sh && s.dw == dw && s.dh == dh) {
+      s.lastFrame = frame_;
+      opaque = s.opaque;
+      return s.surface;
+    }
+  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!copy) return nullptr;
+  SDL_Rect from{sx, sy, sw, sh};
+  if (SDL_SoftStretchLinear(texture.surface(), &from, copy, nullptr) != 0) {
+    SDL_FreeSurface(copy);
+    return nullptr;
+  }
+  Stretched s;
+  s.serial = texture.serial();
+  s.version = texture.version();
+  s.sx = sx;
+  s.sy = sy;
+  s.sw = sw;
+  s.sh = sh;
+  s.dw = dw;
+  s.dh = dh;
+  s.surface = copy;
+  s.lastFrame = frame_;
+  s.opaque = true;
+  for (int y = 0; y < dh && s.opaque; ++y) {
+    const auto* row =
+        static_cast<const Uint8*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch;
+    for (int x = 0; x < dw && s.opaque; ++x) s.opaque = row[x * 4 + 3] == 255;
+  }
+  opaque = s.opaque;
+  stretched_.push_back(s);
+  return copy;
+}
+
+void RenderBackend::DropStretched(bool all) {
+  // Newest first, so that the byte budget drops the oldest.
+  std::sort(stretched_.begin(), stretched_.end(),
+            [](const Stretched& a, const Stretched& b) { return a.lastFrame > b.lastFrame; });
+  size_t kept = 0, keptBytes = 0;
+  for (Stretched& s : stretched_) {
+    const size_t size = static_cast<size_t>(s.surface->pitch) * s.dh;
+    const bool keep =
+        !all && s.lastFrame + kStretchedFrames >= frame_ && keptBytes + size <= kStretchedBytes;
+    if (keep) {
+      stretched_[kept++] = s;
+      keptBytes += size;
+    } else {
+      SDL_FreeSurface(s.surface);
+    }
+  }
+  stretched_.resize(kept);
 }
 
 bool RenderBackend::SaveScreenshot(const std::filesystem::path& file) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
@@ -47,6 +49,10 @@ class RenderBackend {
   SDL_Renderer* renderer() const { return renderer_; }
   const char* rendererName() const;
   int lastDrawCalls() const { return lastDrawCalls_; }
+  // Offscreen, upright rectangles of one colour are drawn straight onto the surface (fills, and
+  // stretched pictures from a kept stretched copy) with the pixels SDL's renderer would make.
+  // Set false to draw everything through SDL's renderer, for comparisons.
+  bool directSoftware = true;
 
   // Draws a list into a fresh software surface and writes it as PNG (used for screenshots
   // from a window or a headless run alike).
@@ -54,7 +60,24 @@ class RenderBackend {
                           Color background = Color::Black());
 
  private:
+  // A picture's source rectangle stretched to a drawn size as SDL's software renderer stretches
+  // it before blending (bilinear, untinted), kept while frames draw it at that size.
+  struct Stretched {
+    uint64_t serial = 0;
+    uint32_t version = 0;
+    int sx = 0, sy = 0, sw = 0, sh = 0, dw = 0, dh = 0;
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;  // every pixel's alpha is 255
+    uint64_t lastFrame = 0;
+  };
   SDL_Texture* Upload(const Texture& texture);
+  // Offscreen software drawing of one batch: rectangles of one colour go straight to the
+  // surface (fills; stretched pictures from a kept stretched copy), everything else through
+  // SDL's renderer, in order. The pixels are those SDL's own renderer would make.
+  void DrawSoftwareBatch(const DrawList& list, const DrawList::Batch& batch, SDL_Texture* texture);
+  SDL_Surface* StretchedCopy(const Texture& texture, int sx, int sy, int sw, int sh, int dw, int dh,
+                             bool& opaque);
+  void DropStretched(bool all);
 
   Mode mode_ = Mode::None;
   bool opened_ = false;
@@ -63,6 +86,8 @@ class RenderBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   int lastDrawCalls_ = 0;
+  std::vector<Stretched> stretched_;  // stretched copies of pictures, kept while drawn
+  uint64_t frame_ = 0;
 };
 
 }  // namespace engine

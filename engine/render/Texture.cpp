@@ -34,6 +34,8 @@ Texture::Texture(SDL_Surface* adopt) : width_(adopt->w), height_(adopt->h), surf
 }
 
 void Texture::Register() {
+  static uint64_t next = 0;
+  serial_ = ++next;
   Live().push_back(this);
 }
 

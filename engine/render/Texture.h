@@ -26,6 +26,8 @@ class Texture {
   int height() const { return height_; }
   SDL_Surface* surface() const { return surface_; }
   uint32_t version() const { return version_; }
+  // Unique for the run: a texture made later at the same address has another serial.
+  uint64_t serial() const { return serial_; }
   void MarkChanged() { ++version_; }
   // Texel centre of the white block in pixels, or {-1,-1} when the texture has none.
   Vec2 whiteTexel() const { return white_; }
@@ -49,6 +51,7 @@ class Texture {
   int width_ = 0, height_ = 0;
   SDL_Surface* surface_ = nullptr;
   uint32_t version_ = 1;
+  uint64_t serial_ = 0;
   Vec2 white_{-1, -1};
 };
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,4 +149,130 @@ TEST(SpriteStore, LoadsPacksSlicesAndNamesBadPaths) {
 
   engine::SpriteStore::SetResolver(nullptr);
   fs::remove_all(dir);
+}
+
+namespace {
+
+// A picture with every kind of texel: colours that vary across it, and an alpha from clear to
+// opaque down its left half (the right half is opaque).
+void FillTestPicture(engine::Texture& t, int seed) {
+  SDL_Surface* s = t.surface();
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      p[0] = static_cast<uint8_t>(x * 7 + seed);
+      p[1] = static_cast<uint8_t>(y * 5 + seed * 3);
+      p[2] = static_cast<uint8_t>((x ^ y) * 3);
+      p[3] = x < s->w / 2 ? static_cast<uint8_t>(y * 255 / (s->h - 1)) : 255;
+    }
+  t.MarkChanged();
+}
+
+struct QuadCase {
+  const char* what;
+  bool solid;
+  bool opaquePicture;  // the opaque right half of the picture, else all of it
+  float x0, y0, x1, y1;
+  float u0, v0, u1, v1;  // texture pixels (u1 < u0 mirrors)
+  Color tint;
+  bool clip;       // a clip rectangle 30..90 over the quad
+  float turn = 0;  // degrees
+  bool graded = false;
+  bool triangleToo = false;
+};
+
+}  // namespace
+
+// Offscreen drawing takes shortcuts for upright rectangles of one colour (fills, tinted
+// pictures, stretched pictures from a kept stretched copy, opaque ones as plain copies): every
+// pixel must equal what SDL's own renderer draws, in the first frame, when the copies are
+// reused, and after the picture changed.
+TEST(RenderBackend, OffscreenShortcutsDrawTheSamePixelsAsSdl) {
+  engine::Texture pic(64, 64, false), page(64, 64, true);
+  FillTestPicture(pic, 1);
+  FillTestPicture(page, 9);
+  const Color white(1, 1, 1, 1), tint(0.9f, 0.5f, 0.2f, 1), faint(1, 1, 1, 0.5f),
+      tintFaint(0.3f, 0.8f, 1, 0.6f);
+  const QuadCase cases[] = {
+      {"opaque fill", true, false, 10, 10, 100, 90, 0, 0, 0, 0, Color(0.2f, 0.4f, 0.6f, 1), false},
+      {"translucent fill", true, false, 5, 20, 110, 70, 0, 0, 0, 0, Color(1, 0.5f, 0, 0.4f), false},
+      {"fill cut by the clip", true, false, 0, 0, 120, 120, 0, 0, 0, 0, Color(0, 1, 0, 0.7f), true},
+      {"fill partly off the surface", true, false, -20, 60, 60, 140, 0, 0, 0, 0, tint, false},
+      {"opaque picture stretched", false, true, 4, 4, 116, 100, 34, 2, 60, 40, white, false},
+      {"opaque picture stretched and tinted", false, true, 4, 4, 116, 100, 34, 2, 60, 40, tint,
+       false},
+      {"translucent picture stretched", false, false, 0, 8, 120, 112, 2, 2, 62, 62, white, false},
+      {"translucent picture stretched, half alpha", false, false, 0, 8, 120, 112, 2, 2, 62, 62,
+       faint, false},
+      {"stretched partly off the surface", false, false, 60, -30, 150, 80, 0, 0, 40, 40, tintFaint,
+       false},
+      {"stretched and cut by the clip", false, false, 10, 10, 110, 110, 0, 0, 50, 50, white, true},
+      {"picture at its size, tinted and cut by the clip", false, false, 20, 20, 84, 84, 0, 0, 64,
+       64, tintFaint, true},
+      {"picture at its size", false, false, 30, 30, 94, 94, 0, 0, 64, 64, white, false},
+      {"picture mirrored", false, false, 10, 10, 74, 74, 64, 0, 0, 64, tint, false},
+      {"picture turned", false, false, 20, 20, 90, 90, 0, 0, 64, 64, white, false, 30},
+      {"graded colours", false, false, 10, 10, 100, 100, 0, 0, 40, 40, white, false, 0, true},
+      {"a triangle in the batch", false, true, 10, 10, 100, 100, 32, 0, 64, 32, tint, false, 0,
+       false, true},
+  };
+  RenderBackend shortcut, plain;
+  shortcut.Open(RenderBackend::Mode::Offscreen, 120, 120);
+  plain.Open(RenderBackend::Mode::Offscreen, 120, 120);
+  plain.directSoftware = false;
+  auto same = [&](const DrawList& d, const char* when) {
+    shortcut.Draw(d, Color(0.1f, 0.2f, 0.3f, 1));
+    plain.Draw(d, Color(0.1f, 0.2f, 0.3f, 1));
+    const SDL_Surface *a = shortcut.surface(), *b = plain.surface();
+    int differing = 0;
+    for (int y = 0; y < a->h; ++y)
+      differing += std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                               static_cast<const uint8_t*>(b->pixels) + y * b->pitch, a->w * 4)
+                       ? 1
+                       : 0;
+    EXPECT_EQ(differing, 0) << when << ": rows that differ";
+  };
+  for (const QuadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawList d;
+    d.Clear(120, 120);
+    // Below it: a graded backdrop and a picture, so that blending has something to mix with.
+    const Vec2 all[4] = {{0, 0}, {120, 0}, {120, 120}, {0, 120}};
+    const Vec2 none[4] = {{2, 2}, {2, 2}, {2, 2}, {2, 2}};
+    const Color backdrop[4] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1),
+                               Color(1, 1, 1, 1)};
+    d.AddQuad(&page, all, none, backdrop);
+    const Vec2 under[4] = {{40, 0}, {120, 0}, {120, 80}, {40, 80}};
+    const Vec2 underUv[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    const Color whites[4] = {white, white, white, white};
+    d.BeginElement();
+    d.AddQuad(&pic, under, underUv, whites);
+    if (c.clip) d.PushClip(engine::Rect{30, 30, 60, 60});
+    d.BeginElement();
+    const float cx = (c.x0 + c.x1) / 2, cy = (c.y0 + c.y1) / 2;
+    const float cs = std::cos(c.turn * 3.14159265f / 180),
+                sn = std::sin(c.turn * 3.14159265f / 180);
+    Vec2 p[4] = {{c.x0, c.y0}, {c.x1, c.y0}, {c.x1, c.y1}, {c.x0, c.y1}};
+    for (Vec2& v : p)
+      v = {cx + (v.x - cx) * cs - (v.y - cy) * sn, cy + (v.x - cx) * sn + (v.y - cy) * cs};
+    const Vec2 uv[4] = {{c.u0, c.v0}, {c.u1, c.v0}, {c.u1, c.v1}, {c.u0, c.v1}};
+    Color col[4] = {c.tint, c.tint, c.tint, c.tint};
+    if (c.graded) col[2] = Color(0.2f, 0.9f, 0.4f, 0.8f);
+    engine::Texture* t = c.opaquePicture || c.solid ? &page : &pic;
+    if (c.solid)
+      d.AddSolidQuad(p, c.tint);
+    else
+      d.AddQuad(t, p, uv, col);
+    if (c.triangleToo) {
+      const Vec2 tri[3] = {{0, 100}, {60, 119}, {0, 119}};
+      d.AddTriangle(t, tri, uv, col);
+    }
+    if (c.clip) d.PopClip();
+    d.Finish();
+    same(d, "first frame");
+    same(d, "stretched copies kept");
+    FillTestPicture(pic, 40);
+    FillTestPicture(page, 77);
+    same(d, "after the pictures changed");
+  }
 }

@@ -115,20 +115,28 @@ void OptionsPanel::Export_OnClick() {
                               "There is no saved game yet.\nまだセーブデータがありません。");
     return;
   }
-  // Headless runs have no clipboard; the dialog shows the code all the same.
-  if (SDL_SetClipboardText(code.c_str()) != 0)
-    engine::Log::Info(std::string("transfer code: no clipboard: ") + SDL_GetError());
+  // Without a clipboard (headless runs, a system that refuses) the dialog says so and shows the
+  // code all the same, to be copied by hand.
+  const bool copied = SDL_SetClipboardText(code.c_str()) == 0;
+  if (!copied) engine::Log::Info(std::string("transfer code: no clipboard: ") + SDL_GetError());
   DialogManager::OpenDialog(
       ResourceManager::sprite_Information, "Transfer code",
-      "Copied to the clipboard.\nクリップボードにコピーしました。\n\n" + Lines(code));
+      std::string(copied ? "Copied to the clipboard.\nクリップボードにコピーしました。"
+                         : "No clipboard: copy the code by hand.\n"
+                           "クリップボードなし：手で写してください。") +
+          "\n\n" + Lines(code));
 }
 
 void OptionsPanel::Paste_OnClick() {
-  if (!SDL_HasClipboardText()) return;
-  char* text = SDL_GetClipboardText();
-  if (!text) return;
-  std::string pasted(text);
+  char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
+  std::string pasted = text ? text : "";
   SDL_free(text);
+  if (pasted.find_first_not_of(" \t\r\n") == std::string::npos) {
+    DialogManager::OpenDialog(ResourceManager::sprite_Information, "Transfer code",
+                              "There is no text on the clipboard to paste.\n"
+                              "クリップボードに貼り付けるテキストがありません。");
+    return;
+  }
   if (pasted.size() > TransferCode::kMaxCodeLength) pasted.resize(TransferCode::kMaxCodeLength);
   input_field_TransferCode->set_text(pasted);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The save transfer code through the options panel: a bad code is refused with a bilingual
-# message and changes nothing; the code of another device's record, typed in, is asked about,
+# The save transfer code through the options panel (headless, so without a clipboard: see
+# transfer_clipboard.sh for the clipboard): a bad code is refused with a bilingual message and
+# changes nothing; the code of another device's record, typed in, is asked about,
 # replaces this device's record (kept under D.backup) and the game starts over from the title
 # with it. SHOTS=DIR keeps the screenshots.
 source "$(dirname "$0")/lib/common.bash" "$1"
@@ -31,12 +32,17 @@ S
 # The other device: a player called Gale.
 # A mistyped code there first.
 run other < <(menu Gale; echo "click Button_Options"; echo "wait 1"; echo "click Button_Export"
-  echo "wait 1.5"; echo "screenshot $shots/transfer-export.png"; echo "dialog"
+  echo "wait 1.5"; echo "screenshot $shots/transfer-no-clipboard.png"; echo "dialog"
   echo "wait-clickable Button_Close"; echo "click Button_Close"; echo "wait 1"
   echo "type InputField_TransferCode JK1-abc-12345678"; echo "click Button_Import"; echo "wait 1"
-  echo "screenshot $shots/transfer-refused.png"; echo "dialog"; echo "save")
+  echo "screenshot $shots/transfer-refused.png"; echo "dialog"; echo "save"
+  echo "wait-clickable Button_Close"; echo "click Button_Close"; echo "wait 1"
+  echo "click Button_Paste"; echo "wait 1"; echo "dialog")
 expect_status 0 "export"
-expect_out '"title":"Transfer code","message":"Copied to the clipboard.' "export: the code is shown"
+# Headless runs have no clipboard: the dialog says so (never that it copied) and shows the code.
+expect_out '"title":"Transfer code","message":"No clipboard: copy the code by hand.' "export: the code is shown"
+grep -q 'Copied to the clipboard' <<< "$OUT" && fail "export: no clipboard, yet it says the code was copied"
+expect_out '"message":"There is no text on the clipboard to paste.' "paste with nothing to paste says so"
 code=$(python3 - "$WORK/other/data/prefs.json" <<'PY'
 import json, sys, zlib
 body = "JK1-" + json.load(open(sys.argv[1]))["D"]

@@ -20,8 +20,10 @@
 //   build/bench/ScreenBench                 the table, as Markdown after the benchmark output
 //   SCREENBENCH_SHOTS=DIR build/bench/ScreenBench   also writes DIR/<screen>.png of the frame the
 //                        software renderer drew (to compare pictures before and after a change)
+//   SCREENBENCH_SDL_ONLY=1   draws through SDL's renderer alone, without the backend's shortcuts
 // Build with -DCMAKE_BUILD_TYPE=RelWithDebInfo (as ./test does) before reading the figures.
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,10 +73,23 @@
 
 namespace {
 std::atomic<long> gAllocations{0};
+// SCREENBENCH_ALLOC_TRACE=SCREEN: the call stacks of the first allocations in that screen's
+// timed frames go to standard error (addresses; resolve them with addr2line -f -C -e).
+std::atomic<int> gTraceLeft{0};
+thread_local bool gInTrace = false;
 }  // namespace
 
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (gTraceLeft.load(std::memory_order_relaxed) > 0 && !gInTrace) {
+    gInTrace = true;
+    gTraceLeft.fetch_sub(1);
+    void* frames[24];
+    const int depth = backtrace(frames, 24);
+    std::fprintf(stderr, "allocation of %zu bytes:\n", n);
+    backtrace_symbols_fd(frames, depth, 2);
+    gInTrace = false;
+  }
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -322,13 +337,16 @@ ScreenFigures Measure(const std::string& name) {
   f.reached = true;
   std::vector<double> times(kFrames);
   std::vector<long> allocs(kFrames);
+  const char* trace = std::getenv("SCREENBENCH_ALLOC_TRACE");
   for (int i = 0; i < kFrames; ++i) {
+    if (i == 1 && trace && name == trace) gTraceLeft = 6;
     const long a0 = gAllocations.load(std::memory_order_relaxed);
     const double c0 = ThreadCpuMs();
     const auto t0 = WallClock::now();
     engine::Engine::Step(kDt);  // the draw list included (the launch's draw hook)
     times[static_cast<size_t>(i)] = Ms(WallClock::now() - t0);
     f.worst_cpu_ms = std::max(f.worst_cpu_ms, ThreadCpuMs() - c0);
+    if (i == kFrames - 1) gTraceLeft = 0;
     allocs[static_cast<size_t>(i)] = gAllocations.load(std::memory_order_relaxed) - a0;
   }
   f.worst_index = static_cast<int>(std::max_element(times.begin(), times.end()) - times.begin());
@@ -345,6 +363,7 @@ ScreenFigures Measure(const std::string& name) {
   static engine::RenderBackend* software = [] {
     auto* b = new engine::RenderBackend;
     b->Open(engine::RenderBackend::Mode::Offscreen, 540, 960);
+    b->directSoftware = std::getenv("SCREENBENCH_SDL_ONLY") == nullptr;
     return b;
   }();
   const engine::DrawList& list = engine::UISystem::drawList();

@@ -216,17 +216,21 @@ bool Inside(const SDL_Rect& r, const SDL_Rect& bounds) {
 }
 
 // The blended fill of SDL's software renderer, for its RGBA surfaces: the colour weighted by
-// its alpha plus the pixel weighted by the rest, each rounded down.
+// its alpha plus the pixel weighted by the rest, each rounded down (by tables: one alpha for
+// the whole rectangle).
 void BlendFill(SDL_Surface* s, const SDL_Rect& r, SDL_Color c) {
   const unsigned a = c.a, inva = 255u - a;
-  const unsigned pr = c.r * a / 255u, pg = c.g * a / 255u, pb = c.b * a / 255u;
+  Uint8 t[4][256];
+  const unsigned add[4] = {c.r * a / 255u, c.g * a / 255u, c.b * a / 255u, a};
+  for (int k = 0; k < 4; ++k)
+    for (unsigned v = 0; v < 256; ++v) t[k][v] = static_cast<Uint8>(inva * v / 255u + add[k]);
   for (int y = r.y; y < r.y + r.h; ++y) {
     auto* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + r.x * 4;
     for (int x = 0; x < r.w; ++x, row += 4) {
-      row[0] = static_cast<Uint8>(inva * row[0] / 255u + pr);
-      row[1] = static_cast<Uint8>(inva * row[1] / 255u + pg);
-      row[2] = static_cast<Uint8>(inva * row[2] / 255u + pb);
-      row[3] = static_cast<Uint8>(inva * row[3] / 255u + a);
+      row[0] = t[0][row[0]];
+      row[1] = t[1][row[1]];
+      row[2] = t[2][row[2]];
+      row[3] = t[3][row[3]];
     }
   }
 }
@@ -234,10 +238,36 @@ void BlendFill(SDL_Surface* s, const SDL_Rect& r, SDL_Color c) {
 // SDL's blit of an RGBA picture onto its RGBA surfaces with a tint or an alpha below 255 (its
 // general per-pixel blit, which is what SDL uses for that pair of formats): the tinted colour,
 // weighted by the tinted alpha, plus the pixel weighted by the rest, each rounded down. Fully
-// transparent texels leave the pixel as it is, as the formula does.
+// transparent texels leave the pixel as it is, as the formula does. A picture known to be
+// opaque has one alpha throughout, the tint's: then by tables.
 void ModulateBlend(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to,
-                   SDL_Color c) {
+                   SDL_Color c, bool opaqueSource) {
   const unsigned mr = c.r, mg = c.g, mb = c.b, ma = c.a;
+  if (opaqueSource) {
+    const unsigned a = ma, inva = 255u - a;
+    Uint8 in[4][256], keep[256];
+    const unsigned mod[3] = {mr, mg, mb};
+    for (unsigned v = 0; v < 256; ++v) {
+      for (int k = 0; k < 3; ++k) {
+        const unsigned m = v * mod[k] / 255u;
+        in[k][v] = static_cast<Uint8>(a < 255 ? m * a / 255u : m);
+      }
+      keep[v] = static_cast<Uint8>(inva * v / 255u);
+    }
+    for (int y = 0; y < to.h; ++y) {
+      const auto* s = static_cast<const Uint8*>(src->pixels) +
+                      static_cast<ptrdiff_t>(from.y + y) * src->pitch + from.x * 4;
+      auto* d = static_cast<Uint8*>(dst->pixels) + static_cast<ptrdiff_t>(to.y + y) * dst->pitch +
+                to.x * 4;
+      for (int x = 0; x < to.w; ++x, s += 4, d += 4) {
+        d[0] = static_cast<Uint8>(in[0][s[0]] + keep[d[0]]);
+        d[1] = static_cast<Uint8>(in[1][s[1]] + keep[d[1]]);
+        d[2] = static_cast<Uint8>(in[2][s[2]] + keep[d[2]]);
+        d[3] = static_cast<Uint8>(a + keep[d[3]]);
+      }
+    }
+    return;
+  }
   for (int y = 0; y < to.h; ++y) {
     const auto* s = static_cast<const Uint8*>(src->pixels) +
                     static_cast<ptrdiff_t>(from.y + y) * src->pitch + from.x * 4;
@@ -284,8 +314,8 @@ void RenderBackend::DrawSoftwareBatch(const DrawList& list, const DrawList::Batc
     const SDL_Vertex* quad = verts + idx[i];
     RectQuad q;
     if (!AsRect(quad, b.texture->width(), b.texture->height(), q)) continue;
-    // Fills, and stretched copies that lie wholly inside the surface and the clip (SDL
-    // clips those by other arithmetic): everything else stays with SDL.
+    // Fills, tinted pictures at their size and stretched pictures are drawn here; everything
+    // else stays with SDL.
     const SDL_Rect surfaceRect{0, 0, surface_->w, surface_->h};
     const SDL_Rect clip =
         b.clip.active() ? SDL_Rect{b.clip.x, b.clip.y, b.clip.w, b.clip.h} : surfaceRect;
@@ -295,46 +325,52 @@ void RenderBackend::DrawSoftwareBatch(const DrawList& list, const DrawList::Batc
     // A tinted picture at its own size: SDL's general per-pixel blit, done here.
     const bool tintedCopy = !q.fill && tinted && q.src.w == q.dst.w && q.src.h == q.dst.h &&
                             q.src.w > 0 && q.src.h > 0 && Inside(q.src, texRect);
+    // Stretched: SDL stretches the picture untinted to the drawn size and blends that at its
+    // size. A rectangle inside the surface but cut by the clip it stretches by other arithmetic:
+    // that one stays with SDL.
     const bool stretched = !q.fill && q.src.w > 0 && q.src.h > 0 &&
                            (q.src.w != q.dst.w || q.src.h != q.dst.h) && Inside(q.src, texRect) &&
-                           Inside(q.dst, surfaceRect) && Inside(q.dst, clip);
+                           (!Inside(q.dst, surfaceRect) || Inside(q.dst, clip));
     if (!q.fill && !tintedCopy && !stretched) continue;
-    if (i > pending)
+    SDL_Rect r;
+    const bool seen =
+        SDL_IntersectRect(&q.dst, &clip, &r) && SDL_IntersectRect(&r, &surfaceRect, &r);
+    if (seen && i > pending)
       SDL_RenderGeometry(renderer_, tex, verts, b.vertexCount, idx + pending, i - pending);
-    pending = i + 6;
-    SDL_RenderFlush(renderer_);
-    SDL_SetClipRect(surface_, nullptr);
-    if (q.fill || tintedCopy) {
-      SDL_Rect r;
-      if (!SDL_IntersectRect(&q.dst, &clip, &r) || !SDL_IntersectRect(&r, &surfaceRect, &r))
-        continue;
-      if (tintedCopy) {
-        const SDL_Rect from{q.src.x + (r.x - q.dst.x), q.src.y + (r.y - q.dst.y), r.w, r.h};
-        ModulateBlend(b.texture->surface(), from, surface_, r, q.color);
-      } else if (q.color.a == 255) {
+    if (seen) {
+      SDL_RenderFlush(renderer_);
+      SDL_SetClipRect(surface_, nullptr);
+    }
+    if (seen || i == pending) pending = i + 6;
+    if (!seen) continue;
+    if (q.fill) {
+      if (q.color.a == 255)
         SDL_FillRect(surface_, &r,
                      SDL_MapRGBA(surface_->format, q.color.r, q.color.g, q.color.b, 255));
-      } else {
+      else
         BlendFill(surface_, r, q.color);
-      }
       continue;
     }
+    const SDL_Surface* from = b.texture->surface();
+    SDL_Rect part{q.src.x + (r.x - q.dst.x), q.src.y + (r.y - q.dst.y), r.w, r.h};
     bool opaque = false;
-    SDL_Surface* copy =
-        StretchedCopy(*b.texture, q.src.x, q.src.y, q.src.w, q.src.h, q.dst.w, q.dst.h, opaque);
-    if (!copy) {  // out of memory: SDL draws it after all
-      SDL_RenderGeometry(renderer_, tex, verts, b.vertexCount, idx + i, 6);
-      continue;
+    if (stretched) {
+      SDL_Surface* copy =
+          StretchedCopy(*b.texture, q.src.x, q.src.y, q.src.w, q.src.h, q.dst.w, q.dst.h, opaque);
+      if (!copy) {  // out of memory: SDL draws it after all
+        SDL_RenderGeometry(renderer_, tex, verts, b.vertexCount, idx + i, 6);
+        continue;
+      }
+      from = copy;
+      part = SDL_Rect{r.x - q.dst.x, r.y - q.dst.y, r.w, r.h};
+      if (!tinted) {
+        // An opaque picture drawn untinted covers what is below: a plain copy.
+        SDL_SetSurfaceBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_LowerBlit(copy, &part, surface_, &r);
+        continue;
+      }
     }
-    const SDL_Rect whole{0, 0, q.dst.w, q.dst.h};
-    if (tinted) {
-      ModulateBlend(copy, whole, surface_, q.dst, q.color);
-      continue;
-    }
-    // An opaque picture drawn untinted covers what is below: a plain copy.
-    SDL_SetSurfaceBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_Rect from = whole, to = q.dst;
-    SDL_LowerBlit(copy, &from, surface_, &to);
+    ModulateBlend(from, part, surface_, r, q.color, opaque);
   }
   if (pending < b.indexCount)
     SDL_RenderGeometry(renderer_, tex, verts, b.vertexCount, idx + pending, b.indexCount - pending);

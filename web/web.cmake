@@ -16,3 +16,7 @@ set(JEWELKIN_WEB_FLAGS
   "SHELL:--preload-file ${JEWELKIN_BUILD_ASSETS}@${JEWELKIN_BUILD_ASSETS}")
 target_link_options(jewelkin PRIVATE ${JEWELKIN_WEB_FLAGS})
 set_property(TARGET jewelkin APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+# The packed data holds the fonts: cut again (new characters in a text), they are packed again.
+set_property(TARGET jewelkin APPEND PROPERTY LINK_DEPENDS
+             "${JEWELKIN_BUILD_ASSETS}/Fonts/NotoSansCJK-Regular.ttc"
+             "${JEWELKIN_BUILD_ASSETS}/Fonts/NotoSansCJK-Bold.ttc")

@@ -44,9 +44,8 @@ float RelativeLuminance(float r, float g, float b);
 // square at that share of its strength, so a small, strong blink can still count.
 //
 // Each frame is built by the UI system as for a screenshot and drawn by the software renderer
-// into a surface of 1/`divisor` of the screen's size each way (the same draw list, scaled), which
-// keeps a capture to a fraction of a millisecond; the means over squares of 45 px and more hardly
-// change with the scale.
+// into a surface of 1/`divisor` of the screen's size each way (the same draw list, scaled): about
+// a millisecond a frame at a quarter against 13 ms at full size, with the same counts.
 class FlashMeter {
  public:
   explicit FlashMeter(int divisor = 4) : divisor_(divisor) {}

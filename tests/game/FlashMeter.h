@@ -44,8 +44,8 @@ float RelativeLuminance(float r, float g, float b);
 // square at that share of its strength, so a small, strong blink can still count.
 //
 // Each frame is built by the UI system as for a screenshot and drawn by the software renderer
-// into a surface of 1/`divisor` of the screen's size each way (the same draw list, scaled): about
-// a millisecond a frame at a quarter against 13 ms at full size, with the same counts.
+// into a surface of 1/`divisor` of the screen's size each way (the same draw list, scaled): a
+// fifth of the time of full size at a quarter, with the same counts.
 class FlashMeter {
  public:
   explicit FlashMeter(int divisor = 4) : divisor_(divisor) {}

@@ -2,6 +2,7 @@
 
 #include "game/audio/Sounds.h"
 #include "game/battle/BattleRules.h"
+#include "game/battle/BossFight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,7 @@ namespace {
 const auto kRegistration =
     engine::ScriptClass<Battle>("Battle")
         .Reference("Panel_BattleTips", &Battle::game_object_Panel_Tips)
+        .Reference("Panel_AbilityBand", &Battle::rect_transform_AbilityBand)
         .Reference("Canvas_BattleBackground", &Battle::image_Background)
         .Reference("Panel_BattleField", &Battle::rect_transform_BattleField)
         .Reference("Panel_BattleStatus", &Battle::rect_transform_BattleStatus)
@@ -80,15 +82,9 @@ void Battle::Start() {
   game_object_Panel_Tips->SetActive(false);
   SetActionBars();
 
-  const int32_t w = ResourceManager::battle_status.width;
-  const int32_t h = ResourceManager::battle_status.height;
   engine::Ref<Battle> self(this);
-  for (size_t i = 0; i < BattleStatus::allies.size(); ++i) {
-    const std::shared_ptr<Monster>& m = BattleStatus::allies[i];
-    engine::RectTransform* panel = m->rect_transform_BattleStatus();
-    panel->SetParent(rect_transform_BattleStatus.get(), false);
-    panel->set_localPosition({static_cast<float>(static_cast<int32_t>(i) * (w + PADDING) + w / 2),
-                              static_cast<float>(h / 2), 0});
+  for (const std::shared_ptr<Monster>& m : BattleStatus::allies) {
+    m->rect_transform_BattleStatus()->SetParent(rect_transform_BattleStatus.get(), false);
     engine::Button* button = m->button_BattleStatus();
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener([self, tapped = engine::Ref<Monster>(m.get())] {
@@ -96,14 +92,16 @@ void Battle::Start() {
         self->monster_NextAllyFighter = tapped->shared_from_this();
     });
   }
-  const engine::Vec2 field = rect_transform_BattleField->size();
-  for (size_t j = 0; j < BattleStatus::enemies.size(); ++j) {
-    engine::RectTransform* panel = BattleStatus::enemies[j]->rect_transform_BattleStatus();
-    panel->SetParent(rect_transform_BattleStatus.get(), false);
-    panel->set_localPosition({field.x - static_cast<float>(w / 2) -
-                                  static_cast<float>(static_cast<int32_t>(j) * (w + PADDING)),
-                              field.y - static_cast<float>(h / 2), 0});
-  }
+  for (const std::shared_ptr<Monster>& m : BattleStatus::enemies)
+    m->rect_transform_BattleStatus()->SetParent(rect_transform_BattleStatus.get(), false);
+  PlaceLineUps();
+  // Landscape: the action bars, the ability band and the tips in the middle, between the
+  // line-ups' blocks.
+  layout_.Add(&slider_ActionBar_Enemy->transform(), {{0, BossFight::kWideEnemyBarY}, {560, 30}});
+  layout_.Add(&slider_ActionBar_Ally->transform(), {{0, -490}, {560, 30}});
+  layout_.Add(rect_transform_AbilityBand.get(), {{0, -320}, {0, 0}, engine::Vec3{0.8f, 0.8f, 1}});
+  layout_.Add(&game_object_Panel_Tips->transform(), {{0, -440}, {860, 150}});
+  layout_.Follow();
   BattleStatus::ResetAllMonstersBattleData();
   for (const auto& m : BattleStatus::allies) StartRoutine(ShowAbility1(m));
   for (const auto& m : BattleStatus::enemies) StartRoutine(ShowAbility1(m));
@@ -116,12 +114,62 @@ void Battle::Start() {
       picture->sprite = ResourceManager::sprite_Friend.at(f);
       picture->color = QuestData::colors_friend.at(f);
     }
-    image->transform().set_localPosition({436, -200, 0});
+    friend_image_ = image;
+    PlaceLineUps();
     BattleStatus::animation_manager.Animation(&image->transform(), QuestData::frames_Jumping, 0.5f,
                                               -1);
-    friend_image_ = image;
   }
   StartRoutine(ProgressBattle());
+}
+
+void Battle::Update() {
+  layout_.Follow();
+  const engine::Vec2 area = rect_transform_BattleStatus->size();
+  if (area.x != placed_for_.x || area.y != placed_for_.y) {
+    PlaceLineUps();
+    replace_in_ = REPLACE_FRAMES;
+  } else if (replace_in_ > 0 && --replace_in_ == 0) {
+    PlaceLineUps();
+  }
+}
+
+void Battle::PlaceLineUps() {
+  const engine::Vec2 area = rect_transform_BattleStatus->size();
+  placed_for_ = area;
+  const float s = BattleRules::LineUpScale(area);
+  rect_transform_BattleStatus->set_localScale({s, s, 1});
+  const int32_t w = ResourceManager::battle_status.width;
+  const int32_t h = ResourceManager::battle_status.height;
+  const auto step = static_cast<float>(Monster::forward_pixels);
+  const auto place = [&](const BattleStatus::MonsterList& line_up, bool opponent,
+                         const Monster* fighter) {
+    for (size_t i = 0; i < line_up.size(); ++i) {
+      Monster& m = *line_up[i];
+      engine::Vec3 p =
+          BattleRules::LineUpPlace(opponent, static_cast<int32_t>(i), area, w, h, PADDING);
+      // Steps forward taken: as the fighter, and while showing its ability.
+      const int forward = (&m == fighter ? 1 : 0) + (&m == ability_user_ ? 1 : 0);
+      p.y += static_cast<float>(forward) * (opponent ? -step : step);
+      m.rect_transform_BattleStatus()->set_localPosition(p);
+    }
+  };
+  place(BattleStatus::allies, false, monster_AllyFighter.get());
+  place(BattleStatus::enemies, true, monster_EnemyFighter.get());
+  // The friend cheers beside the field, clear of the opponents' panels (its hops are a few
+  // units and may go on from here).
+  if (friend_image_)
+    friend_image_->transform().set_localPosition(area.x > area.y ? engine::Vec3{150, -140, 0}
+                                                                 : engine::Vec3{436, -200, 0});
+}
+
+engine::Vec3 Battle::MemberHome() const {
+  const engine::Vec2 f = rect_transform_BattleField->size();
+  return f.x > f.y ? kMemberHomeWide : kMemberHome;
+}
+
+engine::Vec3 Battle::EnemyHome() const {
+  const engine::Vec2 f = rect_transform_BattleField->size();
+  return f.x > f.y ? kEnemyHomeWide : kEnemyHome;
 }
 
 void Battle::SetActionBars() {
@@ -139,6 +187,7 @@ engine::Routine Battle::ShowAbility1(std::shared_ptr<Monster> m) {
   while (waiting) co_await WaitFor::split_second;
   waiting = true;
   m->Forward();
+  ability_user_ = m.get();
   text_AbilityEffect->set_text(m->e_ability_name() + "\n" + m->j_ability_name());
   image_AbilityEffect->color = m->color_camp();
   image_AbilityUser->sprite = m->sprite();
@@ -159,6 +208,7 @@ engine::Routine Battle::WaitAbility1(std::shared_ptr<Monster> m) {
   BattleStatus::UpdateAllMonstersBattleStatus();
   co_await WaitFor::half_a_second;
   m->Backward();
+  if (ability_user_ == m.get()) ability_user_ = nullptr;
   HideAbility1();
 }
 
@@ -192,10 +242,10 @@ void Battle::EnemyChange() {
   next->Forward();
   const int32_t x = engine::Random::Range(-100, 100);
   const int32_t y = engine::Random::Range(-100, 100);
-  next->home_offset = kEnemyHome;
-  next->PutToBattleField(
-      rect_transform_BattleField.get(),
-      {static_cast<float>(x) + kEnemyHome.x, static_cast<float>(y) + kEnemyHome.y, 0});
+  const engine::Vec3 home = EnemyHome();
+  next->home_offset = home;
+  next->PutToBattleField(rect_transform_BattleField.get(),
+                         {static_cast<float>(x) + home.x, static_cast<float>(y) + home.y, 0});
   image_ActionBar_Enemy->sprite = next->sprite();
   image_ActionBar_Enemy->color = next->color_element();
 }
@@ -245,10 +295,11 @@ void Battle::FrameStep() {
     monster_AllyFighter->Forward();
     const int32_t x = engine::Random::Range(-100, 100);
     const int32_t y = engine::Random::Range(-100, 100);
-    monster_AllyFighter->home_offset = kMemberHome;
+    const engine::Vec3 home = MemberHome();
+    monster_AllyFighter->home_offset = home;
     monster_AllyFighter->PutToBattleField(
         rect_transform_BattleField.get(),
-        {static_cast<float>(x) + kMemberHome.x, static_cast<float>(y) + kMemberHome.y, 0});
+        {static_cast<float>(x) + home.x, static_cast<float>(y) + home.y, 0});
     image_ActionBar_Ally->sprite = monster_AllyFighter->sprite();
     image_ActionBar_Ally->color = monster_AllyFighter->color_element();
   }

@@ -11,6 +11,7 @@
 #include "engine/routine/Routine.h"
 #include "game/battle/BattleStatus.h"
 #include "game/presentation/Frame.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
 class GameObject;
@@ -33,12 +34,19 @@ class Battle : public engine::Component {
  public:
   static constexpr int32_t PADDING = 20;
   static constexpr int32_t FULL_ACTION = 10000;
+  // A panel's step lasts 0.2 s: after a turn its place is set once more when this many frames
+  // have passed.
+  static constexpr int32_t REPLACE_FRAMES = 20;
   // Where the fighters stand, apart: the member lower left of the middle, the opponent upper
   // right; their random spots are drawn around these.
   static constexpr engine::Vec3 kMemberHome{-160, -150, 0};
   static constexpr engine::Vec3 kEnemyHome{160, 150, 0};
+  // On a wide screen the line-ups stand at the sides: the fighters keep to the middle.
+  static constexpr engine::Vec3 kMemberHomeWide{-80, -150, 0};
+  static constexpr engine::Vec3 kEnemyHomeWide{80, 150, 0};
 
   engine::Ref<engine::GameObject> game_object_Panel_Tips;
+  engine::Ref<engine::RectTransform> rect_transform_AbilityBand;
   engine::Ref<engine::Image> image_Background;
   engine::Ref<engine::RectTransform> rect_transform_BattleField;
   engine::Ref<engine::RectTransform> rect_transform_BattleStatus;
@@ -61,6 +69,7 @@ class Battle : public engine::Component {
   static const FrameTable frames_AbilityPanelOut;
 
   void Start() override;
+  void Update() override;
 
   void ShowAbility(const std::shared_ptr<Monster>& monster);
   engine::Routine ProgressBattle();
@@ -78,7 +87,17 @@ class Battle : public engine::Component {
   // One frame of the fight; false when the frame ends early (a busy fighter, none on the field).
   void FrameStep();
   void SetActionBars();
-  engine::GameObject* friend_image_ = nullptr;
+  // The line-ups' panels at their places for the status area's size (the screen may have
+  // turned), each fighter's a step forward.
+  void PlaceLineUps();
+  engine::Vec3 MemberHome() const;
+  engine::Vec3 EnemyHome() const;
+  engine::Ref<engine::GameObject> friend_image_;
+  OrientationLayout layout_;
+  engine::Vec2 placed_for_{0, 0};
+  // Frames until the panels are placed once more after a turn, when steps under way have ended.
+  int32_t replace_in_ = 0;
+  const Monster* ability_user_ = nullptr;  // the monster showing its ability, a step forward
 };
 
 }  // namespace jewelkin

@@ -64,4 +64,25 @@ int32_t BattleRules::RaisedFriendLevel(int32_t chapter_number, int32_t old_level
   return level;
 }
 
+float BattleRules::LineUpScale(engine::Vec2 area) {
+  return area.x > area.y ? kWideScale : 1.f;
+}
+
+engine::Vec3 BattleRules::LineUpPlace(bool opponent, int32_t index, engine::Vec2 area, int32_t w,
+                                      int32_t h, int32_t padding) {
+  const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const auto gap = static_cast<float>(padding), i = static_cast<float>(index);
+  if (area.x <= area.y) {
+    if (!opponent) return {i * (fw + gap) + fw / 2, fh / 2, 0};
+    return {area.x - fw / 2 - i * (fw + gap), area.y - fh / 2 - kHeaderClearance, 0};
+  }
+  const float s = kWideScale;
+  const float edge = kWideMargin / s;
+  // The first two side by side from the edge, the third centred below them.
+  const float x = index < 2 ? edge + i * (fw + gap) + fw / 2 : edge + fw + gap / 2;
+  const float top = (area.y - kWideHeaderClearance) / s - fh / 2;
+  const float y = index < 2 ? top : top - fh - gap;
+  return {opponent ? area.x / s - x : x, y, 0};
+}
+
 }  // namespace jewelkin

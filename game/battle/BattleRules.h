@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Math.h"
 #include "game/battle/BattleStatus.h"
 
 namespace jewelkin {
@@ -35,6 +36,24 @@ struct BattleRules {
   // A friend's level after a cleared quest: halfway to the chapter, at least one more, at most
   // 9999.
   static int32_t RaisedFriendLevel(int32_t chapter_number, int32_t old_level);
+
+  // The line-ups' places on the status area, which lies under the status header's band.
+  // Portrait (taller than wide): the members in a row from the lower left, the opponents in a
+  // row from the upper right, clear of the header. A wide area is drawn at kWideScale and holds
+  // each line-up in a block at its side, the members at the left and the opponents at the right:
+  // two panels side by side under the top (their outer one at the screen's edge), the third
+  // centred below them, the middle left to the fighters.
+  static constexpr float kWideScale = 0.9f;
+  // Units between the area's top and the top row of panels; above the area lies the band.
+  static constexpr float kHeaderClearance = 20;
+  static constexpr float kWideHeaderClearance = 50;
+  static constexpr float kWideMargin = 40;  // the screen's edge to a block
+  // The drawing scale of an area of this size (its own units).
+  static float LineUpScale(engine::Vec2 area);
+  // The centre of the `index`-th panel (w x h, `padding` apart) of the members or the
+  // opponents, in the area's units before the scale (its lower left the origin, y up).
+  static engine::Vec3 LineUpPlace(bool opponent, int32_t index, engine::Vec2 area, int32_t w,
+                                  int32_t h, int32_t padding);
 };
 
 }  // namespace jewelkin

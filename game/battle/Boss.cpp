@@ -64,6 +64,7 @@ void Boss::Start() {
     return;
   }
   BattleStatus::SeedRolls();
+  layout_.Add(&slider_ActionBar_Enemy->transform(), {{0, BossFight::kWideEnemyBarY}, {1000, 30}});
   Sound::Play(Sound::BossArrival);
   image_Background->sprite = GameStatus::BossBackground(-1);
   SetActionBars();
@@ -96,6 +97,7 @@ void Boss::Start() {
 }
 
 void Boss::Update() {
+  layout_.Follow();
   if (boss_monster && rect_transform_BattleField)
     BossFight::KeepPanels(*boss_monster, monster_AllyFighter.get(),
                           rect_transform_BattleField.get(), boss_panel_field_);

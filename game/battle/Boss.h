@@ -10,6 +10,7 @@
 #include "engine/routine/Routine.h"
 #include "game/battle/BossFight.h"
 #include "game/presentation/Frame.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
 class GameObject;
@@ -65,6 +66,7 @@ class Boss : public engine::Component {
 
  private:
   engine::Vec2 boss_panel_field_{0, 0};
+  OrientationLayout layout_;  // the opponent's action bar below the header in landscape
   void FrameStep();
   void SetActionBars();
   void Shake(float seconds, int32_t passes);

@@ -54,7 +54,7 @@ engine::Vec3 BossFight::BossPanelPosition(engine::Vec2 field) {
   const auto w = static_cast<float>(ResourceManager::battle_status.width);
   const int32_t h = ResourceManager::battle_status.height;
   if (field.x > field.y) return {kPanelMargin + w / 2, field.y * 0.5f, 0};
-  return {field.x * 0.5f, field.y - static_cast<float>(h / 2), 0};
+  return {field.x * 0.5f, field.y - static_cast<float>(h / 2) - BattleRules::kHeaderClearance, 0};
 }
 
 engine::Vec3 BossFight::FighterPanelPosition(engine::Vec2 field) {

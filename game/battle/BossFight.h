@@ -24,6 +24,8 @@ struct BossFight {
   static constexpr engine::Vec3 kFighterHome{0, -240, 0};
   // From the screen's edge to a panel on a wide screen.
   static constexpr float kPanelMargin = 40;
+  // The opponent's action bar on a wide screen, right below the header's band.
+  static constexpr float kWideEnemyBarY = 236;
 
   // The roster's collected monsters, lowest level first (ties in roster order), their battle
   // values reset.

@@ -44,12 +44,14 @@ void BossRush::Start() {
     return;
   }
   BattleStatus::SeedRolls();
+  layout_.Add(&slider_ActionBar_Enemy->transform(), {{0, BossFight::kWideEnemyBarY}, {1000, 30}});
   Sound::Play(Sound::BossArrival);
   monsters_Ally = BossFight::OwnFighters();
   StartRoutine(ProgressBattle());
 }
 
 void BossRush::Update() {
+  layout_.Follow();
   if (boss_monster && rect_transform_BattleField)
     BossFight::KeepPanels(*boss_monster, monster_AllyFighter.get(),
                           rect_transform_BattleField.get(), boss_panel_field_);

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "game/battle/BossFight.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
 class Image;
@@ -57,6 +58,7 @@ class BossRush : public engine::Component {
 
  private:
   engine::Vec2 boss_panel_field_{0, 0};
+  OrientationLayout layout_;  // the opponent's action bar below the header in landscape
   void FrameStep();
   void SetActionBars();
   void Shake(float seconds, int32_t passes);

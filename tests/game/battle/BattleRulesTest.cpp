@@ -130,6 +130,44 @@ TEST_F(BattleOutcomeRules, DamageAddsItsRandomPartEvenBelowDefense) {
   EXPECT_EQ(Monster::RollDamage(20, 15, 9), expected);
 }
 
+// The status area lies 240 units under the screen's top; the header's band reaches 248.
+TEST(BattleRules, LineUpsLieWholeOnTheAreaApartAndClearOfTheHeaderEvenAStepForward) {
+  constexpr int32_t w = 320, h = 400, gap = 20;
+  constexpr float band = 8, step = 30;
+  struct Box {
+    float left, bottom, right, top;
+  };
+  for (const engine::Vec2 area : {engine::Vec2{1080, 1680}, engine::Vec2{1920, 840},
+                                  engine::Vec2{2400, 840}, engine::Vec2{1080, 2000}}) {
+    const float s = BattleRules::LineUpScale(area);
+    EXPECT_EQ(s, area.x > area.y ? BattleRules::kWideScale : 1.f);
+    std::vector<Box> boxes;
+    for (const bool opponent : {false, true})
+      for (int32_t i = 0; i < 3; ++i) {
+        const engine::Vec3 p = BattleRules::LineUpPlace(opponent, i, area, w, h, gap);
+        const Box b{(p.x - w / 2.f) * s, (p.y - h / 2.f) * s, (p.x + w / 2.f) * s,
+                    (p.y + h / 2.f) * s};
+        const std::string what = std::to_string(area.x) + " x " + std::to_string(area.y) +
+                                 (opponent ? " opponent " : " member ") + std::to_string(i);
+        // A member steps up, an opponent down.
+        const float up = opponent ? 0 : step * s, down = opponent ? step * s : 0;
+        EXPECT_GE(b.left, 0) << what;
+        EXPECT_LE(b.right, area.x) << what;
+        EXPECT_GE(b.bottom - down, 0) << what;
+        EXPECT_LE(b.top + up, area.y - band) << what;
+        for (const Box& o : boxes)
+          EXPECT_FALSE(b.left < o.right && o.left < b.right && b.bottom < o.top && o.bottom < b.top)
+              << what << " overlaps another panel";
+        boxes.push_back(b);
+      }
+  }
+  // Portrait keeps its rows: the members from the lower left, the opponents from the upper right.
+  EXPECT_EQ(BattleRules::LineUpPlace(false, 0, {1080, 1680}, w, h, gap),
+            (engine::Vec3{160, 200, 0}));
+  EXPECT_EQ(BattleRules::LineUpPlace(true, 0, {1080, 1680}, w, h, gap),
+            (engine::Vec3{920, 1460, 0}));
+}
+
 TEST(BattleRules, KnockBackStaysInsideTheField) {
   struct Case {
     engine::Vec3 p, v, clamped;

@@ -138,6 +138,61 @@ bool TextLayout::NotAtLineEnd(char32_t c) {
   }
 }
 
+bool TextLayout::BreakBetween(char32_t before, char32_t after) {
+  return !IsBlank(after) && !NotAtLineStart(after) && !NotAtLineEnd(before) &&
+         (IsBlank(before) || BreaksLikeIdeograph(after) || BreaksLikeIdeograph(before));
+}
+
+void TextLayout::BreakParagraph(int begin, int end, float width, std::vector<int>& breaks) const {
+  breaks.clear();
+  if (width < 0) return;
+  int lineStart = begin, lastBreak = -1, prevVis = -1;
+  float x = 0, xAtBreak = 0;
+  for (int i = begin; i < end; ++i) {
+    const RichChar& rc = chars_[i];
+    if (rc.kind != RichChar::kChar) continue;
+    const char32_t c = rc.cp;
+    const float a = advance_[i];
+    const int afterPrev = prevVis >= 0 ? prevVis + (chars_[prevVis].cp >= 0x10000 ? 2 : 1) : -1;
+    if (prevVis >= 0 && BreakBetween(chars_[prevVis].cp, c)) {
+      lastBreak = afterPrev;
+      xAtBreak = x;
+    }
+    if (!IsBlank(c) && prevVis >= 0 && x + a > width + 0.01f) {
+      int brk;
+      float carry;
+      if (lastBreak > lineStart) {
+        brk = lastBreak;
+        carry = x - xAtBreak;
+      } else {
+        brk = afterPrev;
+        carry = 0;
+      }
+      breaks.push_back(brk);
+      lineStart = brk;
+      x = carry;
+      lastBreak = -1;
+    }
+    x += a;
+    prevVis = i;
+  }
+}
+
+bool TextLayout::LastLineIsOrphan(int begin, int end) const {
+  // Counts the runs the line could be broken into: one word, or one kana with its marks, is an
+  // orphan; two kana (the tail of a word broken across the lines) are one as well.
+  char32_t prev = 0;
+  int runs = 0;
+  for (int i = begin; i < end; ++i) {
+    const RichChar& rc = chars_[i];
+    if (rc.kind != RichChar::kChar) continue;
+    if (runs == 0 || BreakBetween(prev, rc.cp)) ++runs;
+    prev = rc.cp;
+  }
+  if (runs == 0) return false;
+  return runs == 1 || (runs == 2 && BreaksLikeIdeograph(prev));
+}
+
 void TextLayout::Layout(std::string_view text, const TextSettings& s) {
   parser_.Parse(text, s.richText, chars_);
   const int n = static_cast<int>(chars_.size());
@@ -148,55 +203,41 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
   AtlasCache metrics;
   const float width = s.rect.width;
 
-  // Pass 1: advances and line breaks.
-  int lineStart = 0, lastBreak = -1, prevVis = -1;
-  float x = 0, xAtBreak = 0;
-  auto endLine = [&](int end) { lines_.push_back(Line{lineStart, end, 0, 0, 0, 0}); };
+  // Pass 1: advances, then line breaks one paragraph (the run up to a line feed) at a time.
   for (int i = 0; i < n; ++i) {
     const RichChar& rc = chars_[i];
-    if (rc.kind != RichChar::kChar) continue;
-    const char32_t c = rc.cp;
-    if (c == '\n') {
-      endLine(i + 1);
-      lineStart = i + 1;
-      x = 0;
-      lastBreak = -1;
-      prevVis = -1;
-      continue;
-    }
+    if (rc.kind != RichChar::kChar || rc.cp == '\n') continue;
     GlyphAtlas& atlas = metrics.Get(s.bold || rc.bold, CharSize(rc, s));
-    const float a = c == '\t' ? static_cast<float>(atlas.Get(' ').advance * 4)
-                              : static_cast<float>(atlas.Get(c).advance);
-    advance_[i] = a;
-    const int afterPrev = prevVis >= 0 ? prevVis + (chars_[prevVis].cp >= 0x10000 ? 2 : 1) : -1;
-    if (prevVis >= 0) {
-      const char32_t p = chars_[prevVis].cp;
-      const bool opportunity = !IsBlank(c) && !NotAtLineStart(c) && !NotAtLineEnd(p) &&
-                               (IsBlank(p) || BreaksLikeIdeograph(c) || BreaksLikeIdeograph(p));
-      if (opportunity) {
-        lastBreak = afterPrev;
-        xAtBreak = x;
-      }
-    }
-    if (s.wrap && !IsBlank(c) && prevVis >= 0 && x + a > width + 0.01f) {
-      int brk;
-      float carry;
-      if (lastBreak > lineStart) {
-        brk = lastBreak;
-        carry = x - xAtBreak;
-      } else {
-        brk = afterPrev;
-        carry = 0;
-      }
-      endLine(brk);
-      lineStart = brk;
-      x = carry;
-      lastBreak = -1;
-    }
-    x += a;
-    prevVis = i;
+    advance_[i] = rc.cp == '\t' ? static_cast<float>(atlas.Get(' ').advance * 4)
+                                : static_cast<float>(atlas.Get(rc.cp).advance);
   }
-  endLine(n);
+  int paragraph = 0;
+  for (int i = 0; i <= n; ++i) {
+    const bool feed = i < n && chars_[i].kind == RichChar::kChar && chars_[i].cp == '\n';
+    if (i < n && !feed) continue;
+    BreakParagraph(paragraph, i, s.wrap ? width : -1, breaks_);
+    // A wrapped paragraph whose last line would hold a single word (or a single kana with its
+    // punctuation) is set narrower instead: at the narrowest width that keeps its line count,
+    // its lines come out about even.
+    if (!breaks_.empty() && LastLineIsOrphan(breaks_.back(), i)) {
+      const size_t count = breaks_.size();
+      float narrow = 0, wide = width;
+      for (int step = 0; step < 14 && wide - narrow > 0.5f; ++step) {
+        const float mid = (narrow + wide) / 2;
+        BreakParagraph(paragraph, i, mid, trial_);
+        (trial_.size() == count ? wide : narrow) = mid;
+      }
+      BreakParagraph(paragraph, i, wide, trial_);
+      if (trial_.size() == count && !LastLineIsOrphan(trial_.back(), i)) breaks_.swap(trial_);
+    }
+    int begin = paragraph;
+    for (int brk : breaks_) {
+      lines_.push_back(Line{begin, brk, 0, 0, 0, 0});
+      begin = brk;
+    }
+    lines_.push_back(Line{begin, feed ? i + 1 : n, 0, 0, 0, 0});
+    paragraph = i + 1;
+  }
 
   // Line metrics: width without trailing blanks, the tallest style on the line.
   GlyphAtlas& base = metrics.Get(s.bold, std::max(1, s.fontSize));

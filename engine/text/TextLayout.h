@@ -65,6 +65,9 @@ class TextLayout {
   static bool BreaksLikeIdeograph(char32_t c);
   static bool NotAtLineStart(char32_t c);
   static bool NotAtLineEnd(char32_t c);
+  // A line may break between these two characters (at a blank, around an ideograph, never
+  // before closing punctuation or small kana, never after an opening bracket).
+  static bool BreakBetween(char32_t before, char32_t after);
 
  private:
   struct Line {
@@ -72,10 +75,18 @@ class TextLayout {
     float width;
     float ascent, descent, height;
   };
+  // Greedy breaks of chars_[begin, end) at `width` (none for a negative width): the index where
+  // each line after the first starts.
+  void BreakParagraph(int begin, int end, float width, std::vector<int>& breaks) const;
+  // The line chars_[begin, end) is too short to close a paragraph: a single word, or at most
+  // two kana or ideographs with their marks.
+  bool LastLineIsOrphan(int begin, int end) const;
+
   RichTextParser parser_;
   std::vector<RichChar> chars_;
   std::vector<float> advance_;
   std::vector<Line> lines_;
+  std::vector<int> breaks_, trial_;
   std::vector<TextQuad> quads_;
   float preferredWidth_ = 0, preferredHeight_ = 0;
   int visibleLines_ = 0;

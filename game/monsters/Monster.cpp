@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battle/BattleStatus.h"
+#include "game/presentation/EmojiText.h"
 #include "game/state/GameStatus.h"
 
 namespace jewelkin {
@@ -145,9 +146,9 @@ void Monster::BuildFullStatus() {
   text_EAbilityName_Full = Part<engine::Text>(*card, "Panel_Ability/Text_EAbilityName", missing);
   text_JAbilityName_Full = Part<engine::Text>(*card, "Panel_Ability/Text_JAbilityName", missing);
   emojiText_EAbilityDetail_Full =
-      Part<engine::Text>(*card, "Panel_Ability/EmojiText_EAbilityDetail", missing);
+      Part<EmojiText>(*card, "Panel_Ability/EmojiText_EAbilityDetail", missing);
   emojiText_JAbilityDetail_Full =
-      Part<engine::Text>(*card, "Panel_Ability/EmojiText_JAbilityDetail", missing);
+      Part<EmojiText>(*card, "Panel_Ability/EmojiText_JAbilityDetail", missing);
   image_Icon_Full = Part<engine::Image>(*card, "Image_Icon", missing);
   rect_transform_Icon_Full = Part<engine::RectTransform>(*card, "Image_Icon", missing);
   image_Element_Full = Part<engine::Image>(*card, "Image_Element", missing);

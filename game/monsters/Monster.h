@@ -26,6 +26,8 @@ class Text;
 
 namespace jewelkin {
 
+class EmojiText;
+
 // What the status card of an own monster shows: a silhouette until the monster is collected.
 struct FullStatusContent {
   std::string e_name, j_name;
@@ -226,7 +228,7 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   engine::Ref<engine::Text> text_EName_Full, text_JName_Full, text_Rarity_Full, text_EElement_Full,
       text_Attribute_Full, text_Level_Full, text_LevelMax_Full, text_EAbilityName_Full,
       text_JAbilityName_Full;
-  engine::Ref<engine::Text> emojiText_EAbilityDetail_Full, emojiText_JAbilityDetail_Full;
+  engine::Ref<EmojiText> emojiText_EAbilityDetail_Full, emojiText_JAbilityDetail_Full;
   engine::Ref<engine::Image> image_Icon_Full;
   engine::Ref<engine::RectTransform> rect_transform_Icon_Full;
   engine::Ref<engine::Image> image_Element_Full;

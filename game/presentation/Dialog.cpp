@@ -19,6 +19,8 @@ const auto kRegistration = engine::ScriptClass<Dialog>("Dialog")
                                .Reference("Text_DialogTitle", &Dialog::text_DialogTitle)
                                .Reference("EmojiText_DialogMessage", &Dialog::text_DialogMessage)
                                .Reference("Button_Close", &Dialog::game_object_CloseDialog)
+                               .Reference("Button_OK", &Dialog::rect_transform_OK)
+                               .Reference("Button_Cancel", &Dialog::rect_transform_Cancel)
                                .Handler("OK_OnClick", &Dialog::OK_OnClick)
                                .Handler("Cancel_OnClick", &Dialog::Cancel_OnClick);
 
@@ -28,7 +30,11 @@ void Dialog::Start() {
   image_DialogBackground->enabled = false;
   DialogManager::SetDialog(image_DialogBackground, rect_transform_Dialog, rect_transform_MessageBox,
                            image_DialogTitle, text_DialogTitle, text_DialogMessage,
-                           game_object_CloseDialog);
+                           game_object_CloseDialog, rect_transform_OK, rect_transform_Cancel);
+}
+
+void Dialog::Update() {
+  DialogManager::FollowOrientation();
 }
 
 void Dialog::OK_OnClick() {

@@ -18,6 +18,8 @@ class EmojiText;
 class Dialog : public engine::Component {
  public:
   void Start() override;
+  // Follows a turn of the screen while a dialog is open.
+  void Update() override;
   void OK_OnClick();
   void Cancel_OnClick();
 
@@ -28,6 +30,8 @@ class Dialog : public engine::Component {
   engine::Text* text_DialogTitle = nullptr;
   EmojiText* text_DialogMessage = nullptr;
   engine::GameObject* game_object_CloseDialog = nullptr;
+  engine::RectTransform* rect_transform_OK = nullptr;  // the question's buttons, under the close
+  engine::RectTransform* rect_transform_Cancel = nullptr;
 };
 
 }  // namespace jewelkin

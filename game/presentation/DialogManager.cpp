@@ -56,7 +56,9 @@ void DialogManager::SetDialog(engine::Image* image_DialogBackground_,
                               engine::RectTransform* rect_transform_MessageBox_,
                               engine::Image* image_DialogTitle_, engine::Text* text_DialogTitle_,
                               EmojiText* text_DialogMessage_,
-                              engine::GameObject* game_object_CloseDialog_) {
+                              engine::GameObject* game_object_CloseDialog_,
+                              engine::RectTransform* rect_transform_OK,
+                              engine::RectTransform* rect_transform_Cancel) {
   animation_manager = std::make_unique<AnimationManager>();
   if (rect_transform_Dialog_) rect_transform_Dialog_->set_localScale({0, 0, 0});
   image_DialogBackground = image_DialogBackground_;
@@ -66,6 +68,15 @@ void DialogManager::SetDialog(engine::Image* image_DialogBackground_,
   text_DialogTitle = text_DialogTitle_;
   text_DialogMessage = text_DialogMessage_;
   game_object_CloseDialog = game_object_CloseDialog_;
+  scene_places_.clear();
+  arranged_portrait_.reset();
+  for (engine::RectTransform* t :
+       {rect_transform_Dialog_, image_DialogTitle_ ? &image_DialogTitle_->transform() : nullptr,
+        text_DialogTitle_ ? &text_DialogTitle_->transform() : nullptr, rect_transform_MessageBox_,
+        game_object_CloseDialog_ ? &game_object_CloseDialog_->transform() : nullptr,
+        rect_transform_OK, rect_transform_Cancel})
+    scene_places_.push_back(
+        Place{t, t ? t->anchoredPosition() : engine::Vec2{}, t ? t->sizeDelta() : engine::Vec2{}});
   engine::GameObject* host = engine::GameObject::Create("");
   queue_host_ = host->AddComponent<Actor>();
   queue_host_->StartRoutine(CheckDialogQueue());
@@ -89,13 +100,71 @@ engine::Routine DialogManager::CheckDialogQueue() {
   }
 }
 
-void DialogManager::PlaceItem(engine::RectTransform& item, engine::Vec2 box) {
+void DialogManager::PlaceItem(engine::RectTransform& item, const engine::Rect& box) {
   const engine::Vec2 size = item.sizeDelta();
-  const float avail_w = box.x - 296;
-  const float avail_h = box.y - 40;
-  const float s = std::min(avail_w / size.x, avail_h / size.y);
+  if (size.x <= 0 || size.y <= 0) return;
+  const float s = std::min(
+      {(box.width - 2 * PADDING) / size.x, (box.height - 2 * PADDING) / size.y, ITEM_SCALE});
   item.set_localScale({s, s, 1});
-  item.set_localPosition({128 - avail_w * 0.5f, avail_h * 0.5f, 0});
+  const engine::Vec2 pivot = item.pivot();
+  item.set_localPosition({box.x + box.width / 2 + (pivot.x - 0.5f) * size.x * s,
+                          box.y + box.height / 2 + (pivot.y - 0.5f) * size.y * s, 0});
+}
+
+void DialogManager::ArrangeDialog() {
+  for (const Place& p : scene_places_)
+    if (p.transform) {
+      p.transform->set_anchoredPosition(p.pos);
+      p.transform->set_sizeDelta(p.size);
+    }
+  arranged_portrait_ = SceneController::is_portrait;
+  engine::RectTransform* item = rect_transform_MessageItem.get();
+  if (!item || !rect_transform_MessageBox || !rect_transform_Dialog || scene_places_.size() < 7)
+    return;
+  const engine::Vec2 need = item->sizeDelta() * ITEM_SCALE + engine::Vec2{2, 2} * PADDING;
+  const Place &panel = scene_places_[0], &picture = scene_places_[1], &title = scene_places_[2],
+              &box = scene_places_[3], &button = scene_places_[4], &ok = scene_places_[5],
+              &cancel = scene_places_[6];
+  auto put = [](const Place& p, engine::Vec2 pos, engine::Vec2 size) {
+    if (!p.transform) return;
+    p.transform->set_anchoredPosition(pos);
+    p.transform->set_sizeDelta(size);
+  };
+  if (SceneController::is_portrait) {
+    // The scene's rows above and below the box keep their distances from the dialog's edges.
+    const float rows = panel.size.y - box.size.y;
+    const float h = std::clamp(need.y + rows, panel.size.y, ITEM_PORTRAIT_HEIGHT_MAX);
+    const float grow = (h - panel.size.y) / 2;
+    put(panel, {panel.pos.x, grow > 0 ? ITEM_PORTRAIT_Y : panel.pos.y}, {panel.size.x, h});
+    put(picture, picture.pos + engine::Vec2{0, grow}, picture.size);
+    put(title, title.pos + engine::Vec2{0, grow}, title.size);
+    put(box, box.pos, {box.size.x, box.size.y + 2 * grow});
+    put(button, button.pos - engine::Vec2{0, grow}, button.size);
+    put(ok, ok.pos - engine::Vec2{0, grow}, ok.size);
+    put(cancel, cancel.pos - engine::Vec2{0, grow}, cancel.size);
+  } else {
+    // The scene's height; the box fills it beside a column with the title over the button.
+    const float h = panel.size.y, box_h = h - 2 * ITEM_MARGIN;
+    const float s = std::min(ITEM_SCALE, (box_h - 2 * PADDING) / item->sizeDelta().y);
+    const float box_w = item->sizeDelta().x * s + 2 * PADDING;
+    const float w = 3 * ITEM_MARGIN + ITEM_LANDSCAPE_COLUMN + box_w;
+    const float column = -w / 2 + ITEM_MARGIN + ITEM_LANDSCAPE_COLUMN / 2;
+    const float top = h / 2 - (panel.size.y / 2 - picture.pos.y);
+    put(panel, panel.pos, {w, h});
+    put(picture, {column - ITEM_LANDSCAPE_COLUMN / 2 + picture.size.x / 2, top}, picture.size);
+    put(title, {column + picture.size.x / 2 + 8, top},
+        {ITEM_LANDSCAPE_COLUMN - picture.size.x - 16, title.size.y});
+    put(box, {w / 2 - ITEM_MARGIN - box_w / 2, 0}, {box_w, box_h});
+    put(button, {column, -top}, {ITEM_LANDSCAPE_COLUMN, button.size.y});
+    const engine::Vec2 half{ITEM_LANDSCAPE_COLUMN / 2, button.size.y};
+    put(ok, {column - half.x / 2, -top}, half);
+    put(cancel, {column + half.x / 2, -top}, half);
+  }
+  PlaceItem(*item, rect_transform_MessageBox->rect());
+}
+
+void DialogManager::FollowOrientation() {
+  if (dialog_waiting && arranged_portrait_ != SceneController::is_portrait) ArrangeDialog();
 }
 
 void DialogManager::OpenDialog1(DialogObject dialog_object) {
@@ -123,9 +192,9 @@ void DialogManager::OpenDialog1(DialogObject dialog_object) {
     rect_transform_MessageItem = item;
     item->gameObject()->SetActive(true);
     item->SetParent(rect_transform_MessageBox.get(), false);
-    PlaceItem(*item, rect_transform_MessageBox->sizeDelta());
     GameStatus::ShowMessage(dialog_object.message);
   }
+  ArrangeDialog();
 
   if (!dialog_object.ok_cancel_mode) {
     SceneController::ShowAdBanner();
@@ -197,6 +266,8 @@ void DialogManager::ResetForTests() {
   rect_transform_Dialog = nullptr;
   rect_transform_MessageBox = nullptr;
   rect_transform_MessageItem = nullptr;
+  scene_places_.clear();
+  arranged_portrait_.reset();
   image_DialogBackground = nullptr;
   image_DialogTitle = nullptr;
   text_DialogTitle = nullptr;

@@ -2,7 +2,9 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -62,12 +64,30 @@ class DialogManager {
                         engine::RectTransform* rect_transform_Dialog,
                         engine::RectTransform* rect_transform_MessageBox,
                         engine::Image* image_DialogTitle, engine::Text* text_DialogTitle,
-                        EmojiText* text_DialogMessage, engine::GameObject* game_object_CloseDialog);
+                        EmojiText* text_DialogMessage, engine::GameObject* game_object_CloseDialog,
+                        engine::RectTransform* rect_transform_OK = nullptr,
+                        engine::RectTransform* rect_transform_Cancel = nullptr);
   // Closes the dialog now open; ignored while none is open or it is already closing.
   static void CloseDialog(bool is_ok);
 
-  // Scale and local position of an item of size `item` in a message box of size `box`.
-  static void PlaceItem(engine::RectTransform& item, engine::Vec2 box);
+  // Scale and local position of an item in a message box whose rectangle is `box`: centred, as
+  // large as the box allows less PADDING all round, at most ITEM_SCALE.
+  static void PlaceItem(engine::RectTransform& item, const engine::Rect& box);
+
+  // A dialog that shows an item (a monster's card) grows so that the item shows at ITEM_SCALE,
+  // where its ability text is as large as a dialog's smallest: in portrait the title stays above
+  // and the button below a taller message box, between the header band and the banner; in
+  // landscape, where the screen is lower, the title and the button go beside the box, which takes
+  // the dialog's height. Other dialogs keep the scene's arrangement.
+  static constexpr float ITEM_SCALE = 1.3f;
+  static constexpr float ITEM_PORTRAIT_HEIGHT_MAX = 1400;  // the room under the header band
+  static constexpr float ITEM_PORTRAIT_Y = -40;            // centre, clear of band and banner
+  static constexpr float ITEM_LANDSCAPE_COLUMN = 420;      // title and button beside the box
+  static constexpr float ITEM_MARGIN = 32;                 // dialog edge to box and column
+  // Lays the open dialog out for its content and the screen's orientation.
+  static void ArrangeDialog();
+  // ArrangeDialog() when the orientation changed since the open dialog was laid out.
+  static void FollowOrientation();
 
   static bool closing() { return closing_; }
   // What the script driver reads: {"open", "title", "message", "queued"}, the title and message
@@ -78,6 +98,16 @@ class DialogManager {
  private:
   static engine::Routine CheckDialogQueue();
   static void OpenDialog1(DialogObject dialog_object);
+
+  // Where the scene puts the panel, the title picture and text, the message box, the close
+  // button and the question's OK and Cancel (which the close button covers), read when the
+  // dialog is set up.
+  struct Place {
+    engine::Ref<engine::RectTransform> transform;
+    engine::Vec2 pos, size;
+  };
+  static inline std::vector<Place> scene_places_;
+  static inline std::optional<bool> arranged_portrait_;
 
   static inline bool closing_ = false;
   static inline std::string open_title_, open_message_;

@@ -9,6 +9,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteStore.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/text/Utf.h"
 #include "engine/ui/Image.h"
 
@@ -200,6 +201,15 @@ void EmojiText::set_text(std::string value) {
   value = ParserText(value);
   Text::set_text(std::move(value));
   SetVerticesDirty();
+  // A text without keys while no picture shows has nothing to place or hide: it is laid out
+  // when it is drawn, like any text (the status cards set theirs long before they show).
+  if (emojis.empty()) {
+    engine::RectTransform& t = transform();
+    bool shown = false;
+    for (size_t i = 0; i < t.childCount() && !shown; ++i)
+      shown = t.GetChild(i)->gameObject()->activeSelf();
+    if (!shown) return;
+  }
   StartRoutine(ShowEmoji());
 }
 
@@ -222,6 +232,15 @@ engine::Routine EmojiText::ShowEmoji() {
   verts.clear();
 }
 
+engine::Vec3 EmojiText::PictureCentre(const engine::TextQuad& placeholder) const {
+  // Centred across the placeholder's em and, upright, on the middle of the band from the
+  // baseline to the capitals' height, where the letters and the ideographs of the line have
+  // their middle too.
+  const bool bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+  const float cap = static_cast<float>(engine::GlyphAtlas::For(bold, fontSize).Get('H').top);
+  return {placeholder.pen.x + static_cast<float>(fontSize) / 2, placeholder.pen.y + cap / 2, 0};
+}
+
 void EmojiText::PlacePictures() {
   engine::RectTransform& t = transform();
   const auto& table = data();
@@ -240,11 +259,7 @@ void EmojiText::PlacePictures() {
     const float side = static_cast<float>(fontSize - 2);
     slot->set_sizeDelta({side, side});
     const size_t q = static_cast<size_t>(e.posIndex);
-    if (q < verts.size()) {
-      const engine::Vec2 v = verts[q].v[0];
-      slot->set_localPosition(
-          {v.x + static_cast<float>(fontSize / 2), v.y + static_cast<float>(fontSize / 4), 0});
-    }
+    if (q < verts.size()) slot->set_localPosition(PictureCentre(verts[q]));
     const auto it = table.find(ToUtf16(e.des));
     image->sprite = it == table.end() ? nullptr : it->second;
     // A key whose picture failed to load keeps its space but draws nothing.
@@ -260,9 +275,7 @@ void EmojiText::FollowMesh(const std::vector<engine::TextQuad>& quads) {
   for (size_t idx = 0; idx < emojis.size() && idx < t.childCount(); ++idx) {
     const size_t q = static_cast<size_t>(emojis[idx].posIndex);
     if (q >= quads.size()) continue;
-    const engine::Vec2 v = quads[q].v[0];
-    t.GetChild(idx)->set_localPosition(
-        {v.x + static_cast<float>(fontSize / 2), v.y + static_cast<float>(fontSize / 4), 0});
+    t.GetChild(idx)->set_localPosition(PictureCentre(quads[q]));
   }
   verts.clear();
 }

@@ -51,6 +51,8 @@ class EmojiText : public engine::Text {
   engine::Routine ShowEmoji();
   // Lays the pictures over their placeholders, from `verts`.
   void PlacePictures();
+  // Where a picture's centre goes for the quad of its placeholder.
+  engine::Vec3 PictureCentre(const engine::TextQuad& placeholder) const;
   // Moves the pictures already placed onto a new mesh of the same text.
   void FollowMesh(const std::vector<engine::TextQuad>& quads);
 

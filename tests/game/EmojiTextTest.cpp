@@ -89,21 +89,49 @@ TEST_F(EmojiTextTest, APictureOfFontSizeMinusTwoSitsOverItsPlaceholder) {
       EXPECT_EQ(pictures[k]->name, "emoji");
       EXPECT_TRUE(pictures[k]->activeSelf());
       EXPECT_EQ(p.sizeDelta(), (engine::Vec2{float(size - 2), float(size - 2)}));
-      const engine::Vec2 v = quads[index[k]].v[0];
-      EXPECT_EQ(p.localPosition(), (engine::Vec3{v.x + size / 2, v.y + size / 4, 0}));
+      // Across the placeholder's em, centred (its height: PicturesSitOnTheLineOfTheirText).
+      const engine::TextQuad& space = quads[index[k]];
+      EXPECT_NEAR(p.localPosition().x, space.pen.x + space.advance / 2, 1.f);
       EXPECT_EQ(p.localScale(), (engine::Vec3{1, 1, 1}));
     }
     EXPECT_EQ(pictures[0]->GetComponent<engine::Image>()->sprite->path, "Sprites/Emoji/A");
     EXPECT_EQ(pictures[1]->GetComponent<engine::Image>()->sprite->path, "Sprites/Emoji/B");
     EXPECT_TRUE(text->verts.empty());
   }
-  // Font size 30: 28 x 28, 15 right of and 7 above the first vertex of the placeholder's quad.
+  // Font size 30: 28 x 28.
   text->fontSize = 30;
   text->set_text("[GM]");
   Frames(2);
-  const engine::Vec2 v = text->quads()[0].v[0];
-  EXPECT_EQ(Pictures()[0]->transform().localPosition(), (engine::Vec3{v.x + 15, v.y + 7, 0}));
   EXPECT_EQ(Pictures()[0]->transform().sizeDelta(), (engine::Vec2{28, 28}));
+}
+
+TEST_F(EmojiTextTest, PicturesSitOnTheLineOfTheirText) {
+  // Each line: a capital, the picture, an ideograph. The picture's middle is the middle of the
+  // capital (baseline to cap height), and it reaches neither far above nor far below the
+  // ideograph's box: it reads as one more character of the line, not one dropped below it.
+  for (int size : {30, 41, 64}) {
+    for (auto style : {engine::Text::FontStyle::Normal, engine::Text::FontStyle::Bold}) {
+      SCOPED_TRACE(std::to_string(size) + (style == engine::Text::FontStyle::Bold ? " bold" : ""));
+      text->fontSize = size;
+      text->fontStyle = style;
+      text->set_text("H[GM]木\nH[KS]木");
+      Frames(2);
+      const auto pictures = Pictures();
+      ASSERT_EQ(pictures.size(), 2u);
+      const auto& q = text->quads();
+      const float em = static_cast<float>(size);
+      for (int line = 0; line < 2; ++line) {
+        const engine::TextQuad &capital = q[line * 4], &ideograph = q[line * 4 + 2];
+        ASSERT_TRUE(capital.texture && ideograph.texture);
+        const engine::RectTransform& p = pictures[line]->transform();
+        const float middle = p.localPosition().y, half = p.sizeDelta().y / 2;
+        const float capitalMiddle = (capital.v[0].y + capital.v[3].y) / 2;
+        EXPECT_NEAR(middle, capitalMiddle, 0.05f * em) << "line " << line;
+        EXPECT_LE(middle + half, ideograph.v[0].y + 0.06f * em) << "line " << line;
+        EXPECT_GE(middle - half, ideograph.v[3].y - 0.06f * em) << "line " << line;
+      }
+    }
+  }
 }
 
 TEST_F(EmojiTextTest, SlotsAreReusedAndHiddenWhenTheTextHasFewerKeys) {

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/presentation/EmojiText.h"
 #include "tests/game/GameStateFixture.h"
 
 namespace jewelkin {

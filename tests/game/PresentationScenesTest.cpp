@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -216,6 +217,89 @@ TEST_F(PresentationScenesTest, AJewelDialogShowsTheMonstersCard) {
   s = Shot("dialog_jewel_up");
   SDL_FreeSurface(s);
   EXPECT_EQ(DialogManager::State()["title"], "↑ UP!");
+}
+
+// The rectangle of an element on the screen, in pixels (y down).
+engine::Rect OnScreen(const engine::RectTransform& t) {
+  engine::Mat4 m;
+  EXPECT_TRUE(engine::UISystem::LocalToScreen(t, m));
+  const engine::Rect r = t.rect();
+  const engine::Vec3 a = m.MultiplyPoint({r.xMin(), r.yMin(), 0});
+  const engine::Vec3 b = m.MultiplyPoint({r.xMax(), r.yMax(), 0});
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return engine::Rect{x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+  return inner.xMin() >= outer.xMin() - 0.5f && inner.xMax() <= outer.xMax() + 0.5f &&
+         inner.yMin() >= outer.yMin() - 0.5f && inner.yMax() <= outer.yMax() + 0.5f;
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.xMin() < b.xMax() - 0.5f && b.xMin() < a.xMax() - 0.5f && a.yMin() < b.yMax() - 0.5f &&
+         b.yMin() < a.yMax() - 0.5f;
+}
+
+TEST_F(PresentationScenesTest, AJewelDialogShowsTheCardReadablyOnEveryScreen) {
+  StartGame();
+  const Monster& m = *GameStatus::monsters()[0];
+  GameStatus::GetJewel(0);
+  UntilOpen();
+  Seconds(2.2f);
+  // Portrait first, then the screen turned while the dialog is open.
+  struct Screen {
+    engine::Vec2 size;
+    const char* shot;
+    float smallest;  // pixels of the card's smallest text
+  };
+  for (const Screen& screen : {Screen{{540, 960}, "dialog_jewel_portrait", 13.f},
+                               Screen{{960, 540}, "dialog_jewel_landscape", 10.f}}) {
+    SCOPED_TRACE(screen.shot);
+    engine::App::SetScreenSize(screen.size);
+    Seconds(1.05f);
+    const engine::Rect display{0, 0, screen.size.x, screen.size.y};
+    const engine::Rect panel = OnScreen(*DialogManager::rect_transform_Dialog);
+    const engine::Rect box = OnScreen(*DialogManager::rect_transform_MessageBox);
+    const engine::Rect card = OnScreen(*m.rect_transform_FullStatus);
+    const engine::Rect close = OnScreen(DialogManager::game_object_CloseDialog->transform());
+    EXPECT_TRUE(Inside(panel, display));
+    EXPECT_TRUE(Inside(box, panel));
+    EXPECT_TRUE(Inside(card, box));
+    EXPECT_TRUE(Inside(close, panel));
+    EXPECT_FALSE(Overlap(close, box));
+    for (const char* name : {"Image_DialogTitle", "Text_DialogTitle"}) {
+      const engine::Rect r = OnScreen(engine::GameObject::Find(name)->transform());
+      EXPECT_TRUE(Inside(r, panel)) << name;
+      EXPECT_FALSE(Overlap(r, box)) << name;
+      EXPECT_FALSE(Overlap(r, close)) << name;
+    }
+    // The banner shown under a notice covers none of it.
+    engine::GameObject* banner = engine::GameObject::Find("AdBanner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(Overlap(OnScreen(banner->transform()), panel));
+    // Every text of the card at a readable size.
+    std::vector<engine::Text*> texts;
+    m.game_object_FullStatus->GetComponentsInChildren(texts, true);
+    ASSERT_FALSE(texts.empty());
+    for (engine::Text* t : texts) {
+      const float pixels =
+          t->fontSize * OnScreen(t->transform()).height / t->transform().rect().height;
+      EXPECT_GE(pixels, screen.smallest) << t->gameObject()->name;
+      EXPECT_TRUE(Inside(OnScreen(t->transform()), card)) << t->gameObject()->name;
+    }
+    SDL_Surface* s = Shot(screen.shot);
+    SDL_FreeSurface(s);
+  }
+  // A plain notice afterwards has the scene's own arrangement again.
+  engine::App::SetScreenSize({540, 960});
+  Seconds(1.05f);
+  const engine::Vec2 tall = DialogManager::rect_transform_Dialog->sizeDelta();
+  Tap("Button_Close");
+  Seconds(0.3f);
+  DialogManager::OpenDialog(ResourceManager::sprite_GoldKey, "Gold Key", "You got a Gold Key!");
+  UntilOpen();
+  EXPECT_LT(DialogManager::rect_transform_Dialog->sizeDelta().y, tall.y);
+  EXPECT_EQ(DialogManager::rect_transform_MessageBox->sizeDelta(), (engine::Vec2{896, 520}));
 }
 
 TEST_F(PresentationScenesTest, TheLandscapeLayoutKeepsTheDialogOnScreen) {

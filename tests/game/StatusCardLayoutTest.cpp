@@ -22,6 +22,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
+#include "game/presentation/EmojiText.h"
 #include "game/state/GameStatus.h"
 #include "tests/engine/TempDir.h"
 
@@ -102,6 +103,34 @@ TEST_F(StatusCardLayoutTest, EveryCardShowsItsValuesInsideItsParts) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+TEST_F(StatusCardLayoutTest, AnEmojiKeyInTheAbilityDetailsShowsItsPicture) {
+  engine::GameObject* canvas = Canvas();
+  Monster& m = *GameStatus::monsters()[19];
+  GameStatus::SetMonsterLevel(19, 7);
+  m.InitializeFullStatus();
+  m.rect_transform_FullStatus->SetParent(&canvas->transform());
+  m.emojiText_EAbilityDetail_Full->set_text("This gives a +12 [AT] bonus\nto each ally.");
+  m.emojiText_JAbilityDetail_Full->set_text("味方全員に +12 の[SP]ボーナス");
+  engine::Engine::Step(engine::Engine::kFixedStep);
+  engine::Engine::Step(engine::Engine::kFixedStep);
+  const struct {
+    EmojiText* text;
+    const char* sprite;
+  } cases[] = {{m.emojiText_EAbilityDetail_Full.get(), "Sprites/Emoji/Attack"},
+               {m.emojiText_JAbilityDetail_Full.get(), "Sprites/Emoji/Speed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sprite);
+    EXPECT_EQ(c.text->text().find('['), std::string::npos) << "the key is not shown as typed";
+    ASSERT_EQ(c.text->transform().childCount(), 1u);
+    engine::GameObject* picture = c.text->transform().GetChild(0)->gameObject();
+    EXPECT_TRUE(picture->activeInHierarchy());
+    auto* image = picture->GetComponent<engine::Image>();
+    ASSERT_TRUE(image && image->sprite);
+    EXPECT_EQ(image->sprite->path, c.sprite);
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(StatusCardLayoutTest, PictureOfCardsAndPanels) {
   engine::GameObject* canvas = Canvas();
   auto& roster = GameStatus::monsters();
@@ -115,10 +144,11 @@ TEST_F(StatusCardLayoutTest, PictureOfCardsAndPanels) {
     const Size s = ResourceManager::full_status;
     card.set_localPosition({-540.f + 20 + k * (s.width + 20), 960.f - 20, 0});
   }
+  // (with an emoji key each, to show their pictures on the line)
   roster[19]->emojiText_EAbilityDetail_Full->set_text(
-      "This gives a +12 bonus to Speed\nto each ㊋Fire color ally.");
+      "This gives a +12 bonus to [SP]Speed\nto each ㊋Fire color ally.");
   roster[19]->emojiText_JAbilityDetail_Full->set_text(
-      "㊋火行カラーの味方全員に、\n+12 の速度ボーナスを与える");
+      "㊋火行カラーの味方全員に、\n+12 の[SP]速度ボーナスを与える");
   // Three battle panels side by side with 20-unit gaps.
   const Size b = ResourceManager::battle_status;
   ASSERT_LE(3 * b.width + 4 * 20, 1080);

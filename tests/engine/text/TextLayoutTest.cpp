@@ -87,9 +87,60 @@ TEST(TextLayout, WrapsLatinAtSpacesAndJapaneseBetweenCharacters) {
   b = Baselines(l);
   EXPECT_LT(b[6], b[5]);  // "き" moved down with "。"
   EXPECT_EQ(b[7], b[6]);
-  l.Layout("あいうえおか「き」", Box(215, 400));
+  l.Layout("あいうえおか「きくけ」", Box(215, 400));
   b = Baselines(l);
   EXPECT_LT(b[6], b[5]);  // "「" does not end a line
+}
+
+// Shown lines as UTF-8, read back from the baselines.
+std::vector<std::string> ShownLines(const TextLayout& l, const std::string& text) {
+  std::vector<std::string> out;
+  size_t byte = 0;
+  float y = 1e9f;
+  for (const TextQuad& q : l.quads()) {
+    const size_t from = byte;
+    const char32_t c = engine::Utf::Next(text, byte);
+    if (c == '\n') {
+      y = 1e9f;
+      continue;
+    }
+    if (q.pen.y != y) out.emplace_back();
+    y = q.pen.y;
+    out.back() += text.substr(from, byte - from);
+    if (c >= 0x10000) break;  // (the cases hold none)
+  }
+  return out;
+}
+
+TEST(TextLayout, AParagraphNeverEndsOnALoneWordWhenItCanBeHelped) {
+  struct Case {
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      // Greedy would leave "seven" alone: the paragraph is set narrower, two lines still.
+      {"one two three four five six seven", 470, {"one two three ", "four five six seven"}},
+      // Japanese: "せ。" alone would close it (greedy: 7, 6 and 2); three even lines instead.
+      {"あいうえおかきくけこさしすせ。", 392, {"あいうえお", "かきくけこ", "さしすせ。"}},
+      // Each paragraph between line feeds on its own; one that fits stays as it is.
+      {"short\none two three four five six seven",
+       470,
+       {"short", "one two three ", "four five six seven"}},
+      // Nothing to balance: two words that do not share a line, one word longer than the box.
+      {"longwordone longwordtwo", 420, {"longwordone ", "longwordtwo"}},
+  };
+  TextLayout l;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    l.Layout(c.text, Box(c.width, 600, 56));
+    EXPECT_EQ(ShownLines(l, c.text), c.lines);
+  }
+  // Without wrapping, nothing is broken at all.
+  auto s = Box(100, 600, 56);
+  s.wrap = false;
+  l.Layout("one two three", s);
+  EXPECT_EQ(l.lineCount(), 1);
 }
 
 TEST(TextLayout, AlignmentLineSpacingAndOverflow) {

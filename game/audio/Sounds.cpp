@@ -27,9 +27,9 @@ std::string Sound::MusicFor(std::string_view scene) {
   return "";
 }
 
-void Sound::PlaySceneMusic(std::string_view scene) {
+void Sound::PlaySceneMusic(std::string_view scene, float fadeSeconds) {
   const std::string music = MusicFor(scene);
-  if (!music.empty() && engine::Audio::isOpen()) engine::Audio::PlayMusic(music);
+  if (!music.empty() && engine::Audio::isOpen()) engine::Audio::PlayMusic(music, fadeSeconds);
 }
 
 void Sound::Play(const char* effect) {

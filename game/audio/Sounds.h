@@ -36,8 +36,9 @@ struct Sound {
   static engine::Audio::Catalogue Catalogue();
   // The loop a scene plays ("" for a scene that keeps whatever plays).
   static std::string MusicFor(std::string_view scene);
-  // Fades to the loop of a screen being loaded (nothing for a layer without one).
-  static void PlaySceneMusic(std::string_view scene);
+  // Cross-fades to the loop of a screen being loaded (nothing for a layer without one, nor for
+  // the loop that already plays).
+  static void PlaySceneMusic(std::string_view scene, float fadeSeconds = 1.0f);
   // Plays an effect when the audio service is open (quietly nothing otherwise).
   static void Play(const char* effect);
   // The effects that carry a result of their own (a win, a loss, a level, a find, a boss): a

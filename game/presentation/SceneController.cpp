@@ -85,26 +85,31 @@ void SceneController::LoadSceneBackground(const std::string& scene_name) {
   const auto it = scenes_exist.find(scene_name);
   if (it != scenes_exist.end() && it->second) return;
   scenes_exist[scene_name] = true;
-  // Every screen change passes here, its music with it.
+  // Every screen passes here, its music with it (already cross-fading when the fade that led
+  // here was told the screen).
   Sound::PlaySceneMusic(scene_name);
   engine::SceneManager::LoadSceneAsync(
       scene_name, [scene_name] { UpdateAspectRatio(engine::SceneManager::GetScene(scene_name)); });
 }
 
 void SceneController::LoadScene(const std::string& scene_name) {
-  FadeOut([scene_name] {
-    LoadSceneBackground(scene_name);
-    FadeIn();
-  });
+  FadeOut(
+      [scene_name] {
+        LoadSceneBackground(scene_name);
+        FadeIn();
+      },
+      scene_name);
 }
 
 void SceneController::ChangeScene(const std::string& new_scene_name,
                                   const std::string& old_scene_name) {
-  FadeOut([new_scene_name, old_scene_name] {
-    UnloadScene(old_scene_name);
-    LoadSceneBackground(new_scene_name);
-    FadeIn();
-  });
+  FadeOut(
+      [new_scene_name, old_scene_name] {
+        UnloadScene(old_scene_name);
+        LoadSceneBackground(new_scene_name);
+        FadeIn();
+      },
+      new_scene_name);
 }
 
 void SceneController::UnloadScene(const std::string& scene_name) {
@@ -124,6 +129,12 @@ void SceneController::FadeOut(Action action_PostProcess) {
                                       std::move(action_PostProcess));
   else if (action_PostProcess)
     action_PostProcess();
+}
+
+void SceneController::FadeOut(Action action_PostProcess, const std::string& next_scene) {
+  // Over the fade out and the fade in, so that the two loops are equal in the dark middle.
+  Sound::PlaySceneMusic(next_scene, 2 * FADING_SECONDS);
+  FadeOut(std::move(action_PostProcess));
 }
 
 void SceneController::FadeIn() {

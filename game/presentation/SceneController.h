@@ -70,6 +70,9 @@ class SceneController {
   static void UnloadScene(const std::string& scene_name);
 
   static void FadeOut(Action action_PostProcess = nullptr);
+  // The same for a fade that leads to the screen next_scene: its music cross-fades in with the
+  // picture, the old loop falling as the screen darkens and the new one rising as it appears.
+  static void FadeOut(Action action_PostProcess, const std::string& next_scene);
   static void FadeIn();
 
   // Counted: input is off from the first lock until as many unlocks. The count is not guarded

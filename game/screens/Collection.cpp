@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "game/audio/Sounds.h"
 #include "game/battle/BattleStatus.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
@@ -279,6 +280,8 @@ void Collection::Hide() {
 void Collection::Retreat() {
   BattleStatus::animation_manager.StopAllAnimations();
   BattleStatus::DisposeAllEnemiesAndFriends();
+  // The map's loop cross-fades in with the fade, as at every change of screen.
+  Sound::PlaySceneMusic(SceneName::Adventure, 2 * SceneController::FADING_SECONDS);
   // Told after the record's "saved." so that the header keeps the reason.
   Fade1(false, [] {
     SceneController::LoadSceneBackground(SceneName::Adventure);

@@ -114,13 +114,15 @@ void Login::Login_OnClick() {
   }
   // The first login of the run (or the first after a reset): the header and the collection
   // overlay come with the first screen.
-  SceneController::FadeOut([next] {
-    SceneController::LoadSceneBackground(SceneName::Status);
-    SceneController::LoadSceneBackground(SceneName::Collection);
-    SceneController::LoadSceneBackground(next);
-    SceneController::UnloadScene(SceneName::Login);
-    SceneController::FadeIn();
-  });
+  SceneController::FadeOut(
+      [next] {
+        SceneController::LoadSceneBackground(SceneName::Status);
+        SceneController::LoadSceneBackground(SceneName::Collection);
+        SceneController::LoadSceneBackground(next);
+        SceneController::UnloadScene(SceneName::Login);
+        SceneController::FadeIn();
+      },
+      next);
 }
 
 void Login::Options_OnClick() {

@@ -11,7 +11,6 @@ sounds
 type InputField_UserName Gale
 click Button_Login
 wait-for Panel_NarrationTouch
-frames 25
 sounds
 state
 wait 1
@@ -41,13 +40,14 @@ want(played(title) == [("music", "MenuLoop")] and title["loops"] == [
     {"name": "MenuLoop", "gain": 0.8, "falling": False}], f"title: the menu loop alone, got {title}")
 want(played(change) == [("effect", "Tap"), ("music", "NarrationLoop")],
      f"login: the tap, then the narration's loop, got {change}")
-# The narration shows while the menu's loop still falls and the narration's rises, each at its
-# share of the equal-power cross-fade for the frames since the change (one second long).
+# The music changes as the screen starts to darken, over the screen's fade out and in (one
+# second): as the narration comes in, in the dark middle, the menu's loop still falls and the
+# narration's rises, each at its share of the equal-power cross-fade for the frames since.
 want(loops(change) == [("MenuLoop", True), ("NarrationLoop", False)], f"login: both loops, got {change}")
 if len(change["loops"]) == 2:
     # The fades move as each frame starts, after the script's commands of that frame.
     level = (state["frame"] - change["played"][1]["frame"] - 1) / 60
-    want(0.3 < level < 0.7, f"the sounds were taken {level} s into the change")
+    want(0.45 < level < 0.8, f"the narration came {level} s into the change")
     old, new = change["loops"][0]["gain"], change["loops"][1]["gain"]
     want(abs(old - 0.8 * math.cos(level * math.pi / 2)) < 0.02 and
          abs(new - 0.8 * math.sin(level * math.pi / 2)) < 0.02,

@@ -505,10 +505,11 @@ void AnimationManager::AlphaAnimation(GraphicColor graphic, float target_alpha, 
 
 namespace {
 
-// With reduced flashing a palette pass takes at least this long, so that no more than two
-// flashes fall in any second, and each colour moves most of the way to white, so that a flash is
-// a gentle change of brightness rather than a blink.
-constexpr float kCalmPassSeconds = 0.5f;
+// With reduced flashing a palette pass takes at least this long, so that an endless pulse (the
+// hints of the menu, the rank-ups on offer) flashes once a second and leaves room for whatever
+// else lights up around it, and each colour moves most of the way to white, so that a flash is a
+// gentle change of brightness rather than a blink.
+constexpr float kCalmPassSeconds = 1.0f;
 constexpr float kCalmBlend = 0.6f;
 
 void Calm(ColorTable& colors, float& seconds, int32_t& repeat_count) {

@@ -157,6 +157,7 @@ FlashMeter::Count FlashMeter::Measure() const {
       c.most = n;
       c.where =
           std::to_string(squares_[i].x * divisor_) + "," + std::to_string(squares_[i].y * divisor_);
+      c.changes = FlashChanges(series_[i]);
     }
   }
   c.most = std::max(c.most, 0);

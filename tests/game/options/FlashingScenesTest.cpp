@@ -249,6 +249,24 @@ TEST_P(FlashingScenesTest, BoxOpening) {
   EXPECT_FALSE(titles.empty());
 }
 
+// The menu (its daily bonus: a light and a dialog, then the hints pulsing on its buttons) and the
+// skill screen with every rank-up on offer pulsing.
+TEST_P(FlashingScenesTest, MenuAndSkillScreen) {
+  GameStatus::user_status->experience_point() = {100000, 100000, 100000, 100000, 100000, 1000000};
+  SceneController::ChangeScene(SceneName::MainMenu, SceneName::Login);
+  CaptureSeconds(2);
+  CloseDialogsUntil(SceneName::MainMenu, 10);
+  CaptureSeconds(5);
+  const Measured menu = Result();
+  Check("main menu", menu);
+  EXPECT_TRUE(Played(menu, Sound::DialogOpen));
+
+  SceneController::ChangeScene(SceneName::Skill, SceneName::MainMenu);
+  CaptureSeconds(7);
+  ASSERT_TRUE(engine::SceneManager::IsLoaded(SceneName::Skill));
+  Check("skill screen", Result());
+}
+
 INSTANTIATE_TEST_SUITE_P(ReducedFlashing, FlashingScenesTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) {
                            return p.param ? "On" : "Off";

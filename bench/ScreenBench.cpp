@@ -587,21 +587,24 @@ StartUpFigures StartUp() {
   return s;
 }
 
+// Run once, by the first benchmark that needs them (the table prints what was run).
+Walk* gWalk = nullptr;
+StartUpFigures* gStartUp = nullptr;
+
 Walk& TheWalk() {
-  static Walk* walk = [] {
-    auto* w = new Walk;
-    NewPlayer(*w);
-    EveryMenuScreen(*w);
-    BossRush(*w);
-    WorldBoss(*w);
-    return w;
-  }();
-  return *walk;
+  if (!gWalk) {
+    gWalk = new Walk;
+    NewPlayer(*gWalk);
+    EveryMenuScreen(*gWalk);
+    BossRush(*gWalk);
+    WorldBoss(*gWalk);
+  }
+  return *gWalk;
 }
 
 StartUpFigures& TheStartUp() {
-  static StartUpFigures s = StartUp();
-  return s;
+  if (!gStartUp) gStartUp = new StartUpFigures(StartUp());
+  return *gStartUp;
 }
 
 const char* const kScreens[] = {"Title",   "Narration", "MainMenu", "Collection", "MemberList",
@@ -649,8 +652,11 @@ void BM_StartUpDataLoad(benchmark::State& state) {
   state.counters["record_ms"] = s.record_ms;
 }
 
+void PrintStartUp();
+
 void PrintTable() {
-  const Walk& w = TheWalk();
+  if (!gWalk) return PrintStartUp();
+  const Walk& w = *gWalk;
   std::printf(
       "\n| screen | median ms | worst ms (frame) | worst CPU ms | allocs/frame median (max, frames "
       "allocating) | "
@@ -667,7 +673,12 @@ void PrintTable() {
                 f->median_ms, f->worst_ms, f->worst_index, f->worst_cpu_ms, f->allocs_median,
                 f->allocs_max, f->alloc_frames, kFrames, f->sw_median_ms, f->quads, f->draw_calls);
   }
-  const StartUpFigures& s = TheStartUp();
+  PrintStartUp();
+}
+
+void PrintStartUp() {
+  if (!gStartUp) return;
+  const StartUpFigures& s = *gStartUp;
   if (s.ok)
     std::printf(
         "\nStart-up to the title: %.1f ms (sounds and options %.1f ms, %d frames %.1f ms, "

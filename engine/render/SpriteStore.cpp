@@ -3,9 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
@@ -70,23 +74,33 @@ bool SpriteStore::Exists(std::string_view path) {
   return Map().count(std::string(path)) || CurrentResolver()(path, ".png").has_value();
 }
 
-SpriteRef SpriteStore::Get(std::string_view path) {
-  auto& map = Map();
-  if (auto it = map.find(std::string(path)); it != map.end()) return it->second.sprite;
-  const auto file = CurrentResolver()(path, ".png");
-  if (!file) throw SpriteError("sprite not found: " + std::string(path));
-  SDL_Surface* loaded = IMG_Load(file->string().c_str());
-  if (!loaded)
-    throw SpriteError("sprite " + std::string(path) + " cannot be read: " + IMG_GetError());
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) throw SpriteError("sprite " + std::string(path) + ": " + SDL_GetError());
-
+// A picture read from its file and converted, or why it could not be.
+struct SpriteStore::Decoded {
+  SDL_Surface* rgba = nullptr;
   float border[4] = {0, 0, 0, 0};
   bool hasBorder = false;
-  std::filesystem::path slice = *file;
+  std::string error;
+};
+
+// Touches nothing shared: worker threads of Preload run it side by side.
+SpriteStore::Decoded SpriteStore::Decode(const std::string& path,
+                                         const std::filesystem::path& file) {
+  Decoded d;
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (!loaded) {
+    d.error = "sprite " + path + " cannot be read: " + IMG_GetError();
+    return d;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    d.error = "sprite " + path + ": " + SDL_GetError();
+    return d;
+  }
+  std::filesystem::path slice = file;
   slice.replace_extension(".sprite.json");
-  if (std::filesystem::exists(slice)) {
+  std::error_code ec;
+  if (std::filesystem::exists(slice, ec)) {
     try {
       std::ifstream in(slice, std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)),
@@ -97,18 +111,76 @@ SpriteRef SpriteStore::Get(std::string_view path) {
       for (int k = 0; k < 4; ++k) {
         if (!b[k].is_number() || b[k].get<float>() < 0)
           throw std::runtime_error("border values must be numbers >= 0");
-        border[k] = b[k].get<float>();
+        d.border[k] = b[k].get<float>();
       }
-      if (border[0] + border[2] > rgba->w || border[1] + border[3] > rgba->h)
+      if (d.border[0] + d.border[2] > rgba->w || d.border[1] + d.border[3] > rgba->h)
         throw std::runtime_error("borders larger than the picture");
-      hasBorder = true;
+      d.hasBorder = true;
     } catch (const std::exception& e) {
       SDL_FreeSurface(rgba);
-      throw SpriteError("sprite " + std::string(path) + ": bad " + slice.filename().string() +
-                        ": " + e.what());
+      d.error = "sprite " + path + ": bad " + slice.filename().string() + ": " + e.what();
+      return d;
     }
   }
-  return Add(std::string(path), rgba, hasBorder ? border : nullptr);
+  d.rgba = rgba;
+  return d;
+}
+
+SpriteRef SpriteStore::Get(std::string_view path) {
+  auto& map = Map();
+  if (auto it = map.find(std::string(path)); it != map.end()) return it->second.sprite;
+  const auto file = CurrentResolver()(path, ".png");
+  if (!file) throw SpriteError("sprite not found: " + std::string(path));
+  Decoded d = Decode(std::string(path), *file);
+  if (!d.rgba) throw SpriteError(d.error);
+  return Add(std::string(path), d.rgba, d.hasBorder ? d.border : nullptr);
+}
+
+void SpriteStore::Preload(const std::vector<std::string>& paths) {
+  std::vector<std::string> todo;
+  std::vector<std::optional<std::filesystem::path>> files;
+  for (const std::string& p : paths)
+    if (!Map().count(p) && std::find(todo.begin(), todo.end(), p) == todo.end()) {
+      todo.push_back(p);
+      files.push_back(CurrentResolver()(p, ".png"));
+    }
+  std::vector<Decoded> decoded(todo.size());
+  // Every picture up to the first missing one, as Get one by one would read them.
+  size_t found = 0;
+  while (found < files.size() && files[found]) ++found;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < found; i = next++) {
+      try {
+        decoded[i] = Decode(todo[i], *files[i]);
+      } catch (const std::exception& e) {  // out of memory: reported as Get would
+        decoded[i].error = "sprite " + todo[i] + ": " + e.what();
+      }
+    }
+  };
+#ifdef __EMSCRIPTEN__
+  work();  // no threads in the browser build
+#else
+  // The PNG reader's one-time set-up happens here, not in the workers.
+  IMG_Init(IMG_INIT_PNG);
+  std::vector<std::thread> workers;
+  const size_t wanted = std::min<size_t>(found, std::max(1u, std::thread::hardware_concurrency()));
+  try {
+    for (size_t k = 1; k < wanted; ++k) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads: the ones there are (and this one) read the rest.
+  }
+  work();
+  for (std::thread& t : workers) t.join();
+#endif
+  for (size_t i = 0; i < todo.size(); ++i) {
+    if (i == found || !decoded[i].rgba) {
+      for (size_t k = i + 1; k < found; ++k) SDL_FreeSurface(decoded[k].rgba);
+      if (i == found) throw SpriteError("sprite not found: " + todo[i]);
+      throw SpriteError(decoded[i].error);
+    }
+    Add(todo[i], decoded[i].rgba, decoded[i].hasBorder ? decoded[i].border : nullptr);
+  }
 }
 
 SpriteRef SpriteStore::FromSurface(std::string name, SDL_Surface* rgba, float border[4]) {

@@ -28,6 +28,10 @@ class SpriteStore {
   // Throws SpriteError naming the path when the picture or its slice file is missing or bad.
   static SpriteRef Get(std::string_view path);
   static bool Exists(std::string_view path);
+  // Get for several pictures at once: those not loaded yet are read and decoded side by side on
+  // worker threads (decoding is most of a large picture's cost), then packed in the order given,
+  // as Get would one by one; the first failure in that order is thrown as Get throws it.
+  static void Preload(const std::vector<std::string>& paths);
   // A sprite over a picture made in code (the in-house ad art, test fixtures).
   static SpriteRef FromSurface(std::string name, struct SDL_Surface* rgba,
                                float border[4] = nullptr);
@@ -55,6 +59,8 @@ class SpriteStore {
     std::unique_ptr<Texture> own;  // pictures too large for a page
     int page = -1;
   };
+  struct Decoded;
+  static Decoded Decode(const std::string& path, const std::filesystem::path& file);
   static SpriteRef Add(std::string name, struct SDL_Surface* rgba, const float* border);
   static std::unordered_map<std::string, Entry>& Map();
   static std::vector<Page>& Pages();

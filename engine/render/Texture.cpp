@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,9 +19,17 @@ std::vector<Texture*>& Live() {
 }  // namespace
 
 Texture::Texture(int width, int height, bool withWhiteBlock) : width_(width), height_(height) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface_) throw std::runtime_error(std::string("texture surface: ") + SDL_GetError());
-  SDL_FillRect(surface_, nullptr, 0);
+  // Zeroed memory the system hands out untouched: an atlas page (16 MB) costs only the parts
+  // that get pixels, not a clear of all of it.
+  const size_t pitch = static_cast<size_t>(width) * 4;
+  pixels_ = std::calloc(pitch * static_cast<size_t>(height > 0 ? height : 1), 1);
+  if (!pixels_) throw std::runtime_error("texture surface: out of memory");
+  surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_, width, height, 32, static_cast<int>(pitch),
+                                                SDL_PIXELFORMAT_RGBA32);
+  if (!surface_) {
+    std::free(pixels_);
+    throw std::runtime_error(std::string("texture surface: ") + SDL_GetError());
+  }
   if (withWhiteBlock) {
     SDL_Rect r{0, 0, 4, 4};
     SDL_FillRect(surface_, &r, SDL_MapRGBA(surface_->format, 255, 255, 255, 255));
@@ -45,6 +54,7 @@ Texture::~Texture() {
   auto& live = Live();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   SDL_FreeSurface(surface_);
+  std::free(pixels_);
 }
 
 Texture& Texture::White() {

@@ -50,6 +50,7 @@ class Texture {
   void Register();
   int width_ = 0, height_ = 0;
   SDL_Surface* surface_ = nullptr;
+  void* pixels_ = nullptr;  // the blank texture's own zeroed memory (its surface points there)
   uint32_t version_ = 1;
   uint64_t serial_ = 0;
   Vec2 white_{-1, -1};

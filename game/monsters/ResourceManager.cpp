@@ -228,12 +228,17 @@ void ResourceManager::ReadResources() {
     sprite_Battle = LoadSprite("Sprites/Icon/Battle");
     sprite_Warlock = LoadSprite("Sprites/Icon/Warlock");
     sprite_FinalWarlock = LoadSprite("Sprites/Icon/FinalWarlock");
-    sprite_Background_World1 = LoadSprite("Sprites/Background/world_1");
-    sprite_Background_World2 = LoadSprite("Sprites/Background/world_2");
-    sprite_Background_World3 = LoadSprite("Sprites/Background/world_3");
-    sprite_Background_World4 = LoadSprite("Sprites/Background/world_4");
-    sprite_Background_Boss1 = LoadSprite("Sprites/Background/boss_1");
-    sprite_Background_Boss2 = LoadSprite("Sprites/Background/boss_2");
+    // The full-screen backgrounds are most of the start-up's reading: decoded side by side.
+    const std::vector<std::string> backgrounds = {
+        "Sprites/Background/world_1", "Sprites/Background/world_2", "Sprites/Background/world_3",
+        "Sprites/Background/world_4", "Sprites/Background/boss_1",  "Sprites/Background/boss_2"};
+    engine::SpriteStore::Preload(backgrounds);
+    sprite_Background_World1 = LoadSprite(backgrounds[0]);
+    sprite_Background_World2 = LoadSprite(backgrounds[1]);
+    sprite_Background_World3 = LoadSprite(backgrounds[2]);
+    sprite_Background_World4 = LoadSprite(backgrounds[3]);
+    sprite_Background_Boss1 = LoadSprite(backgrounds[4]);
+    sprite_Background_Boss2 = LoadSprite(backgrounds[5]);
   } catch (const std::exception& e) {
     Fail(kResourceFailure, std::string(e.what()) + "\n(while reading the shared resources)");
   }

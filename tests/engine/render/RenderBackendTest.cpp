@@ -147,6 +147,34 @@ TEST(SpriteStore, LoadsPacksSlicesAndNamesBadPaths) {
   EXPECT_EQ(engine::SpriteStore::Get("Sprites/B").get(), bWas);
   EXPECT_EQ(a, engine::SpriteStore::Get("Sprites/A"));
 
+  // Several at once, read side by side: packed in the order given, as Get one by one would;
+  // the first failure in that order is thrown as Get throws it, those before it kept.
+  write("C", 20, 20, 60);
+  write("D", 700, 30, 70);
+  write("E", 8, 8, 80);
+  write("F", 8, 8, 90);
+  engine::SpriteStore::Preload({"Sprites/C", "Sprites/D", "Sprites/C", "Sprites/A"});
+  const size_t preloaded = engine::SpriteStore::loadedCount();
+  auto c = engine::SpriteStore::Get("Sprites/C");
+  EXPECT_EQ(engine::SpriteStore::loadedCount(), preloaded);  // already there
+  EXPECT_EQ(c->texture, a->texture);
+  const auto* cpx = static_cast<const uint8_t*>(c->texture->surface()->pixels) +
+                    c->y * c->texture->surface()->pitch + c->x * 4;
+  EXPECT_EQ(cpx[0], 60);
+  EXPECT_EQ(engine::SpriteStore::Get("Sprites/D")->texture->width(), 700);
+  for (const char* bad : {"Sprites/BadSlice", "Sprites/Missing"}) {
+    const size_t count = engine::SpriteStore::loadedCount();
+    try {
+      engine::SpriteStore::Preload({"Sprites/E", bad, "Sprites/F"});
+      ADD_FAILURE() << bad;
+    } catch (const engine::SpriteError& e) {
+      EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(engine::SpriteStore::loadedCount(),
+              std::string(bad) == "Sprites/BadSlice" ? count + 1 : count)
+        << "E kept the first time, F never";
+  }
+
   engine::SpriteStore::SetResolver(nullptr);
   fs::remove_all(dir);
 }

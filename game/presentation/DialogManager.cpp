@@ -151,9 +151,20 @@ void DialogManager::ArrangeDialog() {
     const float column = -w / 2 + ITEM_MARGIN + ITEM_LANDSCAPE_COLUMN / 2;
     const float top = h / 2 - (panel.size.y / 2 - picture.pos.y);
     put(panel, panel.pos, {w, h});
-    put(picture, {column - ITEM_LANDSCAPE_COLUMN / 2 + picture.size.x / 2, top}, picture.size);
-    put(title, {column + picture.size.x / 2 + 8, top},
-        {ITEM_LANDSCAPE_COLUMN - picture.size.x - 16, title.size.y});
+    // The title picture, half as large again, and the title side by side in the middle of the
+    // room the column has above its button.
+    const engine::Vec2 icon = picture.size * 1.5f;
+    const float room_top = h / 2 - ITEM_MARGIN, room_bottom = -top + button.size.y / 2;
+    const float row_y = (room_top + room_bottom) / 2, gap = 16;
+    const float text_room = ITEM_LANDSCAPE_COLUMN - icon.x - gap;
+    float text_w = text_room;
+    if (text_DialogTitle) {
+      put(title, title.pos, {text_room, title.size.y});
+      text_w = std::min(text_room, text_DialogTitle->preferredWidth() + 2);
+    }
+    const float row_left = column - (icon.x + gap + text_w) / 2;
+    put(picture, {row_left + icon.x / 2, row_y}, icon);
+    put(title, {row_left + icon.x + gap + text_w / 2, row_y}, {text_w, title.size.y});
     put(box, {w / 2 - ITEM_MARGIN - box_w / 2, 0}, {box_w, box_h});
     put(button, {column, -top}, {ITEM_LANDSCAPE_COLUMN, button.size.y});
     const engine::Vec2 half{ITEM_LANDSCAPE_COLUMN / 2, button.size.y};

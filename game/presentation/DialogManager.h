@@ -79,7 +79,7 @@ class DialogManager {
   // and the button below a taller message box, between the header band and the banner; in
   // landscape, where the screen is lower, the title and the button go beside the box, which takes
   // the dialog's height. Other dialogs keep the scene's arrangement.
-  static constexpr float ITEM_SCALE = 1.3f;
+  static constexpr float ITEM_SCALE = 1.1f;
   static constexpr float ITEM_PORTRAIT_HEIGHT_MAX = 1400;  // the room under the header band
   static constexpr float ITEM_PORTRAIT_Y = -40;            // centre, clear of band and banner
   static constexpr float ITEM_LANDSCAPE_COLUMN = 420;      // title and button beside the box

@@ -156,7 +156,7 @@ TEST_F(DialogManagerTest, AnItemIsScaledIntoTheMessageBoxAndLeftInvisibleAfterCl
   EXPECT_TRUE(item->activeSelf());
   EXPECT_EQ(item->transform().parent(), DialogManager::rect_transform_MessageBox.get());
   // At most ITEM_SCALE, centred (the box has room: the dialog keeps its size).
-  EXPECT_EQ(item->transform().localScale(), (engine::Vec3{1.3f, 1.3f, 1}));
+  EXPECT_EQ(item->transform().localScale(), (engine::Vec3{1.1f, 1.1f, 1}));
   EXPECT_EQ(item->transform().localPosition(), (engine::Vec3{0, 0, 0}));
   EXPECT_EQ(DialogManager::rect_transform_MessageBox->sizeDelta(), (engine::Vec2{896, 440}));
   EXPECT_EQ(DialogManager::text_DialogMessage->text(), "");

@@ -253,7 +253,7 @@ TEST_F(PresentationScenesTest, AJewelDialogShowsTheCardReadablyOnEveryScreen) {
     float smallest;  // pixels of the card's smallest text
   };
   for (const Screen& screen : {Screen{{540, 960}, "dialog_jewel_portrait", 13.f},
-                               Screen{{960, 540}, "dialog_jewel_landscape", 10.f}}) {
+                               Screen{{960, 540}, "dialog_jewel_landscape", 12.f}}) {
     SCOPED_TRACE(screen.shot);
     engine::App::SetScreenSize(screen.size);
     Seconds(1.05f);

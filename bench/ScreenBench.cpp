@@ -21,6 +21,9 @@
 //   SCREENBENCH_SHOTS=DIR build/bench/ScreenBench   also writes DIR/<screen>.png of the frame the
 //                        software renderer drew (to compare pictures before and after a change)
 //   SCREENBENCH_SDL_ONLY=1   draws through SDL's renderer alone, without the backend's shortcuts
+//   SCREENBENCH_PROFILE=1    the costliest quads of each screen's software frame
+//   SCREENBENCH_ALLOC_TRACE=SCREEN[@FRAME]   call stacks of a screen's allocations
+//   SCREENBENCH_STARTUP_FRAMES=1   each start-up frame's time
 // Build with -DCMAKE_BUILD_TYPE=RelWithDebInfo (as ./test does) before reading the figures.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
@@ -337,17 +340,50 @@ ScreenFigures Measure(const std::string& name) {
   f.reached = true;
   std::vector<double> times(kFrames);
   std::vector<long> allocs(kFrames);
-  const char* trace = std::getenv("SCREENBENCH_ALLOC_TRACE");
+  // SCREEN, or SCREEN@FRAME for that frame alone.
+  const std::string trace =
+      std::getenv("SCREENBENCH_ALLOC_TRACE") ? std::getenv("SCREENBENCH_ALLOC_TRACE") : "";
+  const size_t at = trace.find('@');
+  const int trace_frame = at == std::string::npos ? 1 : std::atoi(trace.c_str() + at + 1);
+  const bool tracing = trace.substr(0, at) == name;
+  // SCREENBENCH_PHASES=1: where the worst frame's time went (hooks at the input, layout and draw
+  // phases split it into input, loads and starts plus routines and updates, layout, draw list).
+  static double phase_at[4];
+  static int phase_hooks[3] = {-1, -1, -1};
+  const bool phases = std::getenv("SCREENBENCH_PHASES") != nullptr;
+  if (phases && phase_hooks[0] < 0) {
+    phase_hooks[0] =
+        engine::Engine::AddHook(engine::EnginePhase::Input, [] { phase_at[0] = ThreadCpuMs(); });
+    phase_hooks[1] =
+        engine::Engine::AddHook(engine::EnginePhase::Layout, [] { phase_at[1] = ThreadCpuMs(); });
+    phase_hooks[2] =
+        engine::Engine::AddHook(engine::EnginePhase::Draw, [] { phase_at[2] = ThreadCpuMs(); });
+  }
+  double worst_split[3] = {0, 0, 0};
+  double worst_seen = 0;
   for (int i = 0; i < kFrames; ++i) {
-    if (i == 1 && trace && name == trace) gTraceLeft = 6;
+    if (tracing && i == trace_frame) gTraceLeft = at == std::string::npos ? 6 : 400;
+    if (tracing && at != std::string::npos && i == trace_frame + 1) gTraceLeft = 0;
     const long a0 = gAllocations.load(std::memory_order_relaxed);
     const double c0 = ThreadCpuMs();
     const auto t0 = WallClock::now();
     engine::Engine::Step(kDt);  // the draw list included (the launch's draw hook)
     times[static_cast<size_t>(i)] = Ms(WallClock::now() - t0);
     f.worst_cpu_ms = std::max(f.worst_cpu_ms, ThreadCpuMs() - c0);
+    if (phases && times[static_cast<size_t>(i)] > worst_seen) {
+      worst_seen = times[static_cast<size_t>(i)];
+      phase_at[3] = ThreadCpuMs();
+      worst_split[0] = phase_at[1] - phase_at[0];
+      worst_split[1] = phase_at[2] - phase_at[1];
+      worst_split[2] = phase_at[3] - phase_at[2];
+    }
     if (i == kFrames - 1) gTraceLeft = 0;
     allocs[static_cast<size_t>(i)] = gAllocations.load(std::memory_order_relaxed) - a0;
+  }
+  if (phases) {
+    std::fprintf(stderr, "%s worst frame: to layout %.3f ms, layout %.3f ms, draw list %.3f ms\n",
+                 name.c_str(), worst_split[0], worst_split[1], worst_split[2]);
+    for (int& h : phase_hooks) h = -1;  // the launch's reset removes them
   }
   f.worst_index = static_cast<int>(std::max_element(times.begin(), times.end()) - times.begin());
   f.alloc_frames =
@@ -546,6 +582,8 @@ StartUpFigures StartUp() {
       const auto t = WallClock::now();
       engine::Engine::Step(kDt);
       worst_frame = std::max(worst_frame, Ms(WallClock::now() - t));
+      if (std::getenv("SCREENBENCH_STARTUP_FRAMES"))
+        std::fprintf(stderr, "start-up frame %d: %.2f ms\n", frames, Ms(WallClock::now() - t));
     }
     totals.push_back(Ms(WallClock::now() - t0));
     frames_ms.push_back(Ms(WallClock::now() - f0));

@@ -59,6 +59,8 @@ const auto kRegistration =
         .Reference("Button_Collected", &Collection::image_Collected)
         .Reference("Button_NotCollected", &Collection::image_NotCollected)
         .Reference("Text_Opponents", &Collection::game_object_Text_Opponents)
+        .Reference("Text_Members", &Collection::rect_transform_TextMembers)
+        .Reference("Button_Recommend", &Collection::rect_transform_Recommend)
         .Reference("Panel_CollectionTitle", &Collection::rect_transform_Title)
         .Reference("ScrollView_Collection", &Collection::rect_transform_Cards)
         .Handler("Show", &Collection::Show)
@@ -169,21 +171,27 @@ void Collection::Start() {
 
 void Collection::Update() {
   layout_.Follow();
-  // A turn of the device changes the canvas height.
+  // A turn of the device changes the canvas height (and the list's shape with opponents).
   if (canvas_MemberList && canvas_MemberList->enabled &&
       canvas_MemberList->transform().rect().height != fitted_height_)
-    FitMemberList();
+    PlaceMemberList();
 }
 
 void Collection::FitMemberList() {
   if (!rect_transform_MemberListFit || !canvas_MemberList) return;
-  const float h = canvas_MemberList->transform().rect().height;
+  const engine::Rect r = canvas_MemberList->transform().rect();
+  const float h = r.height;
   fitted_height_ = h;
-  // The list from the buttons below the panel to the title above it, in the holder's units.
-  const bool opponents = !BattleStatus::enemies.empty();
-  const float bottom = opponents ? -700.f : -500.f, top = opponents ? 590.f : 310.f;
+  // The list from the buttons below the panel to the title above it, in the holder's units;
+  // on a wide screen also from side to side.
+  const bool tall = !BattleStatus::enemies.empty() && !MemberListIsWide();
+  const float bottom = tall ? -700.f : -500.f, top = tall ? 590.f : 310.f;
   const float low = -h / 2 + PANEL_MARGIN, high = h / 2 - HEADER_HEIGHT;
-  const float scale = std::clamp((high - low) / (top - bottom), 0.1f, 1.f);
+  // The back of the list reaches 30 units past the panel on each side; it keeps 10 from the
+  // screen's edges.
+  const float half_width = (MemberListIsWide() ? kWideListWidth : 1000.f) / 2 + 30;
+  const float scale = std::clamp(
+      std::min((high - low) / (top - bottom), (r.width / 2 - 10) / half_width), 0.1f, 1.f);
   rect_transform_MemberListFit->set_localScale({scale, scale, 1});
   rect_transform_MemberListFit->set_localPosition(
       {0, (low + high) / 2 - scale * (top + bottom) / 2, 0});
@@ -427,17 +435,7 @@ void Collection::UpdateCollection() {
 void Collection::UpdateMemberList() {
   if (!rect_transform_MemberList) return;
   BattleStatus::ResetAllMonstersBattleData();
-  // The panel takes its final place and size first (taller with opponents): the battle panels'
-  // places are kept from its lower left corner, whatever the anchors of their template.
-  if (BattleStatus::enemies.empty()) {
-    rect_transform_MemberList->set_localPosition({-500, -300, 0});
-    rect_transform_MemberList->set_sizeDelta({1000, 530});
-  } else {
-    rect_transform_MemberList->set_localPosition({-500, -500, 0});
-    rect_transform_MemberList->set_sizeDelta({1000, 1000});
-  }
   bool full = true;
-  const Size panel = ResourceManager::battle_status;
   for (size_t i = 0; i < BattleStatus::MEMBER_LIMIT; ++i) {
     if (i >= BattleStatus::allies.size()) {
       button_RemoveMember[i]->interactable = false;
@@ -453,8 +451,6 @@ void Collection::UpdateMemberList() {
     engine::RectTransform* t = monster->rect_transform_BattleStatus();
     t->set_localScale({1, 1, 1});
     t->SetParent(rect_transform_MemberList, false);
-    t->set_localPosition(
-        At(CollectionRules::MemberPosition(static_cast<int32_t>(i), panel, PANEL_MARGIN)));
     ShowAbilityOnPress(*monster);
   }
   for (size_t j = 0; j < BattleStatus::enemies.size() && j < BattleStatus::MEMBER_LIMIT; ++j) {
@@ -464,8 +460,6 @@ void Collection::UpdateMemberList() {
     engine::RectTransform* t = monster->rect_transform_BattleStatus();
     t->set_localScale({1, 1, 1});
     t->SetParent(rect_transform_MemberList, false);
-    t->set_localPosition(
-        At(CollectionRules::EnemyPosition(static_cast<int32_t>(j), panel, PANEL_MARGIN)));
     ShowAbilityOnPress(*monster);
   }
   monster = nullptr;
@@ -476,6 +470,53 @@ void Collection::UpdateMemberList() {
   button_StartBattle->interactable = full && BattlePending();
   if (game_object_Text_Opponents)
     game_object_Text_Opponents->SetActive(!BattleStatus::enemies.empty());
+  PlaceMemberList();
+}
+
+bool Collection::MemberListIsWide() const {
+  if (BattleStatus::enemies.empty() || !canvas_MemberList) return false;
+  const engine::Rect r = canvas_MemberList->transform().rect();
+  return r.width > r.height;
+}
+
+void Collection::PlaceMemberList() {
+  if (!rect_transform_MemberList) return;
+  // The panel takes its final place and size first (taller with opponents, or on a wide screen
+  // twice as wide with the opponents beside the members): the battle panels' places are kept
+  // from its lower left corner, whatever the anchors of their template.
+  const bool opponents = !BattleStatus::enemies.empty();
+  const bool wide = MemberListIsWide();
+  const auto m = static_cast<float>(PANEL_MARGIN);
+  const float half = wide ? kWideListWidth / 2 : 500.f;
+  if (wide) {
+    rect_transform_MemberList->set_localPosition({-half, -300, 0});
+    rect_transform_MemberList->set_sizeDelta({kWideListWidth, 530});
+  } else if (opponents) {
+    rect_transform_MemberList->set_localPosition({-500, -500, 0});
+    rect_transform_MemberList->set_sizeDelta({1000, 1000});
+  } else {
+    rect_transform_MemberList->set_localPosition({-500, -300, 0});
+    rect_transform_MemberList->set_sizeDelta({1000, 530});
+  }
+  const float beside = kWideListWidth - 1000.f;  // where the opponents' row starts, wide
+  if (rect_transform_TextMembers) rect_transform_TextMembers->set_anchoredPosition({500, 575});
+  if (game_object_Text_Opponents)
+    game_object_Text_Opponents->transform().set_anchoredPosition(
+        wide ? engine::Vec2{beside + 500 - m, 575} : engine::Vec2{500, 1055});
+  if (rect_transform_Recommend) rect_transform_Recommend->set_anchoredPosition({half - 250, -125});
+  if (button_StartBattle) button_StartBattle->transform().set_anchoredPosition({half + 250, -125});
+  const Size panel = ResourceManager::battle_status;
+  for (size_t i = 0; i < BattleStatus::allies.size() && i < BattleStatus::MEMBER_LIMIT; ++i)
+    BattleStatus::allies[i]->rect_transform_BattleStatus()->set_localPosition(
+        At(CollectionRules::MemberPosition(static_cast<int32_t>(i), panel, PANEL_MARGIN)));
+  for (size_t j = 0; j < BattleStatus::enemies.size() && j < BattleStatus::MEMBER_LIMIT; ++j) {
+    const auto k = static_cast<int32_t>(j);
+    const CollectionRules::Point p = wide ? CollectionRules::MemberPosition(k, panel, PANEL_MARGIN)
+                                          : CollectionRules::EnemyPosition(k, panel, PANEL_MARGIN);
+    engine::Vec3 at = At(p);
+    if (wide) at.x += beside - m;
+    BattleStatus::enemies[j]->rect_transform_BattleStatus()->set_localPosition(at);
+  }
   FitMemberList();
 }
 

@@ -76,6 +76,8 @@ class Collection : public engine::Component, public CollectionScreen {
   std::array<engine::Image*, 12> image_Filter{};
   engine::GameObject* game_object_Text_Opponents = nullptr;
   engine::RectTransform* rect_transform_Title = nullptr;
+  engine::RectTransform* rect_transform_TextMembers = nullptr;
+  engine::RectTransform* rect_transform_Recommend = nullptr;
   engine::RectTransform* rect_transform_Cards = nullptr;
   OrientationLayout layout_;
 
@@ -83,7 +85,8 @@ class Collection : public engine::Component, public CollectionScreen {
   CollectionRules::Filters filters;
   std::shared_ptr<Monster> monster;  // the monster being placed by UpdateMemberList
 
-  static constexpr float HEADER_HEIGHT = 270;  // the status header's band at the top
+  static constexpr float HEADER_HEIGHT = 270;    // the status header's band at the top
+  static constexpr float kWideListWidth = 2060;  // the member list with opponents beside
 
   void Start() override;
   void Update() override;
@@ -141,6 +144,10 @@ class Collection : public engine::Component, public CollectionScreen {
   void Fade1(bool is_active, std::function<void()> while_covered);
   void Hidden();
   // Scales the member list down where the screen is too short for it (landscape with opponents).
+  // The list's panel, its titles, buttons and battle panels at their places for the screen's
+  // shape, then fitted.
+  void PlaceMemberList();
+  bool MemberListIsWide() const;  // opponents waiting and a wide screen: they stand beside
   void FitMemberList();
   float fitted_height_ = -1;
 

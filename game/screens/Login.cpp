@@ -32,6 +32,7 @@ const auto kRegistration =
         .Reference("Panel_Login", &Login::rect_transform_Login)
         .Reference("Button_WebSite", &Login::rect_transform_WebSite)
         .Reference("Button_Reset", &Login::rect_transform_Reset)
+        .Reference("Button_Options", &Login::rect_transform_Options)
         .Handler("NameChanged", &Login::NameChanged)
         .Handler("Login_OnClick", &Login::Login_OnClick)
         .Handler("OpenWebSite_OnClick", &Login::OpenWebSite_OnClick)
@@ -70,12 +71,14 @@ std::string Login::FirstCharacters(const std::string& text, size_t limit) {
 }
 
 void Login::Awake() {
-  // Landscape: the logo on the left, the name and the buttons on the right.
+  // Landscape: the logo on the left with the options under it, the name and the buttons on the
+  // right.
   layout_.Add(rect_transform_LoginBackground, {{0, 0}, {1080, 1920}, engine::Vec3{1.8f, 1.8f, 1}});
   layout_.Add(rect_transform_Logo, {{-470, 40}, {880, 440}});
   layout_.Add(rect_transform_Login, {{470, 90}, {860, 700}});
   layout_.Add(rect_transform_WebSite, {{255, -380}, {420, 150}});
   layout_.Add(rect_transform_Reset, {{685, -380}, {420, 150}});
+  layout_.Add(rect_transform_Options, {{-470, -380}, {420, 150}});
 }
 
 void Login::Update() {

@@ -29,6 +29,7 @@ class Login : public engine::Component {
   engine::RectTransform* rect_transform_Login = nullptr;
   engine::RectTransform* rect_transform_WebSite = nullptr;
   engine::RectTransform* rect_transform_Reset = nullptr;
+  engine::RectTransform* rect_transform_Options = nullptr;
 
   void Awake() override;
   void Start() override;

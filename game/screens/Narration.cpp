@@ -17,6 +17,8 @@ const auto kRegistration =
     engine::ScriptClass<Narration>("Narration")
         .Reference("Text_Narration", &Narration::text_Narration)
         .Reference("Text_Narration", &Narration::rect_transform_TextNarration)
+        .Reference("Image_NarrationBackground", &Narration::rect_transform_NarrationBackground)
+        .Reference("Panel_NarrationView", &Narration::rect_transform_NarrationView)
         .Handler("OnDown", &Narration::OnDown)
         .Handler("OnUp", &Narration::OnUp);
 

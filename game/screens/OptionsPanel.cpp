@@ -31,6 +31,7 @@ const auto kRegistration =
         .Reference("Button_Speed3", &OptionsPanel::image_Speed, 2)
         .Reference("Text_Flashing", &OptionsPanel::text_Flashing)
         .Reference("InputField_TransferCode", &OptionsPanel::input_field_TransferCode)
+        .Reference("Panel_Options", &OptionsPanel::rect_transform_Options)
         .Handler("Music_OnChanged", &OptionsPanel::Music_OnChanged)
         .Handler("Effects_OnChanged", &OptionsPanel::Effects_OnChanged)
         .Handler("Speed1_OnClick", &OptionsPanel::Speed1_OnClick)
@@ -55,11 +56,37 @@ std::string Lines(const std::string& code) {
 }  // namespace
 
 void OptionsPanel::Start() {
+  // Landscape: the sounds, the speed and the flashing at the left, the transfer code and the
+  // close button at the right, all of it below the header and left of the icon ad.
+  static const OrientationLayout::Row kLandscape[] = {
+      {"", {-107, -125}, {1560, 720}, 1.f},
+      {"Text_OptionsTitle", {0, 270}, {1400, 100}, 1.f},
+      {"Text_MusicLabel", {-580, 150}, {300, 110}, 1.f},
+      {"Slider_Music", {-200, 150}, {420, 48}, 1.f},
+      {"Text_EffectsLabel", {-580, 30}, {300, 110}, 1.f},
+      {"Slider_Effects", {-200, 30}, {420, 48}, 1.f},
+      {"Text_SpeedLabel", {-580, -90}, {300, 110}, 1.f},
+      {"Button_Speed1", {-345, -90}, {140, 100}, 1.f},
+      {"Button_Speed2", {-195, -90}, {140, 100}, 1.f},
+      {"Button_Speed3", {-45, -90}, {140, 100}, 1.f},
+      {"Text_FlashingLabel", {-580, -210}, {300, 110}, 1.f},
+      {"Button_Flashing", {-255, -210}, {320, 100}, 1.f},
+      {"InputField_TransferCode", {290, 150}, {500, 100}, 1.f},
+      {"Button_Paste", {645, 150}, {170, 100}, 1.f},
+      {"Button_Export", {205, 30}, {330, 100}, 1.f},
+      {"Button_Import", {555, 30}, {330, 100}, 1.f},
+      {"Button_OptionsClose", {385, -210}, {420, 120}, 1.f},
+  };
+  layout_.AddTable(rect_transform_Options, kLandscape);
   const Options& o = Options::current();
   slider_Music->set_value(static_cast<float>(o.music_volume));
   slider_Effects->set_value(static_cast<float>(o.effects_volume));
   ready_ = true;
   Show();
+}
+
+void OptionsPanel::Update() {
+  layout_.Follow();
 }
 
 void OptionsPanel::Show() {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/Component.h"
+#include "game/screens/OrientationLayout.h"
 
 namespace engine {
 class Button;
@@ -23,8 +24,10 @@ class OptionsPanel : public engine::Component {
   std::array<engine::Image*, 3> image_Speed{};
   engine::Text* text_Flashing = nullptr;
   engine::InputField* input_field_TransferCode = nullptr;
+  engine::RectTransform* rect_transform_Options = nullptr;
 
   void Start() override;
+  void Update() override;
 
   void Music_OnChanged();
   void Effects_OnChanged();
@@ -47,6 +50,7 @@ class OptionsPanel : public engine::Component {
   void SetSpeed(int speed);
   void Show();
   bool ready_ = false;  // the sliders are set from the stored options before they may store
+  OrientationLayout layout_;
 };
 
 }  // namespace jewelkin

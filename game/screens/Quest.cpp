@@ -49,10 +49,10 @@ void Quest::AddLandscapePlaces() {
   static const OrientationLayout::Row kLandscape[] = {
       {"", {0, -130}, {1880, 800}, 1.f},
       {"Text_Title", {0, 335}, {920, 90}, 1.f},
-      {"Panel_Quest1", {-480, 130}, {920, 400}, 0.78f},
-      {"Panel_Quest2", {390, 130}, {920, 400}, 0.78f},
-      {"Panel_Quest3", {-480, -215}, {920, 400}, 0.78f},
-      {"Button_Back", {390, -215}, {440, 130}, 1.f},
+      {"Panel_Quest1", {-435, 130}, {920, 400}, 0.78f},
+      {"Panel_Quest2", {435, 130}, {920, 400}, 0.78f},
+      {"Panel_Quest3", {-435, -215}, {920, 400}, 0.78f},
+      {"Button_Back", {435, -215}, {440, 130}, 1.f},
   };
   layout_.AddTable(rect_transform_QuestBoard, kLandscape);
 }

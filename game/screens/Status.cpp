@@ -52,8 +52,10 @@ void Status::Awake() {
   text_UserName->supportRichText = false;
   transform_Message->set_localScale({1, 0, 1});
   emoji_text_Message->set_text("");
-  // Landscape: the notices open beside the band rather than over the screen below it.
-  layout_.Add(transform_Message, {{735, -24}, {410, 250}});
+  // Landscape: the notices open beside the band rather than over the screen below it, their text
+  // nearer the border so that a line of either language mostly fits across, above the icon ad.
+  layout_.Add(transform_Message, {{735, -24}, {420, 270}});
+  layout_.Add(&emoji_text_Message->transform(), {{0, 0}, {-40, -36}});
   if (!GameStatus::user_status) {
     engine::Log::Error("Status: no game is running; the header stays empty");
     return;

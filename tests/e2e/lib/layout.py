@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Checks a screen's layout from the driver's `tree` output (one JSON object a line on stdin).
 
-  layout.py ad-clear LABEL...      each tree, in order, is the screen LABEL names: the icon ad is
-                                   shown and covers nothing of the screen: no control a finger can
-                                   work (a backdrop over the whole screen aside), and no panel,
-                                   picture or text except the backgrounds it lies wholly inside
+  layout.py ad-clear LABEL...      each tree, in order, is the screen LABEL names (- for one
+                                   without the ad): the icon ad is shown and covers nothing of the
+                                   screen: no control a finger can work (a backdrop over the whole
+                                   screen aside), and no panel, picture or text except the
+                                   backgrounds it lies wholly inside; and every control a finger
+                                   can work lies wholly on the screen
   layout.py inside W H TOP PREFIX... every shown object whose name starts with a PREFIX lies
                                    wholly on the W x H screen and below its top TOP units (the
                                    status header's band), in every tree
@@ -75,6 +77,16 @@ def ad_clear(label, tree):
     return faults
 
 
+def controls_on_screen(label, tree):
+    objects = list(shown(tree))
+    screen = max((n["rect"] for p, n in objects if n.get("drawn") and area(n.get("rect"))),
+                 key=lambda r: r["w"] * r["h"])
+    return [f"{label}: the control {p} {text(n['rect'])} is not wholly on the screen {text(screen)}"
+            for p, n in objects
+            if n.get("interactable") and area(n.get("rect")) and not contains(screen, n["rect"])
+            and "/Content_" not in p]  # a scroll view's content scrolls past its window
+
+
 def inside(width, height, top, prefixes, index, tree):
     faults = []
     found = 0
@@ -101,7 +113,9 @@ def main(argv):
         if len(trees) != len(labels):
             faults.append(f"{len(trees)} trees for the {len(labels)} screens {' '.join(labels)}")
         for label, tree in zip(labels, trees):
-            faults += ad_clear(label, tree)
+            if label != "-":
+                faults += ad_clear(label, tree)
+            faults += controls_on_screen(label, tree)
     elif len(argv) >= 6 and argv[1] == "inside":
         width, height, top = float(argv[2]), float(argv[3]), float(argv[4])
         if not trees:

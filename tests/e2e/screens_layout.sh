@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# The icon ad covers nothing it shows over: on the main menu, the options panel, the treasure room,
-# the skill screen and the collection (with its filters and its party list), in portrait and in
-# landscape, the ad's square meets no control a finger can work and no panel, picture or text of
+# The screens a player walks from the title to the menu's rooms, in portrait and in landscape:
+# every control a finger can work lies wholly on the screen, and where the icon ad shows (the
+# main menu, the options panel, the treasure room, the skill screen and the collection with its
+# filters and its party list) the ad's square meets no control and no panel, picture or text of
 # the screen but the backgrounds it lies wholly inside (tests/e2e/lib/layout.py reads the trees).
 # SHOTS=DIR keeps the screenshots.
 source "$(dirname "$0")/lib/common.bash" "$1"
 shots=${SHOTS:-$WORK/shots}
 mkdir -p "$shots"
-screens="menu options boxroom skill collection filters party"
+screens="- menu options boxroom skill collection filters party"
 for size in 540x960 960x540; do
   python3 "$E2E_DIR/lib/record.py" write "$WORK/$size/data" \
     '{"un":"Kin","tf":8,"wn":1,"cn":5,"ml":[5,5,5,0,4,0,0,0,5,3,3,3,2,2],"ky":[5,5],"xp":[500,500,500,500,500,5000],"br":1,"dc":3}'
   look() { printf 'wait 2\nscreenshot %s\ntree\n' "$shots/$size-$1.png"; }
   run "$size" --size "$size" <<S
 wait-clickable Button_Login 10
+$(look title)
 click Button_Login
 wait-clickable Button_ToBoxRoom 30
 $(look menu)
@@ -44,7 +46,7 @@ click Button_OpenMemberList
 wait 1
 $(look party)
 S
-  expect_status 0 "$size: the walk over the screens with the ad"
+  expect_status 0 "$size: the walk over the screens"
   report=$(python3 "$E2E_DIR/lib/layout.py" ad-clear $screens <<< "$OUT") || fail "$size: $report"
 done
 finish

@@ -346,8 +346,9 @@ ScreenFigures Measure(const std::string& name) {
   const size_t at = trace.find('@');
   const int trace_frame = at == std::string::npos ? 1 : std::atoi(trace.c_str() + at + 1);
   const bool tracing = trace.substr(0, at) == name;
-  // SCREENBENCH_PHASES=1: where the worst frame's time went (hooks at the input, layout and draw
-  // phases split it into input, loads and starts plus routines and updates, layout, draw list).
+  // SCREENBENCH_PHASES=1: where the worst frame's time went. The hooks run after the UI's own
+  // of each phase: input to the end of the layout is the logic and layout, then the draw list,
+  // then the end of the frame (destruction).
   static double phase_at[4];
   static int phase_hooks[3] = {-1, -1, -1};
   const bool phases = std::getenv("SCREENBENCH_PHASES") != nullptr;
@@ -381,8 +382,10 @@ ScreenFigures Measure(const std::string& name) {
     allocs[static_cast<size_t>(i)] = gAllocations.load(std::memory_order_relaxed) - a0;
   }
   if (phases) {
-    std::fprintf(stderr, "%s worst frame: to layout %.3f ms, layout %.3f ms, draw list %.3f ms\n",
-                 name.c_str(), worst_split[0], worst_split[1], worst_split[2]);
+    std::fprintf(
+        stderr,
+        "%s worst frame: logic and layout %.3f ms, draw list %.3f ms, end of frame %.3f ms\n",
+        name.c_str(), worst_split[0], worst_split[1], worst_split[2]);
     for (int& h : phase_hooks) h = -1;  // the launch's reset removes them
   }
   f.worst_index = static_cast<int>(std::max_element(times.begin(), times.end()) - times.begin());

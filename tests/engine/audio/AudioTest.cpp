@@ -1,5 +1,6 @@
 #include "engine/audio/Audio.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,6 +104,12 @@ TEST_F(AudioTest, TheMixerDecodesEveryPackagedSoundAndAppliesVolumesAtOnce) {
   Audio::SetMusicVolume(7.0f);
   EXPECT_FLOAT_EQ(Audio::effectsVolume(), 0.25f);
   EXPECT_FLOAT_EQ(Audio::musicVolume(), 1.0f);
+  // The music's channels take the music volume and only those, the effects' the other one.
+  Audio::SetMusicVolume(0.5f);
+  for (int c = 0; c < Audio::kMusicVoices; ++c) EXPECT_EQ(Mix_Volume(c, -1), 64) << c;
+  for (int c = Audio::kMusicVoices; c < Mix_AllocateChannels(-1); ++c)
+    EXPECT_EQ(Mix_Volume(c, -1), 32) << c;
+  Audio::SetMusicVolume(1.0f);
   for (const auto& name : Sound::Catalogue().effects) EXPECT_TRUE(Audio::PlayEffect(name)) << name;
   EXPECT_TRUE(Audio::PlayMusic(Sound::MapLoop, 0.2f));
   Frames(2);

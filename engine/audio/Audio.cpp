@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/TestReset.h"
@@ -47,6 +50,18 @@ struct VoiceState {
   float level = 0;
   float rate = 0;
   uint64_t order = 0;
+  bool waiting = false;  // mixer: its loop is being decoded; the channel starts once it is
+};
+
+// A loop's first decode, on a worker thread so that it never holds up a frame (one at a time).
+struct Decoding {
+  std::string name;
+  const std::vector<unsigned char>* bytes = nullptr;  // the loop's, kept while open
+  std::thread thread;
+  std::atomic<bool> done{false};
+  Mix_Chunk* chunk = nullptr;  // the result, for the main thread once done
+  std::string error;
+  double milliseconds = 0;
 };
 
 struct AudioState {
@@ -65,6 +80,7 @@ struct AudioState {
   int mixChannels = Audio::kMixChannels;
   std::deque<Audio::Played> played;
   Audio::LoadStats stats;
+  std::unique_ptr<Decoding> decoding;
   int hook = 0;
 };
 
@@ -177,26 +193,79 @@ void TrimDecoded() {
   s.stats.musicBytes = bytes;
 }
 
-Mix_Chunk* Decoded(const std::string& name, Loop& loop) {
-  auto& s = S();
-  if (loop.chunk) return loop.chunk.get();
+void Decode(Decoding& d) {
   const auto start = std::chrono::steady_clock::now();
-  SDL_RWops* rw = SDL_RWFromConstMem(loop.bytes.data(), static_cast<int>(loop.bytes.size()));
-  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-  if (!chunk) {
-    Log::Warning("audio: music " + name + " does not decode: " + Mix_GetError());
-    return nullptr;
-  }
-  loop.chunk.reset(chunk);
-  s.stats.musicMilliseconds =
+  SDL_RWops* rw = SDL_RWFromConstMem(d.bytes->data(), static_cast<int>(d.bytes->size()));
+  d.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!d.chunk) d.error = Mix_GetError();
+  d.milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return chunk;
+  d.done = true;
+}
+
+// Puts a decoded loop on its channel: the fade is registered before the first buffer plays.
+bool StartChannel(size_t i, Mix_Chunk* chunk) {
+  auto& s = S();
+  const int channel = static_cast<int>(i);
+  Mix_HaltChannel(channel);
+  Mix_UnregisterAllEffects(channel);
+  Mix_Volume(channel, MixerVolume(s.musicVolume));
+  {
+    std::lock_guard<std::mutex> lock(VoiceMutex());
+    s.voices[i].waiting = false;
+  }
+  if (Mix_RegisterEffect(channel, FadeEffect, nullptr, nullptr) != 0 &&
+      Mix_PlayChannel(channel, chunk, -1) >= 0)
+    return true;
+  Log::Warning("audio: music " + s.voices[i].name + " did not start: " + Mix_GetError());
+  StopVoice(i);
+  return false;
+}
+
+// Takes the result of the decode when it has ended (or, with wait, once it ends) and starts the
+// channels waiting for it.
+void FinishDecode(bool wait) {
+  auto& s = S();
+  if (!s.decoding || (!wait && !s.decoding->done)) return;
+  std::unique_ptr<Decoding> d = std::move(s.decoding);
+  if (d->thread.joinable()) d->thread.join();
+  Loop& loop = s.loops[d->name];
+  if (d->chunk) {
+    loop.chunk.reset(d->chunk);
+    s.stats.musicMilliseconds = d->milliseconds;
+  } else {
+    Log::Warning("audio: music " + d->name + " does not decode: " + d->error);
+  }
+  for (size_t i = 0; i < s.voices.size(); ++i) {
+    if (s.voices[i].name != d->name || !s.voices[i].waiting) continue;
+    if (!loop.chunk || !StartChannel(i, loop.chunk.get())) StopVoice(i);
+  }
+  TrimDecoded();
+}
+
+// Starts decoding a loop (after any decode still running has ended). Where there are no threads
+// (the browser build) it decodes at once.
+void StartDecode(const std::string& name) {
+  auto& s = S();
+  if (s.decoding && s.decoding->name == name) return;
+  FinishDecode(true);
+  s.decoding = std::make_unique<Decoding>();
+  Decoding* d = s.decoding.get();
+  d->name = name;
+  d->bytes = &s.loops[name].bytes;
+  try {
+    d->thread = std::thread([d] { Decode(*d); });
+  } catch (const std::system_error&) {
+    Decode(*d);
+    FinishDecode(true);
+  }
 }
 
 // Every frame: the null backend's fades advance by the frame's real time; loops that have
 // faded out stop.
 void Tick() {
   auto& s = S();
+  FinishDecode(false);
   const float dt = Time::unscaledDeltaTime();
   std::vector<size_t> silent;
   {
@@ -298,6 +367,7 @@ void Audio::Close() {
   if (!s.open) return;
   if (s.hook) Engine::RemoveHook(s.hook);
   s.hook = 0;
+  FinishDecode(true);
   if (s.backend == Backend::Mixer) Mix_HaltChannel(-1);
   for (size_t i = 0; i < s.voices.size(); ++i) StopVoice(i);
   s.chunks.clear();
@@ -398,31 +468,34 @@ bool Audio::PlayMusic(const std::string& name, float fadeSeconds) {
   }
   if (!s.voices[pick].name.empty()) StopVoice(pick);
   loop->second.lastUse = ++s.order;
-  Mix_Chunk* chunk = nullptr;
-  if (s.backend == Backend::Mixer) {
-    chunk = Decoded(name, loop->second);
-    if (!chunk) return false;
-    Mix_HaltChannel(static_cast<int>(pick));
-    Mix_UnregisterAllEffects(static_cast<int>(pick));
-  }
+  const bool mixer = s.backend == Backend::Mixer;
   {
     std::lock_guard<std::mutex> lock(VoiceMutex());
-    s.voices[pick] = VoiceState{name, cut ? 1.0f : 0.0f, rate, ++s.order};
+    s.voices[pick] = VoiceState{name, cut ? 1.0f : 0.0f, rate, ++s.order, mixer};
   }
-  if (chunk) {
-    // The fade is on the channel before its first buffer plays.
-    const int channel = static_cast<int>(pick);
-    Mix_Volume(channel, MixerVolume(s.musicVolume));
-    if (Mix_RegisterEffect(channel, FadeEffect, nullptr, nullptr) == 0 ||
-        Mix_PlayChannel(channel, chunk, -1) < 0) {
-      Log::Warning("audio: music " + name + " did not start: " + Mix_GetError());
-      StopVoice(pick);
+  if (mixer) {
+    if (!loop->second.chunk) {
+      // Its first play: decoded on the worker, the channel starts (from level 0, or at full
+      // for a change without a fade) when that is done. A change at once cannot wait for it.
+      StartDecode(name);
+      if (cut) FinishDecode(true);
+      return true;
+    }
+    if (!StartChannel(pick, loop->second.chunk.get())) {
       TrimDecoded();
       return false;
     }
   }
   TrimDecoded();
   return true;
+}
+
+bool Audio::musicDecoding() {
+  return S().decoding != nullptr;
+}
+
+void Audio::WaitForMusicDecode() {
+  FinishDecode(true);
 }
 
 const std::string& Audio::currentMusic() {

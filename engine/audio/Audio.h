@@ -8,9 +8,9 @@ namespace engine {
 
 // Sound effects and music. Effects are read and decoded when the service opens and then play
 // from memory, so starting one never touches the disk in a frame. Music loops are read into
-// memory then too (as Ogg) and decoded the first time they play; the two loops played last stay
-// decoded, so the loops of two screens the player goes back and forth between never decode
-// again.
+// memory then too (as Ogg) and decoded the first time they play, on a worker thread; the two
+// loops played last stay decoded, so the loops of two screens the player goes back and forth
+// between never decode again.
 //
 // Changing the music cross-fades: each loop plays on a mixer channel of its own, the old one
 // falls while the new one rises over the same time, with equal-power curves (gain sin(L·π/2) of a
@@ -82,8 +82,14 @@ struct Audio {
   // again turns round and rises from where it is. An empty name fades all music out.
   static bool PlayMusic(const std::string& name, float fadeSeconds = 1.0f);
   static const std::string& currentMusic();  // the loop asked for last ("" for none)
-  // The loops that sound now, in the order they started.
+  // The loops that sound now, in the order they started (a loop waiting for its first decode
+  // is there at gain 0).
   static std::vector<Voice> musicVoices();
+  // Mixer: a loop's first decode runs on a worker thread (a change without a fade waits for it);
+  // its channel starts at the first frame after it is done. musicDecoding() holds until then;
+  // WaitForMusicDecode() waits for it and starts the channel at once.
+  static bool musicDecoding();
+  static void WaitForMusicDecode();
 
   // 0 (silent) .. 1 (full); other values are clamped. Applied at once, to every loop that plays.
   static void SetMusicVolume(float volume);

@@ -234,11 +234,42 @@ TEST_F(AudioTest, TheMixerKeepsAtMostTheTwoLastLoopsDecoded) {
   ASSERT_EQ(Audio::musicVoices().size(), 1u);
   EXPECT_EQ(Audio::musicVoices()[0].name, Sound::MapLoop);
   EXPECT_NEAR(static_cast<double>(Audio::loadStats().musicBytes) / second, 34.29 + 26.67, 0.2);
-  // A cross-fade on the real mixer: both loops on their channels until the old one has fallen.
+  // A cross-fade to a loop not decoded: the map starts falling at once while the battle's loop
+  // decodes on the worker, waiting at gain 0; then it plays on its channel and rises, and the
+  // narration's loop, the third, is no longer kept.
   ASSERT_TRUE(Audio::PlayMusic(Sound::BattleLoop, 5.0f));
+  EXPECT_TRUE(Audio::musicDecoding());
+  auto voices = Audio::musicVoices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_TRUE(voices[0].falling);
+  EXPECT_EQ(voices[1].name, Sound::BattleLoop);
+  EXPECT_FALSE(voices[1].falling);
+  EXPECT_EQ(voices[1].gain, 0.0f);
+  Audio::WaitForMusicDecode();
+  EXPECT_FALSE(Audio::musicDecoding());
   ASSERT_EQ(Audio::musicVoices().size(), 2u);
-  EXPECT_FALSE(Audio::musicVoices()[1].falling);
-  EXPECT_TRUE(Audio::musicVoices()[0].falling);
+  EXPECT_NEAR(static_cast<double>(Audio::loadStats().musicBytes) / second, 34.29 + 27.43, 0.2);
+  EXPECT_GT(Audio::loadStats().musicMilliseconds, 0);
+  // Asked for the map again before the battle's loop has risen far: no decode, the map turns.
+  ASSERT_TRUE(Audio::PlayMusic(Sound::MapLoop, 5.0f));
+  EXPECT_FALSE(Audio::musicDecoding());
+  ASSERT_EQ(Audio::musicVoices().size(), 2u);
+  EXPECT_FALSE(Audio::musicVoices()[0].falling);
+  EXPECT_TRUE(Audio::musicVoices()[1].falling);
+  Audio::Close();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Closing while a first decode still runs waits for it and frees everything.
+TEST_F(AudioTest, ClosingDuringAFirstDecodeWaitsForIt) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(Audio::Open(Audio::Backend::Mixer, Sound::Catalogue()));
+  ASSERT_TRUE(Audio::PlayMusic(Sound::MenuLoop, 1.0f));
+  EXPECT_TRUE(Audio::musicDecoding());
+  Audio::Close();
+  EXPECT_FALSE(Audio::musicDecoding());
+  EXPECT_TRUE(Audio::musicVoices().empty());
+  EXPECT_EQ(Audio::loadStats().musicBytes, 0u);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -45,26 +45,37 @@ struct Measured {
   std::vector<std::string> sounds;
 };
 
+// How a capture is played: with the option or without it, on a phone held upright or sideways.
+struct Setting {
+  bool reduced_flashing = false;
+  bool landscape = false;
+};
+
 // The game as its binary starts it (the packaged first scene, the title screen), with the
 // silent sound backend so a test can tell what happened on screen.
-class FlashingScenesTest : public ::testing::TestWithParam<bool> {
+class FlashingScenesTest : public ::testing::TestWithParam<Setting> {
  protected:
   TempDir data;
   engine::RenderBackend backend;
   FlashMeter meter;
   static constexpr float kDt = engine::Engine::kFixedStep;
+  static bool reduced() { return GetParam().reduced_flashing; }
+  static bool landscape() { return GetParam().landscape; }
 
   void SetUp() override {
     engine::ResetAllForTests();
     engine::Prefs::Open(data.path);
     engine::Clock::SetFixed({2026, 12, 23, 14, 20, 0, 0});
     engine::Random::InitState(20261223);
-    engine::App::SetScreenSize({540, 960});
-    backend.Open(engine::RenderBackend::Mode::None, 540, 960);
+    if (landscape())
+      engine::App::SetScreenSize({960, 540});
+    else
+      engine::App::SetScreenSize({540, 960});
+    backend.Open(engine::RenderBackend::Mode::None);
     engine::UISystem::Install(&backend);
     ASSERT_TRUE(engine::Audio::Open(engine::Audio::Backend::Null, Sound::Catalogue()));
     Options o;
-    o.reduced_flashing = GetParam();
+    o.reduced_flashing = reduced();
     ASSERT_TRUE(Options::Set(o));
     engine::SceneManager::LoadSceneAsync(SceneName::First);
     Seconds(2.0f);
@@ -116,11 +127,11 @@ class FlashingScenesTest : public ::testing::TestWithParam<bool> {
   // neither in any square nor over the whole screen.
   void Check(const char* scene, const Measured& m) {
     std::printf(
-        "%s, reduced flashing %s: at most %d flashes in a second (square at %s), %d over "
+        "%s, reduced flashing %s%s: at most %d flashes in a second (square at %s), %d over "
         "the whole screen, %d frames\n",
-        scene, GetParam() ? "on" : "off", m.count.most, m.count.where.c_str(), m.count.whole_screen,
-        m.frames);
-    if (!GetParam()) return;
+        scene, reduced() ? "on" : "off", landscape() ? ", landscape" : "", m.count.most,
+        m.count.where.c_str(), m.count.whole_screen, m.frames);
+    if (!reduced()) return;
     EXPECT_LE(m.count.most, 3) << scene << ", square at " << m.count.where << ": "
                                << m.count.Describe();
     EXPECT_LE(m.count.whole_screen, 3) << scene;
@@ -187,7 +198,7 @@ TEST_P(FlashingScenesTest, BattleAndItsRewards) {
   Check("battle", battle);
   // At full strength the hit flashes (a picture blinking black five times in a quarter of a
   // second) are more than three a second: the counter sees them.
-  if (!GetParam()) {
+  if (!reduced()) {
     EXPECT_GT(battle.count.most, 3);
   }
   EXPECT_TRUE(Played(battle, Sound::Hit));
@@ -267,9 +278,14 @@ TEST_P(FlashingScenesTest, MenuAndSkillScreen) {
   Check("skill screen", Result());
 }
 
-INSTANTIATE_TEST_SUITE_P(ReducedFlashing, FlashingScenesTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& p) {
-                           return p.param ? "On" : "Off";
+// Without the option upright only (the counts for comparison, and the proof that the hit
+// flashes are seen); with it both ways, as the screens lay themselves out anew sideways.
+INSTANTIATE_TEST_SUITE_P(ReducedFlashing, FlashingScenesTest,
+                         ::testing::Values(Setting{false, false}, Setting{true, false},
+                                           Setting{true, true}),
+                         [](const ::testing::TestParamInfo<Setting>& p) {
+                           return std::string(p.param.reduced_flashing ? "On" : "Off") +
+                                  (p.param.landscape ? "Landscape" : "");
                          });
 
 }  // namespace

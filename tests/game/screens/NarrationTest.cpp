@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/App.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -60,6 +61,25 @@ TEST_F(NarrationTest, TheOpeningRisesFromBelowInAboutTwentySecondsThenTheMenuFol
   Seconds(1.2f);
   EXPECT_TRUE(engine::SceneManager::IsLoaded(SceneName::MainMenu));
   EXPECT_FALSE(engine::SceneManager::IsLoaded(SceneName::Narration));
+}
+
+// Turned to landscape, the picture covers the wide screen and the text's window spans it under
+// the header; back in portrait both are as the scene composes them.
+TEST_F(NarrationTest, TheWindowAndPictureFollowTheScreensTurn) {
+  Open();
+  engine::RectTransform* picture = &Find("Image_NarrationBackground")->transform();
+  engine::RectTransform* window = &Find("Panel_NarrationView")->transform();
+  const engine::Vec2 portrait_window = window->sizeDelta();
+  engine::App::SetScreenSize({960, 540});
+  SceneController::UpdateAspectRatio();
+  Frames(2);
+  EXPECT_EQ(window->sizeDelta(), (engine::Vec2{1920, 670}));
+  EXPECT_GE(picture->sizeDelta().x * picture->localScale().x, 1920.f);
+  engine::App::SetScreenSize({540, 960});
+  SceneController::UpdateAspectRatio();
+  Frames(2);
+  EXPECT_EQ(window->sizeDelta(), portrait_window);
+  EXPECT_EQ(picture->localScale().x, 1.f);
 }
 
 TEST_F(NarrationTest, HeldItTakesAboutTwoSeconds) {

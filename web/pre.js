@@ -23,6 +23,8 @@ Module.preRun.push(function () {
       if (again) { again = false; Module.jewelkinSyncSave(); }
     });
   };
+  // True while a save is still on its way to the store (a page closed now would lose it).
+  Module.jewelkinSavePending = function () { return busy || again; };
 });
 Module.arguments = ['--data-dir', '/save'].concat(
     Module.jewelkinSize ? ['--size', Module.jewelkinSize] : []);

@@ -24,6 +24,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/JsonLimits.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/ScreenKeyboard.h"
 #include "engine/platform/Time.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteStore.h"
@@ -77,6 +78,19 @@ Component* ClickHandlerOn(GameObject& o) {
 }
 
 constexpr const char* kInputOff = "input is switched off (no enabled event system)";
+
+// The loaded scenes, the input lock, the frame and the game's clock (the script's `state`).
+json StateNow() {
+  json scenes = json::array();
+  for (Scene* s : World::scenes())
+    if (!s->name().empty() && s->isLoaded()) scenes.push_back(s->name());
+  json state;
+  state["scenes"] = std::move(scenes);
+  state["lock_count"] = AutomationHooks::lockCount ? AutomationHooks::lockCount() : 0;
+  state["frame"] = Time::frameCount();
+  state["time"] = std::round(Time::time() * 1000.0) / 1000.0;
+  return state;
+}
 
 double Rounded(float v) {
   return std::round(static_cast<double>(v) * 100.0) / 100.0;
@@ -512,18 +526,9 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
       }
       return true;
     }
-    case ScriptOp::State: {
-      json scenes = json::array();
-      for (Scene* s : World::scenes())
-        if (!s->name().empty() && s->isLoaded()) scenes.push_back(s->name());
-      json state;
-      state["scenes"] = std::move(scenes);
-      state["lock_count"] = AutomationHooks::lockCount ? AutomationHooks::lockCount() : 0;
-      state["frame"] = Time::frameCount();
-      state["time"] = std::round(Time::time() * 1000.0) / 1000.0;
-      out_ << state.dump() << std::endl;
+    case ScriptOp::State:
+      out_ << StateNow().dump() << std::endl;
       return true;
-    }
     case ScriptOp::Tree: {
       if (!c.name.empty()) {
         std::string why;
@@ -634,6 +639,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* jewelkin_probe(const char* address) 
     r["clickable"] = refusal.empty();
     if (!refusal.empty()) r["why"] = refusal;
   }
+  reply = r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return reply.c_str();
+}
+
+// The script's `state` with the dialog queue's (`dialog`) and whether a field has the keyboard.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* jewelkin_state() {
+  static std::string reply;
+  nlohmann::json r = engine::StateNow();
+  r["dialog"] = engine::AutomationHooks::dialogState
+                    ? nlohmann::json(engine::AutomationHooks::dialogState())
+                    : nlohmann::json(nullptr);
+  r["keyboard"] = engine::ScreenKeyboard::isOpen();
   reply = r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return reply.c_str();
 }

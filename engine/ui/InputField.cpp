@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/RectTransform.h"
+#include "engine/platform/ScreenKeyboard.h"
 #include "engine/platform/Time.h"
 #include "engine/text/Utf.h"
 #include "engine/ui/EventSystem.h"
@@ -32,10 +34,6 @@ bool AppendLimited(std::string& s, std::string_view add, int limit) {
     changed = true;
   }
   return changed;
-}
-
-bool TextInputAvailable() {
-  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
 }  // namespace
@@ -84,20 +82,25 @@ void InputField::OnSelect() {
     return;
   }
   focused_ = true;
-  if (TextInputAvailable()) {
-    Vec2 c;
-    if (UISystem::ScreenCenterOf(transform(), c)) {
-      SDL_Rect r{static_cast<int>(c.x) - 100, static_cast<int>(c.y) + 20, 200, 40};
-      SDL_SetTextInputRect(&r);
-    }
-    SDL_StartTextInput();
+  // The keyboard (and the IME's candidates) come up at the field's place on the screen.
+  SDL_Rect area{0, 0, 0, 0};
+  Mat4 m;
+  if (UISystem::LocalToScreen(transform(), m)) {
+    const Rect r = transform().rect();
+    const Vec3 a = m.MultiplyPoint(Vec3{r.xMin(), r.yMin(), 0});
+    const Vec3 b = m.MultiplyPoint(Vec3{r.xMax(), r.yMax(), 0});
+    area.x = static_cast<int>(std::floor(std::min(a.x, b.x)));
+    area.y = static_cast<int>(std::floor(std::min(a.y, b.y)));
+    area.w = static_cast<int>(std::ceil(std::fabs(b.x - a.x)));
+    area.h = static_cast<int>(std::ceil(std::fabs(b.y - a.y)));
   }
+  ScreenKeyboard::Open(area);
 }
 
 void InputField::OnDeselect() {
   if (!focused_) return;
   focused_ = false;
-  if (TextInputAvailable()) SDL_StopTextInput();
+  ScreenKeyboard::Close();
   if (!composition_.empty()) {
     composition_.clear();
     Refresh();

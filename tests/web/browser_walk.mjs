@@ -351,12 +351,14 @@ step('the box room: bronze boxes until three kinds of jewel');
 await go('Button_ToBoxRoom', 'the box room', there('Button_BronzeBox'));
 for (let box = 1; ; ++box) {
   if (box > 12) await fail('twelve boxes brought no three kinds');
-  await go('Button_BronzeBox', "the box's jewel", dialogOpen);
+  // Opened, the box is counted in the record (a tap lost under the last box's dialogs is not).
+  await go('Button_BronzeBox', 'the box opened',
+           async () => ((await record())?.bx?.[2] ?? 0) >= box);
   if (box === 1) {
+    await until("the box's jewel shown", dialogOpen);
     await gameSeconds(2.5);  // the jewel's flash is over
     await shot('web-boxroom-portrait.png');
   }
-  await until('the box counted in the record', async () => ((await record())?.bx?.[2] ?? 0) >= box);
   const kinds = (await record()).ml.filter((level) => level > 0).length;
   if (kinds >= 3) break;
 }

@@ -136,51 +136,85 @@ SpriteRef SpriteStore::Get(std::string_view path) {
   return Add(std::string(path), d.rgba, d.hasBorder ? d.border : nullptr);
 }
 
-void SpriteStore::Preload(const std::vector<std::string>& paths) {
+struct SpritePreload::State {
   std::vector<std::string> todo;
   std::vector<std::optional<std::filesystem::path>> files;
-  for (const std::string& p : paths)
-    if (!Map().count(p) && std::find(todo.begin(), todo.end(), p) == todo.end()) {
-      todo.push_back(p);
-      files.push_back(CurrentResolver()(p, ".png"));
-    }
-  std::vector<Decoded> decoded(todo.size());
-  // Every picture up to the first missing one, as Get one by one would read them.
-  size_t found = 0;
-  while (found < files.size() && files[found]) ++found;
+  std::vector<SpriteStore::Decoded> decoded;
+  size_t found = 0;  // every picture up to the first missing one, as Get one by one reads them
   std::atomic<size_t> next{0};
-  auto work = [&] {
+  std::vector<std::thread> workers;
+  bool finished = false;
+
+  void Work() {
     for (size_t i = next++; i < found; i = next++) {
       try {
-        decoded[i] = Decode(todo[i], *files[i]);
+        decoded[i] = SpriteStore::Decode(todo[i], *files[i]);
       } catch (const std::exception& e) {  // out of memory: reported as Get would
         decoded[i].error = "sprite " + todo[i] + ": " + e.what();
       }
     }
-  };
-#ifdef __EMSCRIPTEN__
-  work();  // no threads in the browser build
-#else
+  }
+  void Join() {
+    for (std::thread& t : workers) t.join();
+    workers.clear();
+  }
+};
+
+SpritePreload::SpritePreload(const std::vector<std::string>& paths)
+    : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  for (const std::string& p : paths)
+    if (!SpriteStore::Map().count(p) &&
+        std::find(s.todo.begin(), s.todo.end(), p) == s.todo.end()) {
+      s.todo.push_back(p);
+      s.files.push_back(CurrentResolver()(p, ".png"));
+    }
+  s.decoded.resize(s.todo.size());
+  while (s.found < s.files.size() && s.files[s.found]) ++s.found;
+#ifndef __EMSCRIPTEN__  // no threads in the browser build: Finish reads them one by one
   // The PNG reader's one-time set-up happens here, not in the workers.
   IMG_Init(IMG_INIT_PNG);
-  std::vector<std::thread> workers;
-  const size_t wanted = std::min<size_t>(found, std::max(1u, std::thread::hardware_concurrency()));
+  const size_t wanted =
+      std::min<size_t>(s.found, std::max(1u, std::thread::hardware_concurrency()));
   try {
-    for (size_t k = 1; k < wanted; ++k) workers.emplace_back(work);
+    for (size_t k = 0; k < wanted; ++k) s.workers.emplace_back([&s] { s.Work(); });
   } catch (const std::system_error&) {
-    // No more threads: the ones there are (and this one) read the rest.
+    // No more threads: the ones there are (and Finish) read the rest.
   }
-  work();
-  for (std::thread& t : workers) t.join();
 #endif
-  for (size_t i = 0; i < todo.size(); ++i) {
-    if (i == found || !decoded[i].rgba) {
-      for (size_t k = i + 1; k < found; ++k) SDL_FreeSurface(decoded[k].rgba);
-      if (i == found) throw SpriteError("sprite not found: " + todo[i]);
-      throw SpriteError(decoded[i].error);
+}
+
+SpritePreload::~SpritePreload() {
+  State& s = *s_;
+  s.Join();
+  if (!s.finished)
+    for (SpriteStore::Decoded& d : s.decoded) SDL_FreeSurface(d.rgba);
+}
+
+void SpritePreload::Finish() {
+  State& s = *s_;
+  if (s.finished) return;
+  s.Work();
+  s.Join();
+  s.finished = true;
+  for (size_t i = 0; i < s.todo.size(); ++i) {
+    SpriteStore::Decoded& d = s.decoded[i];
+    if (i == s.found || !d.rgba) {
+      for (size_t k = i + 1; k < s.found; ++k) SDL_FreeSurface(s.decoded[k].rgba);
+      if (i == s.found) throw SpriteError("sprite not found: " + s.todo[i]);
+      throw SpriteError(d.error);
     }
-    Add(todo[i], decoded[i].rgba, decoded[i].hasBorder ? decoded[i].border : nullptr);
+    // Loaded meanwhile by Get: that one stays.
+    if (SpriteStore::Map().count(s.todo[i])) {
+      SDL_FreeSurface(d.rgba);
+      continue;
+    }
+    SpriteStore::Add(s.todo[i], d.rgba, d.hasBorder ? d.border : nullptr);
   }
+}
+
+void SpriteStore::Preload(const std::vector<std::string>& paths) {
+  SpritePreload(paths).Finish();
 }
 
 SpriteRef SpriteStore::FromSurface(std::string name, SDL_Surface* rgba, float border[4]) {

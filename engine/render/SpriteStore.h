@@ -49,6 +49,7 @@ class SpriteStore {
   static constexpr int kMaxPacked = 512;  // larger pictures get a texture of their own
 
  private:
+  friend class SpritePreload;
   struct Page {
     std::unique_ptr<Texture> texture;
     ShelfPacker packer{kPageSize, kPageSize};
@@ -64,6 +65,25 @@ class SpriteStore {
   static SpriteRef Add(std::string name, struct SDL_Surface* rgba, const float* border);
   static std::unordered_map<std::string, Entry>& Map();
   static std::vector<Page>& Pages();
+};
+
+// Reading several pictures while the caller goes on: the constructor starts decoding those not
+// loaded yet on worker threads (decoding is most of a large picture's cost) and returns at once;
+// Finish waits for them and packs them in the order given, as SpriteStore::Get would one by one,
+// throwing the first failure in that order as Get throws it. The store may be used meanwhile
+// on the calling thread; a picture Get loaded meanwhile is kept. Destroyed unfinished (an error
+// on the way), it waits for its workers and drops what they read.
+class SpritePreload {
+ public:
+  explicit SpritePreload(const std::vector<std::string>& paths);
+  ~SpritePreload();
+  SpritePreload(const SpritePreload&) = delete;
+  SpritePreload& operator=(const SpritePreload&) = delete;
+  void Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
 };
 
 }  // namespace engine

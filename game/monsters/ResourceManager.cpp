@@ -187,6 +187,12 @@ std::vector<std::string> ResourceManager::SplitTips(std::string_view text) {
 
 void ResourceManager::ReadResources() {
   try {
+    // The full-screen backgrounds are most of the start-up's reading: decoded side by side,
+    // while the templates and texts are read.
+    const std::vector<std::string> backgrounds_paths = {
+        "Sprites/Background/world_1", "Sprites/Background/world_2", "Sprites/Background/world_3",
+        "Sprites/Background/world_4", "Sprites/Background/boss_1",  "Sprites/Background/boss_2"};
+    engine::SpritePreload backgrounds(backgrounds_paths);
     template_PanelMonsterFullData = LoadTemplate("Panel_MonsterFullData", &full_status);
     template_PanelMonsterBattleData = LoadTemplate("Panel_MonsterBattleData", &battle_status);
     template_ImageCharacter = LoadTemplate("Image_Character");
@@ -228,17 +234,13 @@ void ResourceManager::ReadResources() {
     sprite_Battle = LoadSprite("Sprites/Icon/Battle");
     sprite_Warlock = LoadSprite("Sprites/Icon/Warlock");
     sprite_FinalWarlock = LoadSprite("Sprites/Icon/FinalWarlock");
-    // The full-screen backgrounds are most of the start-up's reading: decoded side by side.
-    const std::vector<std::string> backgrounds = {
-        "Sprites/Background/world_1", "Sprites/Background/world_2", "Sprites/Background/world_3",
-        "Sprites/Background/world_4", "Sprites/Background/boss_1",  "Sprites/Background/boss_2"};
-    engine::SpriteStore::Preload(backgrounds);
-    sprite_Background_World1 = LoadSprite(backgrounds[0]);
-    sprite_Background_World2 = LoadSprite(backgrounds[1]);
-    sprite_Background_World3 = LoadSprite(backgrounds[2]);
-    sprite_Background_World4 = LoadSprite(backgrounds[3]);
-    sprite_Background_Boss1 = LoadSprite(backgrounds[4]);
-    sprite_Background_Boss2 = LoadSprite(backgrounds[5]);
+    backgrounds.Finish();
+    sprite_Background_World1 = LoadSprite(backgrounds_paths[0]);
+    sprite_Background_World2 = LoadSprite(backgrounds_paths[1]);
+    sprite_Background_World3 = LoadSprite(backgrounds_paths[2]);
+    sprite_Background_World4 = LoadSprite(backgrounds_paths[3]);
+    sprite_Background_Boss1 = LoadSprite(backgrounds_paths[4]);
+    sprite_Background_Boss2 = LoadSprite(backgrounds_paths[5]);
   } catch (const std::exception& e) {
     Fail(kResourceFailure, std::string(e.what()) + "\n(while reading the shared resources)");
   }

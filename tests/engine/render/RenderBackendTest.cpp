@@ -175,6 +175,20 @@ TEST(SpriteStore, LoadsPacksSlicesAndNamesBadPaths) {
         << "E kept the first time, F never";
   }
 
+  // Read while the caller goes on: a picture Get loaded meanwhile is the one kept, and a read
+  // never finished (an error on the way) packs nothing.
+  write("G", 8, 8, 100);
+  write("H", 8, 8, 110);
+  {
+    engine::SpritePreload pending({"Sprites/G"});
+    auto g = engine::SpriteStore::Get("Sprites/G");
+    pending.Finish();
+    EXPECT_EQ(engine::SpriteStore::Get("Sprites/G"), g);
+  }
+  const size_t beforeDropped = engine::SpriteStore::loadedCount();
+  { engine::SpritePreload dropped({"Sprites/H"}); }
+  EXPECT_EQ(engine::SpriteStore::loadedCount(), beforeDropped);
+
   engine::SpriteStore::SetResolver(nullptr);
   fs::remove_all(dir);
 }

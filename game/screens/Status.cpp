@@ -54,7 +54,7 @@ void Status::Awake() {
   emoji_text_Message->set_text("");
   // Landscape: the notices open beside the band rather than over the screen below it, their text
   // nearer the border so that a line of either language mostly fits across, above the icon ad.
-  layout_.Add(transform_Message, {{735, -24}, {420, 270}});
+  layout_.Add(transform_Message, {{735, -24}, {420, 246}});
   layout_.Add(&emoji_text_Message->transform(), {{0, 0}, {-40, -36}});
   if (!GameStatus::user_status) {
     engine::Log::Error("Status: no game is running; the header stays empty");

@@ -67,6 +67,7 @@ void DialogManager::SetDialog(engine::Image* image_DialogBackground_,
   image_DialogTitle = image_DialogTitle_;
   text_DialogTitle = text_DialogTitle_;
   text_DialogMessage = text_DialogMessage_;
+  message_font_size_ = text_DialogMessage_ ? text_DialogMessage_->fontSize : 0;
   game_object_CloseDialog = game_object_CloseDialog_;
   scene_places_.clear();
   arranged_portrait_.reset();
@@ -109,6 +110,19 @@ void DialogManager::PlaceItem(engine::RectTransform& item, const engine::Rect& b
   const engine::Vec2 pivot = item.pivot();
   item.set_localPosition({box.x + box.width / 2 + (pivot.x - 0.5f) * size.x * s,
                           box.y + box.height / 2 + (pivot.y - 0.5f) * size.y * s, 0});
+}
+
+void DialogManager::FitMessage() {
+  EmojiText* message = text_DialogMessage.get();
+  if (!message || message_font_size_ <= 0) return;
+  message->fontSize = message_font_size_;
+  message->SetVerticesDirty();
+  if (message->text().empty()) return;
+  const float room = message->transform().rect().height;
+  while (message->fontSize > MESSAGE_MIN_FONT_SIZE && message->preferredHeight() > room) {
+    message->fontSize = std::max(MESSAGE_MIN_FONT_SIZE, message->fontSize - 2);
+    message->SetVerticesDirty();
+  }
 }
 
 void DialogManager::ArrangeDialog() {
@@ -175,7 +189,10 @@ void DialogManager::ArrangeDialog() {
 }
 
 void DialogManager::FollowOrientation() {
-  if (dialog_waiting && arranged_portrait_ != SceneController::is_portrait) ArrangeDialog();
+  if (dialog_waiting && arranged_portrait_ != SceneController::is_portrait) {
+    ArrangeDialog();
+    FitMessage();
+  }
 }
 
 void DialogManager::OpenDialog1(DialogObject dialog_object) {
@@ -206,6 +223,7 @@ void DialogManager::OpenDialog1(DialogObject dialog_object) {
     GameStatus::ShowMessage(dialog_object.message);
   }
   ArrangeDialog();
+  FitMessage();
 
   if (!dialog_object.ok_cancel_mode) {
     SceneController::ShowAdBanner();

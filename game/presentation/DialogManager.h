@@ -84,10 +84,15 @@ class DialogManager {
   static constexpr float ITEM_PORTRAIT_Y = -40;            // centre, clear of band and banner
   static constexpr float ITEM_LANDSCAPE_COLUMN = 420;      // title and button beside the box
   static constexpr float ITEM_MARGIN = 32;                 // dialog edge to box and column
+  // A message taller than its box is set smaller, step by step, down to this size, so no line is
+  // cut off (a long transfer code, a long list of rewards).
+  static constexpr int MESSAGE_MIN_FONT_SIZE = 20;
   // Lays the open dialog out for its content and the screen's orientation.
   static void ArrangeDialog();
   // ArrangeDialog() when the orientation changed since the open dialog was laid out.
   static void FollowOrientation();
+  // Sets the message at the scene's size, or smaller while it is taller than its box.
+  static void FitMessage();
 
   static bool closing() { return closing_; }
   // What the script driver reads: {"open", "title", "message", "queued"}, the title and message
@@ -107,6 +112,7 @@ class DialogManager {
     engine::Vec2 pos, size;
   };
   static inline std::vector<Place> scene_places_;
+  static inline int message_font_size_ = 0;  // the scene's size of the message text
   static inline std::optional<bool> arranged_portrait_;
 
   static inline bool closing_ = false;

@@ -180,6 +180,32 @@ TEST_F(PresentationScenesTest, APlainDialogWithEmojiAndItsBanner) {
   EXPECT_EQ(SceneController::lock_count, 0);
 }
 
+TEST_F(PresentationScenesTest, AMessageTallerThanItsBoxIsSetSmallerUntilItFits) {
+  StartGame();
+  EmojiText* message = DialogManager::text_DialogMessage.get();
+  ASSERT_NE(message, nullptr);
+  const int scene_size = message->fontSize;
+  // A transfer code of a long game: 10 lines of 40 characters under two lines of text.
+  std::string code;
+  for (int i = 0; i < 10; ++i) code += "\n" + std::string(40, static_cast<char>('A' + i));
+  DialogManager::OpenDialog(ResourceManager::sprite_Information, "Transfer code",
+                            "Copied to the clipboard.\nクリップボードにコピーしました。\n" + code);
+  UntilOpen();
+  const float room = message->transform().rect().height;
+  EXPECT_LT(message->fontSize, scene_size);
+  EXPECT_GE(message->fontSize, DialogManager::MESSAGE_MIN_FONT_SIZE);
+  EXPECT_LE(message->preferredHeight(), room);
+  SDL_FreeSurface(Shot("dialog_long_message"));
+  Tap("Button_Close");
+  Seconds(0.3f);
+  // The next, short message is set at the scene's size again.
+  DialogManager::OpenDialog(ResourceManager::sprite_Information, "Transfer code", "Short.");
+  UntilOpen();
+  EXPECT_EQ(message->fontSize, scene_size);
+  Tap("Button_Close");
+  Seconds(0.3f);
+}
+
 TEST_F(PresentationScenesTest, AQuestionAnsweredWithCancel) {
   StartGame();
   int ok = 0, cancel = 0;

@@ -231,7 +231,7 @@ engine::Text* SceneController::TextEffect(float seconds, const std::string& text
 
 void SceneController::ShowAdIcon() {
   icon_visible = true;
-  if (!banner_visible && !icon_covered && ad_icon) ad_icon->Show();
+  if (!banner_visible && !icon_covered && icon_covered_by.empty() && ad_icon) ad_icon->Show();
 }
 
 void SceneController::HideAdIcon() {
@@ -250,11 +250,23 @@ void SceneController::CoverAdIcon() {
   if (ad_icon) ad_icon->Hide();
 }
 
+void SceneController::CoverAdIconBy(const void* owner, bool covered) {
+  if (covered == (icon_covered_by.count(owner) > 0)) return;
+  if (covered) {
+    icon_covered_by.insert(owner);
+    if (ad_icon) ad_icon->Hide();
+    return;
+  }
+  icon_covered_by.erase(owner);
+  if (icon_visible && !banner_visible && !icon_covered && icon_covered_by.empty() && ad_icon)
+    ad_icon->Show();
+}
+
 void SceneController::HideAdBanner() {
   banner_visible = false;
   icon_covered = false;
   if (ad_banner) ad_banner->Hide();
-  if (icon_visible && ad_icon) ad_icon->Show();
+  if (icon_visible && icon_covered_by.empty() && ad_icon) ad_icon->Show();
 }
 
 void SceneController::Advertisement() {
@@ -286,6 +298,7 @@ void SceneController::ResetForTests() {
   icon_visible = false;
   banner_visible = false;
   icon_covered = false;
+  icon_covered_by.clear();
   if (orientation_host_) engine::GameObject::Destroy(orientation_host_->gameObject());
   orientation_host_ = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/ads/AdView.h"
@@ -112,6 +113,11 @@ class SceneController {
   // An OK / Cancel question hides the icon (no banner comes with it) until the next close
   // (HideAdBanner): the icon would cover the question's corner and take taps over it.
   static void CoverAdIcon();
+  // A panel over a whole screen (the options, the collection's filters or party list) hides the
+  // icon while it is open, for the same reason: its owner says so, once or every frame, and
+  // again when it closes or goes away.
+  static void CoverAdIconBy(const void* owner, bool covered);
+  static inline std::set<const void*> icon_covered_by;
   // The reward for a click on either ad view: a thank-you dialog and one gold key.
   static void Advertisement();
 

@@ -171,6 +171,9 @@ void Collection::Start() {
 
 void Collection::Update() {
   layout_.Follow();
+  // The filters and the party list take the whole screen: the icon ad keeps away meanwhile.
+  SceneController::CoverAdIconBy(this, (canvas_Setting && canvas_Setting->enabled) ||
+                                           (canvas_MemberList && canvas_MemberList->enabled));
   // A turn of the device changes the canvas height (and the list's shape with opponents).
   if (canvas_MemberList && canvas_MemberList->enabled &&
       canvas_MemberList->transform().rect().height != fitted_height_)
@@ -198,6 +201,7 @@ void Collection::FitMemberList() {
 }
 
 void Collection::OnDestroy() {
+  SceneController::CoverAdIconBy(this, false);
   BattleStatus::collection.Unregister(this);
 }
 

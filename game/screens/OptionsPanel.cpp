@@ -78,6 +78,7 @@ void OptionsPanel::Start() {
       {"Button_OptionsClose", {385, -210}, {420, 120}, 1.f},
   };
   layout_.AddTable(rect_transform_Options, kLandscape);
+  SceneController::CoverAdIconBy(this, true);
   const Options& o = Options::current();
   slider_Music->set_value(static_cast<float>(o.music_volume));
   slider_Effects->set_value(static_cast<float>(o.effects_volume));
@@ -87,6 +88,10 @@ void OptionsPanel::Start() {
 
 void OptionsPanel::Update() {
   layout_.Follow();
+}
+
+void OptionsPanel::OnDestroy() {
+  SceneController::CoverAdIconBy(this, false);
 }
 
 void OptionsPanel::Show() {

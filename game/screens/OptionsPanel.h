@@ -28,6 +28,7 @@ class OptionsPanel : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   void Music_OnChanged();
   void Effects_OnChanged();

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The screens a player walks from the title to the menu's rooms, in portrait and in landscape:
-# every control a finger can work lies wholly on the screen, and where the icon ad shows (the
-# main menu, the options panel, the treasure room, the skill screen and the collection with its
-# filters and its party list) the ad's square meets no control and no panel, picture or text of
-# the screen but the backgrounds it lies wholly inside (tests/e2e/lib/layout.py reads the trees).
+# every control a finger can work lies wholly on the screen; where the icon ad shows (the main
+# menu, the treasure room, the skill screen and the collection) the ad's square meets no control
+# and no panel, picture or text of the screen but the backgrounds it lies wholly inside; over the
+# options panel and the collection's filters and party list, which take the whole screen, it
+# hides (tests/e2e/lib/layout.py reads the trees).
 # SHOTS=DIR keeps the screenshots.
 source "$(dirname "$0")/lib/common.bash" "$1"
 shots=${SHOTS:-$WORK/shots}
 mkdir -p "$shots"
-screens="- menu options boxroom skill collection filters party"
+screens="- menu !options boxroom skill collection !filters !party"
 for size in 540x960 960x540; do
   python3 "$E2E_DIR/lib/record.py" write "$WORK/$size/data" \
     '{"un":"Kin","tf":8,"wn":1,"cn":5,"ml":[5,5,5,0,4,0,0,0,5,3,3,3,2,2],"ky":[5,5],"xp":[500,500,500,500,500,5000],"br":1,"dc":3}'

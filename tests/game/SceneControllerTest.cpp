@@ -221,6 +221,35 @@ TEST_F(SceneControllerTest, AQuestionHidesTheIconUntilItIsAnswered) {
   EXPECT_TRUE(ad_icon->isShown());
 }
 
+// Panels over a whole screen hide the icon while any of them is open, a question closing over
+// one of them included; it comes back when the last one closes.
+TEST_F(SceneControllerTest, FullScreenPanelsHideTheIconUntilTheLastCloses) {
+  StartGame();
+  Seconds(1.5f);
+  SceneController::ShowAdIcon();
+  ASSERT_TRUE(ad_icon->isShown());
+  const int options = 0, filters = 0;
+  SceneController::CoverAdIconBy(&options, true);
+  SceneController::CoverAdIconBy(&options, true);  // said every frame: once is enough
+  SceneController::CoverAdIconBy(&filters, true);
+  EXPECT_FALSE(ad_icon->isShown());
+  DialogManager::OpenDialogOKCancel(nullptr, "", "Sure?");
+  Seconds(0.5f);
+  DialogManager::CloseDialog(false);
+  Seconds(0.5f);
+  EXPECT_FALSE(ad_icon->isShown());
+  SceneController::ShowAdIcon();
+  SceneController::CoverAdIconBy(&options, false);
+  EXPECT_FALSE(ad_icon->isShown());
+  SceneController::CoverAdIconBy(&filters, false);
+  EXPECT_TRUE(ad_icon->isShown());
+  // Off the icon stays off: a panel closing on a screen without it shows nothing.
+  SceneController::HideAdIcon();
+  SceneController::CoverAdIconBy(&options, true);
+  SceneController::CoverAdIconBy(&options, false);
+  EXPECT_FALSE(ad_icon->isShown());
+}
+
 TEST_F(SceneControllerTest, AShownIconWaitsBehindAPlainDialogAndComesBackWhenItCloses) {
   StartGame();
   Seconds(1.5f);

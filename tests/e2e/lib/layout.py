@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Checks a screen's layout from the driver's `tree` output (one JSON object a line on stdin).
 
-  layout.py ad-clear LABEL...      each tree, in order, is the screen LABEL names (- for one
-                                   without the ad): the icon ad is shown and covers nothing of the
-                                   screen: no control a finger can work (a backdrop over the whole
-                                   screen aside), and no panel, picture or text except the
-                                   backgrounds it lies wholly inside; and every control a finger
-                                   can work lies wholly on the screen
+  layout.py ad-clear LABEL...      each tree, in order, is the screen LABEL names: the icon ad is
+                                   shown and covers nothing of the screen: no control a finger can
+                                   work, and no panel, picture or text except the backgrounds it
+                                   lies wholly inside (a LABEL starting with ! names a screen where
+                                   the ad is hidden, - one where it does not matter); and every
+                                   control a finger can work lies wholly on the screen
   layout.py inside W H TOP PREFIX... every shown object whose name starts with a PREFIX lies
                                    wholly on the W x H screen and below its top TOP units (the
                                    status header's band), in every tree
@@ -58,18 +58,19 @@ def ad_clear(label, tree):
     faults = []
     objects = list(shown(tree))
     icons = [n for p, n in objects if n["name"] == "AdIcon" and p.split("/")[1] in AD_ROOTS]
-    if not icons or not area(icons[0].get("rect")):
+    shown_ad = bool(icons) and area(icons[0].get("rect"))
+    if label.startswith("!"):
+        return [f"{label[1:]}: the icon ad shows"] if shown_ad else []
+    if not shown_ad:
         return [f"{label}: the icon ad is not shown"]
     ad = icons[0]["rect"]
-    screen = max((n["rect"] for p, n in objects if n.get("drawn") and area(n.get("rect"))),
-                 key=lambda r: r["w"] * r["h"])
     for path, node in objects:
         if path.split("/")[1] in AD_ROOTS:
             continue
         r = node.get("rect")
         if not area(r) or not overlaps(r, ad):
             continue
-        if node.get("interactable") and not contains(r, screen):
+        if node.get("interactable"):
             faults.append(f"{label}: the ad {text(ad)} covers the control {path} {text(r)}")
         elif ("sprite" in node or node.get("text")) and not contains(r, ad):
             what = "text" if node.get("text") else node["sprite"]

@@ -60,6 +60,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteStore.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "game/audio/Sounds.h"
@@ -135,6 +136,7 @@ struct ScreenFigures {
   int alloc_frames = 0;
   double sw_median_ms = 0;
   int quads = 0, draw_calls = 0;
+  long glyphs = 0;  // glyph bitmaps rendered in the timed frames
 };
 
 struct StartUpFigures {
@@ -365,6 +367,7 @@ ScreenFigures Measure(const std::string& name) {
   for (int i = 0; i < kFrames; ++i) {
     if (tracing && i == trace_frame) gTraceLeft = at == std::string::npos ? 6 : 400;
     if (tracing && at != std::string::npos && i == trace_frame + 1) gTraceLeft = 0;
+    const long g0 = engine::GlyphAtlas::renderedCount();
     const long a0 = gAllocations.load(std::memory_order_relaxed);
     const double c0 = ThreadCpuMs();
     const auto t0 = WallClock::now();
@@ -380,6 +383,10 @@ ScreenFigures Measure(const std::string& name) {
     }
     if (i == kFrames - 1) gTraceLeft = 0;
     allocs[static_cast<size_t>(i)] = gAllocations.load(std::memory_order_relaxed) - a0;
+    const long g = engine::GlyphAtlas::renderedCount() - g0;
+    f.glyphs += g;
+    if (g > 0 && std::getenv("SCREENBENCH_GLYPHS"))
+      std::fprintf(stderr, "%s frame %d: %ld glyphs rendered\n", name.c_str(), i, g);
   }
   if (phases) {
     std::fprintf(
@@ -676,6 +683,7 @@ void BM_Screen(benchmark::State& state, const std::string& name) {
   state.counters["sw_median_ms"] = f->sw_median_ms;
   state.counters["quads"] = f->quads;
   state.counters["draw_calls"] = f->draw_calls;
+  state.counters["glyphs"] = static_cast<double>(f->glyphs);
 }
 
 void BM_StartUpDataLoad(benchmark::State& state) {

@@ -10,6 +10,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/Utf.h"
 
 namespace engine {
 
@@ -33,6 +34,8 @@ std::vector<Page>& Pages() {
 bool IsControl(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x200B || c == 0xFEFF;
 }
+
+long gRendered = 0;
 
 void ReportMissing(char32_t c) {
   static std::unordered_set<char32_t> reported;
@@ -72,9 +75,33 @@ bool GlyphAtlas::IsProvided(char32_t c) {
   return IsControl(c) || TTF_GlyphIsProvided32(FontLibrary::Get(false, 16), c) != 0;
 }
 
+int GlyphAtlas::Advance(char32_t c) {
+  if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second.advance;
+  if (auto it = advances_.find(c); it != advances_.end()) return it->second;
+  // The same advance Render gives the glyph.
+  int advance = 0;
+  if (!IsControl(c)) {
+    TTF_Font* f = FontLibrary::Get(bold_, size_, italic_);
+    if (!TTF_GlyphIsProvided32(f, c)) ReportMissing(c);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, a = 0;
+    if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &a) == 0) advance = a;
+  }
+  advances_.emplace(c, advance);
+  return advance;
+}
+
+void GlyphAtlas::Warm(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) Get(Utf::Next(utf8, i));
+}
+
+long GlyphAtlas::renderedCount() {
+  return gRendered;
+}
+
 const Glyph& GlyphAtlas::Render(char32_t c) {
   Glyph g;
   if (IsControl(c)) return glyphs_.emplace(c, g).first->second;
+  ++gRendered;
   TTF_Font* f = FontLibrary::Get(bold_, size_, italic_);
   if (!TTF_GlyphIsProvided32(f, c)) ReportMissing(c);
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/render/ShelfPacker.h"
@@ -33,6 +34,14 @@ class GlyphAtlas {
     auto it = glyphs_.find(c);
     return it != glyphs_.end() ? it->second : Render(c);
   }
+  // The pen's advance for c, without rendering its bitmap: a text laid out at one size and
+  // drawn at another (the canvas scale) measures at the first and rasterises only the second.
+  int Advance(char32_t c);
+  // Renders the glyphs of text (UTF-8) now, so that a frame that later draws them at this size
+  // finds them ready.
+  void Warm(std::string_view utf8);
+  // Glyph bitmaps rendered so far, every size and style together.
+  static long renderedCount();
   int ascent() const { return ascent_; }
   int descent() const { return descent_; }  // negative: below the baseline
   int lineHeight() const { return lineHeight_; }
@@ -50,6 +59,7 @@ class GlyphAtlas {
   int size_;
   int ascent_ = 0, descent_ = 0, lineHeight_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<char32_t, int> advances_;  // measured, not rendered
 };
 
 }  // namespace engine

@@ -33,6 +33,11 @@ bool IsBlank(char32_t c) {
 
 }  // namespace
 
+int TextLayout::RasterSize(int size, float rasterScale) {
+  const bool scaled = std::fabs(rasterScale - 1.f) > 1e-3f && rasterScale > 0;
+  return scaled ? std::max(1, static_cast<int>(std::lround(size * rasterScale))) : size;
+}
+
 bool TextLayout::BreaksLikeIdeograph(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
          (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xAC00 && c <= 0xD7AF) ||
@@ -208,8 +213,8 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
     const RichChar& rc = chars_[i];
     if (rc.kind != RichChar::kChar || rc.cp == '\n') continue;
     GlyphAtlas& atlas = metrics.Get(s.bold || rc.bold, CharSize(rc, s));
-    advance_[i] = rc.cp == '\t' ? static_cast<float>(atlas.Get(' ').advance * 4)
-                                : static_cast<float>(atlas.Get(rc.cp).advance);
+    advance_[i] = rc.cp == '\t' ? static_cast<float>(atlas.Advance(' ') * 4)
+                                : static_cast<float>(atlas.Advance(rc.cp));
   }
   int paragraph = 0;
   for (int i = 0; i <= n; ++i) {
@@ -322,8 +327,7 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
         const int size = CharSize(rc, s);
         const bool bold = s.bold || rc.bold, italic = s.italic || rc.italic;
         // Italic glyphs come slanted from their own atlas.
-        const int rasterSize =
-            scaled ? std::max(1, static_cast<int>(std::lround(size * s.rasterScale))) : size;
+        const int rasterSize = RasterSize(size, s.rasterScale);
         const Glyph& g =
             (scaled || italic ? raster.Get(bold, rasterSize, italic) : metrics.Get(bold, size))
                 .Get(rc.cp);

@@ -63,6 +63,8 @@ class TextLayout {
 
   // Line-breaking classes, shared with tests.
   static bool BreaksLikeIdeograph(char32_t c);
+  // The pixel size glyphs of this size are rendered at for a raster scale.
+  static int RasterSize(int size, float rasterScale);
   static bool NotAtLineStart(char32_t c);
   static bool NotAtLineEnd(char32_t c);
   // A line may break between these two characters (at a blank, around an ideograph, never

@@ -47,6 +47,10 @@ void Text::EnsureLayout(float rasterScale) {
   OnMeshRebuilt(layout_.quads());
 }
 
+int Text::RasterSize(int fontSize, float canvasScale) {
+  return TextLayout::RasterSize(std::max(1, fontSize), std::max(0.05f, canvasScale));
+}
+
 const std::vector<TextQuad>& Text::quads() {
   EnsureLayout(rasterScale_);
   return layout_.quads();

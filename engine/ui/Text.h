@@ -40,6 +40,14 @@ class Text : public Graphic {
   float preferredHeight();
   // Forces the next access to lay the text out again.
   void SetVerticesDirty() { dirty_ = true; }
+  // Lays the text out now for a canvas of this scale, its glyphs rendered at the size a frame
+  // drawing it there uses: done behind a fade, a later frame that shows it has them ready.
+  void Prepare(float canvasScale) {
+    rasterScale_ = canvasScale;
+    EnsureLayout(rasterScale_);
+  }
+  // The pixel size a text of fontSize renders its glyphs at on a canvas of this scale.
+  static int RasterSize(int fontSize, float canvasScale);
 
   void Draw(const UIDrawContext& ctx) override;
 

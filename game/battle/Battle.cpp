@@ -120,6 +120,7 @@ void Battle::Start() {
                                               -1);
   }
   StartRoutine(ProgressBattle());
+  BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
 }
 
 void Battle::Update() {

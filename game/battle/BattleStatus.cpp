@@ -3,10 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/audio/Sounds.h"
 #include "game/battle/CollectionScreen.h"
 #include "game/monsters/Monster.h"
+#include "game/monsters/ResourceManager.h"
 #include "game/state/GameStatus.h"
 
 namespace jewelkin {
@@ -120,6 +126,33 @@ void BattleStatus::SetRecentMonsters() {
 void BattleStatus::ResetAllMonstersBattleData() {
   for (const auto& m : allies) m->ResetBattleData();
   for (const auto& m : enemies) m->ResetBattleData();
+}
+
+void BattleStatus::WarmTexts(engine::Component& screen) {
+  engine::RectTransform* root = &screen.transform();
+  while (root->parent()) root = root->parent();
+  const auto* scaler = root->gameObject()->GetComponent<engine::CanvasScaler>();
+  const float scale =
+      scaler && scaler->enabled ? scaler->ScaleFor(engine::UISystem::screenSize()) : 1.f;
+  std::vector<engine::Text*> texts;
+  root->gameObject()->GetComponentsInChildren<engine::Text>(texts, true);
+  for (const MonsterList* side : {&allies, &enemies})
+    for (const auto& m : *side)
+      m->rect_transform_BattleStatus()->gameObject()->GetComponentsInChildren<engine::Text>(texts,
+                                                                                            true);
+  for (engine::Text* t : texts) t->Prepare(scale);
+  // The floating numbers: the hit on the panel at the template's size, the damage on the field
+  // at each size it can grow to, and the boss's call.
+  const int32_t base = ResourceManager::damage_text_font_size;
+  if (base > 0) {
+    for (int32_t sixteenths = 0; sixteenths <= 16; ++sixteenths) {
+      const int32_t size = Monster::DamageFontSize(sixteenths, 16, base);
+      engine::GlyphAtlas::For(true, engine::Text::RasterSize(size, scale)).Warm("0123456789");
+    }
+    engine::GlyphAtlas::For(true, engine::Text::RasterSize(base, scale)).Warm("Go!");
+  }
+  engine::GlyphAtlas::For(true, engine::Text::RasterSize(Monster::PANEL_EFFECT_FONT_SIZE, scale))
+      .Warm("AtkDefSpd +-x0123456789");
 }
 
 void BattleStatus::UpdateAllMonstersBattleStatus() {

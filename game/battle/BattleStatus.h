@@ -44,6 +44,11 @@ class BattleStatus {
   // The three most recently used monsters of the roster, the most recent in the last slot.
   static void SetRecentMonsters();
   static void ResetAllMonstersBattleData();
+  // Renders, while the fade still covers a fighting screen that has just loaded, the glyphs its
+  // frames will draw: every text of the screen as it stands (the tips, the members' panels) and
+  // the floating numbers' digits at each of their sizes. Without it the frame that first shows
+  // them renders them, several milliseconds long.
+  static void WarmTexts(engine::Component& screen);
   static void UpdateAllMonstersBattleStatus();
   // Friends' monsters and opponents lose their panels and leave; own members stay in order.
   static void DisposeAllEnemiesAndFriends();

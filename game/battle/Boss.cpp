@@ -94,6 +94,7 @@ void Boss::Start() {
 
   Shake(0.5f, 10);
   StartRoutine(ProgressBattle());
+  BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
 }
 
 void Boss::Update() {

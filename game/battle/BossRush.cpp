@@ -48,6 +48,7 @@ void BossRush::Start() {
   Sound::Play(Sound::BossArrival);
   monsters_Ally = BossFight::OwnFighters();
   StartRoutine(ProgressBattle());
+  BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
 }
 
 void BossRush::Update() {

@@ -398,7 +398,10 @@ int32_t Monster::DamageFontSize(int32_t damage, int32_t vitality, int32_t font_s
   float share = static_cast<float>(damage) / static_cast<float>(vitality);
   // No full vitality to compare with (or an undefined share) counts as a full hit.
   if (!(share < 1.0f)) share = 1.0f;
-  return static_cast<int32_t>((1.0f + share) * static_cast<float>(font_size));
+  // In sixteenths of the share: a few sizes (a step of 4 pixels at the template's 64), each
+  // rendered once when the fight loads rather than a new one with nearly every hit.
+  const int32_t steps = static_cast<int32_t>(std::lround(share * 16.0f));
+  return font_size + font_size * steps / 16;
 }
 
 void Monster::AttackTo(Monster* monster_target) {

@@ -117,8 +117,13 @@ engine::SpriteRef LoadSprite(const std::string& asset) {
 
 // Builds one copy to prove the template loads (and to read its size), then drops it; the engine
 // keeps the parsed file for the copies the game makes.
-TemplateRef LoadTemplate(const std::string& name, Size* size = nullptr) {
+TemplateRef LoadTemplate(const std::string& name, Size* size = nullptr,
+                         int32_t* font_size = nullptr) {
   engine::GameObject* copy = engine::Templates::Instantiate(name);
+  if (font_size) {
+    const auto* text = copy->GetComponentInChildren<engine::Text>(true);
+    *font_size = text ? text->fontSize : 0;
+  }
   if (size) {
     const engine::Rect r = copy->transform().rect();
     *size =
@@ -197,7 +202,7 @@ void ResourceManager::ReadResources() {
     template_PanelMonsterBattleData = LoadTemplate("Panel_MonsterBattleData", &battle_status);
     template_ImageCharacter = LoadTemplate("Image_Character");
     template_PanelMonsterBattleEntity = LoadTemplate("Panel_MonsterBattleEntity");
-    template_TextDamage = LoadTemplate("Text_Damage");
+    template_TextDamage = LoadTemplate("Text_Damage", nullptr, &damage_text_font_size);
     base_monsters.clear();
     opening = engine::Assets::ReadText("Text/Opening");
     ending = engine::Assets::ReadText("Text/Ending");
@@ -354,6 +359,7 @@ void ResourceManager::ResetForTests() {
   template_PanelMonsterFullData = template_PanelMonsterBattleData = template_ImageCharacter =
       template_PanelMonsterBattleEntity = template_TextDamage = {};
   full_status = battle_status = {};
+  damage_text_font_size = 0;
   sprite_Element = {};
   sprite_Friend = {};
   for (engine::SpriteRef* s :

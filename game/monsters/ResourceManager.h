@@ -55,6 +55,7 @@ class ResourceManager {
   static inline TemplateRef template_TextDamage;
   static inline Size full_status;
   static inline Size battle_status;
+  static inline int32_t damage_text_font_size = 0;  // the floating numbers' template size
 
   static inline std::array<engine::SpriteRef, 5> sprite_Element;
   static inline std::array<engine::SpriteRef, 3> sprite_Friend;

@@ -222,6 +222,41 @@ TEST(TextLayout, RasterScaleKeepsPlacementAndSharpensGlyphs) {
   }
 }
 
+TEST(TextLayout, ScaledTextRendersOnlyTheDrawnSizeAndWarmedGlyphsDrawTheSame) {
+  // Measured without rendering: the advance is the rendered glyph's, for letters, kana, a blank,
+  // a control character and one the font lacks. Sizes no other test uses, so nothing is cached.
+  engine::Log::SetListenerForTests([](engine::LogLevel, std::string_view) {});
+  for (const char32_t c : {U'W', U'g', U'カ', U' ', U'\t', U'\U0001F600'}) {
+    const int measured = engine::GlyphAtlas::For(false, 77).Advance(c);
+    EXPECT_EQ(measured, engine::GlyphAtlas::For(false, 77).Get(c).advance)
+        << static_cast<unsigned>(c);
+  }
+  engine::Log::SetListenerForTests(nullptr);
+  // A text of size 62 drawn at half scale renders its glyphs at 31 only, once.
+  auto s = Box(900, 300, 62);
+  s.rasterScale = 0.5f;
+  TextLayout cold;
+  long before = engine::GlyphAtlas::renderedCount();
+  cold.Layout("Qv9", s);
+  EXPECT_EQ(engine::GlyphAtlas::renderedCount() - before, 3);
+  EXPECT_EQ(TextLayout::RasterSize(62, 0.5f), 31);
+  // Warmed ahead at that size, another text renders nothing and gets the same quads.
+  engine::GlyphAtlas::For(false, 31).Warm("Zx7");
+  before = engine::GlyphAtlas::renderedCount();
+  TextLayout warmed;
+  warmed.Layout("Zx7Qv9", s);
+  EXPECT_EQ(engine::GlyphAtlas::renderedCount() - before, 0);
+  const auto q = warmed.quads();
+  cold.Layout("Zx7Qv9", s);
+  ASSERT_EQ(q.size(), cold.quads().size());
+  for (size_t i = 0; i < q.size(); ++i) {
+    EXPECT_EQ(q[i].texture, cold.quads()[i].texture);
+    EXPECT_EQ(q[i].uvMin, cold.quads()[i].uvMin);
+    EXPECT_EQ(q[i].v[0], cold.quads()[i].v[0]);
+    EXPECT_EQ(q[i].v[2], cold.quads()[i].v[2]);
+  }
+}
+
 TEST(Fonts, JapaneseFaceOfTheCollectionAndEveryGameSymbol) {
   for (bool bold : {false, true}) {
     EXPECT_GE(engine::FontLibrary::FaceIndex(bold), 0);

@@ -193,9 +193,18 @@ TEST(BattleRules, KnockBackStaysInsideTheField) {
 
 TEST(BattleRules, DamageNumberGrowsWithTheShareOfVitality) {
   const int32_t cases[][4] = {
-      {0, 100, 40, 40},   {50, 100, 40, 60}, {100, 100, 40, 80},
-      {250, 100, 40, 80}, {33, 100, 30, 39},  // 1.33 x 30 = 39.9, cut toward zero
-      {0, 0, 40, 80},  // no full vitality to compare with counts as a full hit
+      {0, 100, 40, 40},
+      {50, 100, 40, 60},
+      {100, 100, 40, 80},
+      {250, 100, 40, 80},
+      {33, 100, 30, 39},  // 1.33 x 30 = 39.9, cut toward zero
+      {0, 0, 40, 80},     // no full vitality to compare with counts as a full hit
+      // In sixteenths of the share, so that a fight draws a few sizes: 0.52 rounds to 8/16,
+      // 0.53 to 8/16 too, 0.56 to 9/16 (a step of 4 at the template's 64).
+      {52, 100, 64, 96},
+      {53, 100, 64, 96},
+      {56, 100, 64, 100},
+      {3, 100, 64, 64},
   };
   for (const auto& c : cases) EXPECT_EQ(Monster::DamageFontSize(c[0], c[1], c[2]), c[3]) << c[0];
 }

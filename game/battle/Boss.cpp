@@ -93,6 +93,8 @@ void Boss::Start() {
   monsters_Allies[OWN_MONSTERS] = BossFight::OwnFighters();
 
   Shake(0.5f, 10);
+  for (const auto& fighters : monsters_Allies)
+    BossFight::BuildPanels(fighters, rect_transform_BattleStatus.get());
   StartRoutine(ProgressBattle());
   BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
 }

@@ -74,6 +74,14 @@ void BossFight::KeepPanels(BossMonster& boss, Monster* fighter, engine::RectTran
     fighter->rect_transform_BattleStatus()->set_localPosition(FighterPanelPosition(field));
 }
 
+void BossFight::BuildPanels(const std::vector<std::shared_ptr<Monster>>& fighters,
+                            engine::RectTransform* battle_status) {
+  for (const auto& m : fighters) {
+    m->rect_transform_BattleStatus()->SetParent(battle_status, false);
+    m->game_object_BattleStatus()->SetActive(false);
+  }
+}
+
 void BossFight::SendIn(Monster& m, engine::RectTransform* battle_status,
                        engine::RectTransform* battle_field) {
   m.home_offset = kFighterHome;

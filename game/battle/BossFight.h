@@ -43,6 +43,10 @@ struct BossFight {
   // `placed_for` is the size they were last placed for.
   static void KeepPanels(BossMonster& boss, Monster* fighter, engine::RectTransform* battle_field,
                          engine::Vec2& placed_for);
+  // Builds the fighters' panels now, hidden in the status panel, so that sending one in later
+  // does not build it in the middle of the fight (called while the fade covers the screen).
+  static void BuildPanels(const std::vector<std::shared_ptr<Monster>>& fighters,
+                          engine::RectTransform* battle_status);
   // The fighter's panel slides in from the right to the bottom centre; the fighter falls in as a
   // jewel at a random spot below the middle.
   static void SendIn(Monster& fighter, engine::RectTransform* battle_status,

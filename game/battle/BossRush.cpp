@@ -47,6 +47,7 @@ void BossRush::Start() {
   layout_.Add(&slider_ActionBar_Enemy->transform(), {{0, BossFight::kWideEnemyBarY}, {1000, 30}});
   Sound::Play(Sound::BossArrival);
   monsters_Ally = BossFight::OwnFighters();
+  BossFight::BuildPanels(monsters_Ally, rect_transform_BattleStatus.get());
   StartRoutine(ProgressBattle());
   BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
 }

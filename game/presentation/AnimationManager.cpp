@@ -14,6 +14,7 @@
 #include "engine/platform/Time.h"
 #include "engine/routine/Scheduler.h"
 #include "game/options/Options.h"
+#include "game/presentation/AnimationPattern.h"
 
 namespace jewelkin {
 namespace animation_detail {
@@ -447,8 +448,61 @@ size_t AnimationManager::running() const {
   return runner_ ? runner_->Running() : 0;
 }
 
+namespace {
+
+// With reduced flashing a palette pass takes at least this long, so that an endless pulse (the
+// hints of the menu, the rank-ups on offer) flashes once a second and leaves room for whatever
+// else lights up around it, and each colour moves most of the way to white, so that a flash is a
+// gentle change of brightness rather than a blink.
+constexpr float kCalmPassSeconds = 1.0f;
+constexpr float kCalmBlend = 0.6f;
+
+// Passes of at least kCalmPassSeconds; a finite animation keeps its whole length with fewer,
+// slower passes.
+void CalmPace(float& seconds, int32_t& repeat_count) {
+  if (seconds >= kCalmPassSeconds) return;
+  if (repeat_count > 0) {
+    const float total = seconds * static_cast<float>(repeat_count);
+    repeat_count = std::max(1, static_cast<int32_t>(total / kCalmPassSeconds));
+    seconds = total / static_cast<float>(repeat_count);
+  } else {
+    seconds = kCalmPassSeconds;
+  }
+}
+
+void Calm(ColorTable& colors, float& seconds, int32_t& repeat_count) {
+  CalmPace(seconds, repeat_count);
+  std::vector<engine::Color> soft;
+  for (const engine::Color& c : *colors)
+    soft.push_back(engine::Color(c.r + (1 - c.r) * kCalmBlend, c.g + (1 - c.g) * kCalmBlend,
+                                 c.b + (1 - c.b) * kCalmBlend, c.a));
+  colors = std::make_shared<const std::vector<engine::Color>>(std::move(soft));
+}
+
+// Motion that flickers, with reduced flashing. The shakes of the screen (the boss's arrival and
+// fall, the warlock's warning on the map) go a fifth as far at the calm pace: jolted back and
+// forth a few times a second, the edge of a bright background (the lava of the later worlds)
+// flickers like a flash. Light bursts grow and fade without turning: the rays of a turning burst
+// sweep over whatever lies below several times a second. Both keep their length.
+void CalmMotion(FrameTable& frames, float& seconds, int32_t& repeat_count) {
+  if (frames == AnimationPattern::frames_BigBang) {
+    frames = AnimationPattern::frames_Glow;
+    return;
+  }
+  if (frames == AnimationPattern::frames_SwayVertical)
+    frames = AnimationPattern::frames_SwayVerticalGentle;
+  else if (frames == AnimationPattern::frames_SwayHorizontal)
+    frames = AnimationPattern::frames_SwayHorizontalGentle;
+  else
+    return;
+  CalmPace(seconds, repeat_count);
+}
+
+}  // namespace
+
 void AnimationManager::Animation(engine::RectTransform* transform, FrameTable frames, float seconds,
                                  int32_t repeat_count, Action action_PostProcess) {
+  if (Options::current().reduced_flashing) CalmMotion(frames, seconds, repeat_count);
   Animation1(transform, std::move(frames), seconds, repeat_count, std::move(action_PostProcess),
              0.f);
 }
@@ -502,35 +556,6 @@ void AnimationManager::AlphaAnimation(GraphicColor graphic, float target_alpha, 
   a.graphic = std::move(graphic);
   r.alphas.push_back(std::move(a));
 }
-
-namespace {
-
-// With reduced flashing a palette pass takes at least this long, so that an endless pulse (the
-// hints of the menu, the rank-ups on offer) flashes once a second and leaves room for whatever
-// else lights up around it, and each colour moves most of the way to white, so that a flash is a
-// gentle change of brightness rather than a blink.
-constexpr float kCalmPassSeconds = 1.0f;
-constexpr float kCalmBlend = 0.6f;
-
-void Calm(ColorTable& colors, float& seconds, int32_t& repeat_count) {
-  if (seconds < kCalmPassSeconds) {
-    if (repeat_count > 0) {
-      // The whole animation keeps its length: fewer, slower passes.
-      const float total = seconds * static_cast<float>(repeat_count);
-      repeat_count = std::max(1, static_cast<int32_t>(total / kCalmPassSeconds));
-      seconds = total / static_cast<float>(repeat_count);
-    } else {
-      seconds = kCalmPassSeconds;
-    }
-  }
-  std::vector<engine::Color> soft;
-  for (const engine::Color& c : *colors)
-    soft.push_back(engine::Color(c.r + (1 - c.r) * kCalmBlend, c.g + (1 - c.g) * kCalmBlend,
-                                 c.b + (1 - c.b) * kCalmBlend, c.a));
-  colors = std::make_shared<const std::vector<engine::Color>>(std::move(soft));
-}
-
-}  // namespace
 
 void AnimationManager::PaletteAnimation(GraphicColor graphic, ColorTable colors, float seconds,
                                         int32_t repeat_count, Action action_PostProcess) {

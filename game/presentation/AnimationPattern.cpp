@@ -27,8 +27,10 @@ Frame Position(Vec3 v, AnimationStyle style = S::Relative) {
 
 // Three jolts along one axis, then back to the parent's origin exactly, however far the jolts
 // overshot.
-FrameTable Sway(bool vertical) {
-  auto along = [vertical](float d) { return vertical ? Vec3{0, d, 0} : Vec3{d, 0, 0}; };
+FrameTable Sway(bool vertical, float reach = 1) {
+  auto along = [vertical, reach](float d) {
+    return vertical ? Vec3{0, d * reach, 0} : Vec3{d * reach, 0, 0};
+  };
   return MakeFrameTable({Position(along(20)), Position(along(-50)), Position(along(50)),
                          Position({0, 0, 0}, S::Absolute)});
 }
@@ -63,8 +65,12 @@ const FrameTable AnimationPattern::frames_CloseVertical = MakeFrameTable({Scale(
 const FrameTable AnimationPattern::frames_CloseHorizontal = MakeFrameTable({Scale({0, 1, 1})});
 const FrameTable AnimationPattern::frames_SwayHorizontal = Sway(false);
 const FrameTable AnimationPattern::frames_SwayVertical = Sway(true);
+const FrameTable AnimationPattern::frames_SwayHorizontalGentle = Sway(false, 0.2f);
+const FrameTable AnimationPattern::frames_SwayVerticalGentle = Sway(true, 0.2f);
 const FrameTable AnimationPattern::frames_BigBang =
     MakeFrameTable({BigBangStep({1, 1, 1}), BigBangStep({1, 1, 1}), BigBangStep({0, 0, 0})});
+const FrameTable AnimationPattern::frames_Glow =
+    MakeFrameTable({Scale({1, 1, 1}), Scale({1, 1, 1}), Scale({0, 0, 0})});
 const FrameTable AnimationPattern::frames_DamageText = MakeFrameTable({Position({0, 100, 0})});
 const FrameTable AnimationPattern::frames_RotateClockwise =
     MakeFrameTable({RelativeTurn({0, 0, 360})});

@@ -19,7 +19,12 @@ struct AnimationPattern {
   static const FrameTable frames_CloseHorizontal;
   static const FrameTable frames_SwayHorizontal;
   static const FrameTable frames_SwayVertical;
+  // The same jolts a fifth as far, for reduced flashing.
+  static const FrameTable frames_SwayHorizontalGentle;
+  static const FrameTable frames_SwayVerticalGentle;
   static const FrameTable frames_BigBang;
+  // The same growth without the turns, for reduced flashing.
+  static const FrameTable frames_Glow;
   static const FrameTable frames_DamageText;
   static const FrameTable frames_RotateClockwise;
   static const FrameTable frames_Expand;

@@ -86,6 +86,17 @@ TEST(FlashCountTest, EachChangeRunsFromTurningPointToTurningPoint) {
   EXPECT_NEAR(RelativeLuminance(0.5f, 0.5f, 0.5f), 0.214f, 0.001f);  // sRGB is not linear
 }
 
+TEST(FlashCountTest, RedFlashesAreChangesOf20InTheRedValueHoweverBright) {
+  EXPECT_FLOAT_EQ(SaturatedRed(1, 0, 0), 320);
+  EXPECT_NEAR(SaturatedRed(1, 0.5f, 0), 251.5f, 0.5f);  // orange: still 82 % red
+  EXPECT_FLOAT_EQ(SaturatedRed(1, 0.7f, 0.7f), 0);      // pink: too little of it
+  EXPECT_FLOAT_EQ(SaturatedRed(0.5f, 0.5f, 0.5f), 0);
+  EXPECT_EQ(
+      MostFlashesInASecond(Series(120, [](int i) { return Blink(i, 6, 300, 340); }), kRedFlash), 5);
+  EXPECT_EQ(
+      MostFlashesInASecond(Series(120, [](int i) { return Blink(i, 6, 300, 315); }), kRedFlash), 0);
+}
+
 // Frames drawn by the UI system at the game's portrait size, with one patch whose colour
 // follows the frame.
 class FlashMeterTest : public ::testing::Test {
@@ -104,10 +115,10 @@ class FlashMeterTest : public ::testing::Test {
     backend.Close();
   }
 
-  // A patch of `size` screen pixels in the middle of a black screen, coloured grey `level(frame)`
-  // for `frames` frames; what the meter counts.
+  // A patch of `size` screen pixels in the middle of a black screen, coloured `colour(frame)` for
+  // `frames` frames; what the meter counts.
   static FlashMeter::Count Play(engine::Vec2 size, int frames,
-                                const std::function<float(int)>& level) {
+                                const std::function<engine::Color(int)>& colour) {
     engine::GameObject* root = engine::GameObject::Create("Canvas");
     root->AddComponent<engine::Canvas>();
     root->AddComponent<engine::CanvasScaler>();  // 1080 x 1920: two units a pixel
@@ -117,8 +128,7 @@ class FlashMeterTest : public ::testing::Test {
     image->raycastTarget = false;
     FlashMeter meter;
     for (int i = 0; i < frames; ++i) {
-      const float v = level(i);
-      image->color = engine::Color{v, v, v, 1};
+      image->color = colour(i);
       engine::Engine::Step(engine::Engine::kFixedStep);
       meter.Capture();
     }
@@ -129,47 +139,70 @@ class FlashMeterTest : public ::testing::Test {
   }
 };
 
+engine::Color Grey(float v) {
+  return {v, v, v, 1};
+}
+const engine::Color kRed{1, 0, 0, 1};
+
 TEST_F(FlashMeterTest, CountsFlashesOverAQuarterOfTheFieldOfViewAndNotSmallOrBrightOnes) {
   struct Case {
     const char* what;
     engine::Vec2 size;
-    std::function<float(int)> level;
-    int most, whole_screen;
+    std::function<engine::Color(int)> colour;
+    int most, whole_screen, red;
   };
   const Case cases[] = {
       {"the whole screen black and white five times a second",
        {540, 960},
-       [](int i) { return Blink(i, 6, 0, 1); },
+       [](int i) { return Grey(Blink(i, 6, 0, 1)); },
        5,
-       5},
+       5,
+       0},
       {"a third of the screen's width, three times a second",
        {180, 180},
-       [](int i) { return Blink(i, 10, 0, 1); },
+       [](int i) { return Grey(Blink(i, 10, 0, 1)); },
        3,
+       0,
        0},
       {"a 40 px spot blinking ten times a second",
        {40, 40},
-       [](int i) { return Blink(i, 3, 0, 1); },
+       [](int i) { return Grey(Blink(i, 3, 0, 1)); },
+       0,
        0,
        0},
       {"a bright screen dimming a little, five times a second (darker state above 0.8)",
        {540, 960},
-       [](int i) { return Blink(i, 6, 0.93f, 1); },
+       [](int i) { return Grey(Blink(i, 6, 0.93f, 1)); },
+       0,
        0,
        0},
       {"the whole screen fading up over 0.8 s and down over the next 0.8 s",
        {540, 960},
        [](int i) {
-         return i < 96 ? 0.5f - 0.5f * std::cos(static_cast<float>(i) * 3.14159f / 48) : 0.f;
+         return Grey(i < 96 ? 0.5f - 0.5f * std::cos(static_cast<float>(i) * 3.14159f / 48) : 0.f);
        },
        1,
-       1},
+       1,
+       0},
+      {"red and black four times a second: both kinds",
+       {540, 960},
+       [](int i) { return (i / 7) % 2 == 0 ? Grey(0) : kRed; },
+       4,
+       4,
+       4},
+      {"red and a grey of its luminance five times a second: a red flash only",
+       {540, 960},
+       [](int i) { return (i / 6) % 2 == 0 ? Grey(0.5f) : kRed; },
+       0,
+       0,
+       5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const FlashMeter::Count n = Play(c.size, 120, c.level);
+    const FlashMeter::Count n = Play(c.size, 120, c.colour);
     EXPECT_EQ(n.most, c.most) << n.where;
     EXPECT_EQ(n.whole_screen, c.whole_screen);
+    EXPECT_EQ(n.red, c.red);
   }
 }
 

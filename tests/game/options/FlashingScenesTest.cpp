@@ -31,6 +31,7 @@
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
+#include "game/screens/Adventure.h"
 #include "game/state/GameStatus.h"
 #include "game/state/UserStatus.h"
 #include "tests/engine/TempDir.h"
@@ -123,18 +124,20 @@ class FlashingScenesTest : public ::testing::TestWithParam<Setting> {
   static bool Played(const Measured& m, const char* sound) {
     return std::find(m.sounds.begin(), m.sounds.end(), sound) != m.sounds.end();
   }
-  // Prints the count; with reduced flashing, no second may hold more than three flashes,
-  // neither in any square nor over the whole screen.
+  // Prints the count; with reduced flashing, no second may hold more than three flashes of
+  // either kind, neither in any square nor over the whole screen.
   void Check(const char* scene, const Measured& m) {
     std::printf(
         "%s, reduced flashing %s%s: at most %d flashes in a second (square at %s), %d over "
-        "the whole screen, %d frames\n",
+        "the whole screen, %d red, %d frames\n",
         scene, reduced() ? "on" : "off", landscape() ? ", landscape" : "", m.count.most,
-        m.count.where.c_str(), m.count.whole_screen, m.frames);
+        m.count.where.c_str(), m.count.whole_screen, m.count.red, m.frames);
     if (!reduced()) return;
     EXPECT_LE(m.count.most, 3) << scene << ", square at " << m.count.where << ": "
-                               << m.count.Describe();
+                               << FlashMeter::Count::Describe(m.count.changes);
     EXPECT_LE(m.count.whole_screen, 3) << scene;
+    EXPECT_LE(m.count.red, 3) << scene << ", red in the square at " << m.count.red_where << ": "
+                              << FlashMeter::Count::Describe(m.count.red_changes);
   }
 
   // Taps each dialog's close button as soon as it can be answered (the quickest a player can
@@ -212,15 +215,50 @@ TEST_P(FlashingScenesTest, BattleAndItsRewards) {
   EXPECT_TRUE(Played(rewards, Sound::LevelUp));
 }
 
-// The boss comes in: its sound, the shake, the picture growing for five seconds, the first
-// friends and their first blows.
+// The boss comes in: the goal chapter's last steps on the map, the warlock's warning over the
+// shaking map (read for a second and a half), then the boss scene: its sound, the shaking
+// background, the picture growing for five seconds, the first friends and their first blows.
 TEST_P(FlashingScenesTest, BossEntry) {
   UserStatus& record = *GameStatus::user_status;
   record.set_world_number(1);
   record.set_chapter_number(16);
-  SceneController::ChangeScene(SceneName::Boss, SceneName::Login);
-  CaptureSeconds(8);
+  SceneController::ChangeScene(SceneName::Adventure, SceneName::Login);
+  Seconds(1.5f);
+  auto map = [] {
+    engine::GameObject* canvas = engine::GameObject::Find("Canvas_Adventure");
+    return canvas ? canvas->GetComponent<Adventure>() : nullptr;
+  };
+  ASSERT_NE(map(), nullptr);
+  ASSERT_EQ(SceneController::lock_count, 0);
+  for (int i = 0; i < static_cast<int>(60 / kDt); ++i) {
+    if (DialogOpen()) {
+      if (DialogManager::text_DialogTitle->text() == "Caution!") break;
+      Tap(engine::GameObject::Find("Button_Close"));
+      continue;
+    }
+    Adventure* m = map();
+    if (m && SceneController::lock_count == 0 &&
+        m->game_object_PanelAdventure->activeInHierarchy() &&
+        m->rect_transform_AdventureUI->localScale().x == 1) {
+      for (engine::GameObject* route :
+           {m->game_object_ButtonStraight, m->game_object_ButtonTurnLeft,
+            m->game_object_ButtonTurnRight})
+        if (route && route->activeInHierarchy()) {
+          Tap(route);
+          break;
+        }
+    }
+    Frame();
+  }
+  ASSERT_TRUE(DialogOpen());
+  ASSERT_EQ(DialogManager::text_DialogTitle->text(), "Caution!");
+  CaptureSeconds(1.5f);
+  Tap(engine::GameObject::Find("Button_Close"));
+  for (int i = 0; i < static_cast<int>(5 / kDt) && !engine::SceneManager::IsLoaded(SceneName::Boss);
+       ++i)
+    Frame();
   ASSERT_TRUE(engine::SceneManager::IsLoaded(SceneName::Boss));
+  CaptureSeconds(8);
   const Measured entry = Result();
   Check("boss entry", entry);
   EXPECT_TRUE(Played(entry, Sound::BossArrival));

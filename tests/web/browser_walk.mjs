@@ -61,6 +61,13 @@ function step(name) {
 }
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 process.on('unhandledRejection', (e) => fail(String(e && e.stack || e)));
+// A walk that stops without reaching its end has failed, whatever stopped it.
+let passed = false;
+process.on('beforeExit', () => {
+  if (!passed) fail('the walk stopped before its end');
+});
+const watchdog = setTimeout(() => fail('the whole walk took over 15 minutes'), 15 * 60 * 1000);
+watchdog.unref();
 
 // A line matching re on a child's stream, within a minute.
 function lineFrom(stream, re, what) {
@@ -92,16 +99,23 @@ const chromeArgs = [
   '--no-default-browser-check', '--disable-extensions', '--mute-audio',
   // A page in the background tab of a headless browser must still get its frames.
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+  '--disable-dev-shm-usage',
   '--window-size=540,960', 'about:blank',
 ];
 if (process.getuid && process.getuid() === 0) chromeArgs.unshift('--no-sandbox');
 const chrome = spawn(process.env.CHROMIUM || 'chromium', chromeArgs,
                      { stdio: ['ignore', 'ignore', 'pipe'] });
 children.push(chrome);
+chrome.on('exit', (code, signal) => {
+  if (!passed) fail(`chromium ended (${signal || code})`);
+});
 const wsUrl = await lineFrom(chrome.stderr, /DevTools listening on (ws:\/\/\S+)/, 'chromium');
 
 const ws = new WebSocket(wsUrl);
 await new Promise((r, j) => { ws.onopen = r; ws.onerror = () => j(new Error('no DevTools')); });
+ws.onclose = () => {
+  if (!passed) fail('the DevTools connection closed');
+};
 let nextId = 1;
 const waiting = new Map();
 ws.onmessage = (m) => {
@@ -435,6 +449,7 @@ await until('the name in the menu header',
 await gameSeconds(2);
 await shot('web-menu-landscape.png');
 
+passed = true;
 console.log(`PASS in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 cleanUp();
 process.exit(0);

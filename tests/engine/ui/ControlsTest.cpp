@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/platform/ScreenKeyboard.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -101,8 +102,11 @@ TEST_F(Controls, InputFieldTakesTextCompositionBackspaceAndLimit) {
   // Typing before focus reaches nothing.
   EventSystem::TextInput("x");
   EXPECT_EQ(field->text(), "");
+  EXPECT_FALSE(ScreenKeyboard::isOpen());
   Tap(CenterOf(box->gameObject()));
   ASSERT_TRUE(field->isFocused());
+  // The keyboard (a browser's text box, a phone's keyboard) is open while the field has the focus.
+  EXPECT_TRUE(ScreenKeyboard::isOpen());
   EventSystem::TextEditing("じゅえ", 3);
   EXPECT_EQ(shown->text(), "じゅえ");
   EXPECT_FALSE(hint->enabled);
@@ -130,9 +134,15 @@ TEST_F(Controls, InputFieldTakesTextCompositionBackspaceAndLimit) {
   // Return ends the edit; a press elsewhere would too.
   EventSystem::Key(SDLK_RETURN);
   EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(ScreenKeyboard::isOpen());
   EXPECT_EQ(ends, (std::vector<std::string>{"ジュエル"}));
   field->set_text("abcdefghij");
   EXPECT_EQ(field->text(), "abcdef");
   field->set_text("");
   EXPECT_TRUE(hint->enabled);
+  // A field that goes away while focused (its screen closed) closes the keyboard too.
+  Tap(CenterOf(box->gameObject()));
+  ASSERT_TRUE(ScreenKeyboard::isOpen());
+  box->gameObject()->SetActive(false);
+  EXPECT_FALSE(ScreenKeyboard::isOpen());
 }

@@ -64,11 +64,12 @@ void Narration::ScrollText() {
     SceneController::ChangeScene(SceneName::MainMenu, SceneName::Narration);
     return;
   }
-  engine::Ref<Narration> self(this);
+  // The screen owns the manager, so the completion never outlives the screen: a plain pointer
+  // does, and fits the action's own storage (a step every third frame allocates nothing).
   animation_manager->Animation(rect_transform_TextNarration,
                                is_fast ? frames_ScrollTextFast : frames_ScrollTextSlow,
-                               STEP_SECONDS, 1, [self] {
-                                 if (self) self->ScrollText();
+                               STEP_SECONDS, 1, [this] {
+                                 if (!isDestroyed()) ScrollText();
                                });
 }
 

@@ -446,7 +446,10 @@ await click('Button_Login');
 await found('Button_ToBoxRoom');
 await until('the name in the menu header',
             async () => (await textOf('Text_UserName')).includes('Wind'));
+// The tutorial's word on the menu, closed with the mouse.
 await gameSeconds(2);
+while (await dialogOpen()) await closeDialog();
+await gameSeconds(1.5);
 await shot('web-menu-landscape.png');
 
 passed = true;

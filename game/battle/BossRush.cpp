@@ -146,6 +146,9 @@ engine::Routine BossRush::Win() {
   // Every beaten boss's XP and win (and a new record's key) are kept at once: a rush runs for
   // minutes, and a game closed in the middle of it must not lose them.
   record.Save();
+  // The next boss is built from its templates a frame after the record is written, so that
+  // neither makes a long frame of the other.
+  co_await engine::NextFrame{};
   if (new_record) {
     // The record's dialog follows the XP, so that the two never cover each other.
     const auto open_record = [self] {

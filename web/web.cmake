@@ -16,6 +16,10 @@ set(JEWELKIN_WEB_FLAGS
   "SHELL:--preload-file ${JEWELKIN_BUILD_ASSETS}@${JEWELKIN_BUILD_ASSETS}")
 target_link_options(jewelkin PRIVATE ${JEWELKIN_WEB_FLAGS})
 set_property(TARGET jewelkin APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+# Every packaged file: an edited scene, text or picture is packed again by the next build (a new
+# or removed file reruns the configure step, which lists them afresh).
+file(GLOB_RECURSE jewelkin_web_assets CONFIGURE_DEPENDS "${JEWELKIN_SOURCE_ASSETS}/*")
+set_property(TARGET jewelkin APPEND PROPERTY LINK_DEPENDS ${jewelkin_web_assets})
 # The packed data holds the fonts: cut again (new characters in a text), they are packed again.
 set_property(TARGET jewelkin APPEND PROPERTY LINK_DEPENDS
              "${JEWELKIN_BUILD_ASSETS}/Fonts/NotoSansCJK-Regular.ttc"

@@ -40,6 +40,9 @@ std::vector<std::shared_ptr<Monster>> BossFight::OwnFighters() {
 void BossFight::PlaceBoss(BossMonster& boss, engine::RectTransform* battle_status,
                           engine::RectTransform* battle_field) {
   boss.home_offset = kBossHome;
+  // The field draws first, under the bars and the panels: a grown (or the final, larger and
+  // spinning) warlock never hides its own panel, its vitality or the action bars.
+  battle_field->SetAsFirstSibling();
   engine::RectTransform* panel = boss.rect_transform_BattleStatus();
   panel->SetParent(battle_status, false);
   panel->set_localPosition(BossPanelPosition(battle_field->size()));

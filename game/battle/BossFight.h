@@ -31,7 +31,7 @@ struct BossFight {
   // values reset.
   static std::vector<std::shared_ptr<Monster>> OwnFighters();
   // The boss's panel at the top centre of the status panel; the boss grows in at a random spot
-  // above the middle.
+  // above the middle. The field moves under the bars and panels of the HUD.
   static void PlaceBoss(BossMonster& boss, engine::RectTransform* battle_status,
                         engine::RectTransform* battle_field);
   // Where the two panels stand on a field of this size: in portrait the boss's at the top

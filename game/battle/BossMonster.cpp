@@ -282,12 +282,14 @@ void BossMonster::ShowDamage(int32_t damage) {
   drift.set_position({static_cast<float>(rx - x()) + home_offset.x,
                       static_cast<float>(ry - y()) + home_offset.y, 0});
   animation_manager.Animation(rect_transform_Anchor(), MakeFrameTable({drift}), 0.2f, 1);
-  ResourceManager::CreateNewTextDamage(rect_transform_BattleStatus(), 0, 0, 1,
+  const Vec3 on_panel = DamagePlace(rect_transform_BattleStatus(), {0, 0, 0});
+  ResourceManager::CreateNewTextDamage(rect_transform_BattleStatus(), on_panel.x, on_panel.y, 1,
                                        std::to_string(damage));
   engine::RectTransform* anchor = rect_transform_Anchor();
+  const Vec3 at =
+      DamagePlace(anchor->parent(), {static_cast<float>(x()), static_cast<float>(y()), 0});
   engine::GameObject* number =
-      ResourceManager::CreateNewTextDamage(anchor->parent(), static_cast<float>(x()),
-                                           static_cast<float>(y()), 1, std::to_string(damage));
+      ResourceManager::CreateNewTextDamage(anchor->parent(), at.x, at.y, 1, std::to_string(damage));
   if (auto* gradient = number->GetComponentInChildren<engine::Gradient>(true))
     gradient->bottomColor = color_camp();
   if (auto* text = number->GetComponentInChildren<engine::Text>(true))

@@ -202,6 +202,10 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   static engine::Vec3 ClampKnockBack(engine::Vec3 p, engine::Vec3 v);
   // The second damage number grows with the share of the full vitality a hit takes, up to twice.
   static int32_t DamageFontSize(int32_t damage, int32_t vitality, int32_t font_size);
+  // Where a new damage number under `parent` rises from near `spot`: the first of three places
+  // around it that keeps clear of the numbers still rising there (or the clearest), so that the
+  // numbers of quick hits, on one fighter or on the next one at the same spot, read apart.
+  static engine::Vec3 DamagePlace(const engine::RectTransform* parent, engine::Vec3 spot);
 
   engine::Ref<engine::Text> text_EName_Battle, text_JName_Battle, text_Rarity_Battle,
       text_Level_Battle, text_Attribute_Battle, text_Vitality_Battle;

@@ -3,7 +3,9 @@
 // steps and effects, and attacks. Animations chain the steps through completion actions;
 // `action` counts the chains still running.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -404,6 +406,39 @@ int32_t Monster::DamageFontSize(int32_t damage, int32_t vitality, int32_t font_s
   return font_size + font_size * steps / 16;
 }
 
+Vec3 Monster::DamagePlace(const engine::RectTransform* parent, Vec3 spot) {
+  // Beside one another, a little higher, so that none leaves the screen at the bottom; a step
+  // wider than a number at the template's size, so that even a doubled one only touches its
+  // neighbour's edge.
+  static constexpr std::array<Vec3, 3> kPlaces{Vec3{0, 0, 0}, Vec3{-150, 60, 0}, Vec3{150, 60, 0}};
+  static constexpr float kClearX = 150, kClearY = 120;
+  const auto clearance = [parent](Vec3 at) {
+    float least = std::numeric_limits<float>::max();
+    for (size_t i = 0; parent && i < parent->childCount(); ++i) {
+      const engine::RectTransform* child = parent->GetChild(i);
+      const engine::GameObject* number = child->gameObject();
+      if (!number->activeSelf() || !number->GetComponent<engine::Gradient>() ||
+          !number->GetComponent<engine::Text>())
+        continue;
+      const Vec3 p = child->localPosition();
+      least =
+          std::min(least, std::max(std::abs(p.x - at.x) / kClearX, std::abs(p.y - at.y) / kClearY));
+    }
+    return least;
+  };
+  Vec3 best = spot + kPlaces[0];
+  float best_clearance = -1;
+  for (const Vec3 place : kPlaces) {
+    const float c = clearance(spot + place);
+    if (c >= 1) return spot + place;
+    if (c > best_clearance) {
+      best_clearance = c;
+      best = spot + place;
+    }
+  }
+  return best;
+}
+
 void Monster::AttackTo(Monster* monster_target) {
   ++action;
   const float dx = static_cast<float>(monster_target->x() - x());
@@ -437,7 +472,8 @@ void Monster::TakeDamage(int32_t damage, AttackFrames frames_attack) {
   current_vitality = Wrap(int64_t{current_vitality} - damage);
   // A hit that takes half of the full vitality or more sounds heavier.
   Sound::Play(damage > 0 && int64_t{damage} * 2 >= vitality() ? Sound::Critical : Sound::Hit);
-  ResourceManager::CreateNewTextDamage(rect_transform_BattleStatus(), 0, 0, 1,
+  const Vec3 on_panel = DamagePlace(rect_transform_BattleStatus(), {0, 0, 0});
+  ResourceManager::CreateNewTextDamage(rect_transform_BattleStatus(), on_panel.x, on_panel.y, 1,
                                        std::to_string(damage));
   if (current_vitality <= 0) {
     if (current_vitality < 0 || damage > 0) Sound::Play(Sound::Beaten);
@@ -478,7 +514,7 @@ void Monster::ShowDamage(int32_t damage) {
   // the number is never hidden behind the other one's picture.
   engine::RectTransform* anchor = rect_transform_Anchor();
   engine::RectTransform* field = anchor->parent() ? anchor->parent() : anchor;
-  const Vec3 at = field == anchor ? Vec3{0, 0, 0} : anchor->localPosition();
+  const Vec3 at = DamagePlace(field, field == anchor ? Vec3{0, 0, 0} : anchor->localPosition());
   engine::GameObject* number =
       ResourceManager::CreateNewTextDamage(field, at.x, at.y, 1, std::to_string(damage));
   if (auto* gradient = number->GetComponentInChildren<engine::Gradient>(true))

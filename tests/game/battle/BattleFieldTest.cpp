@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/platform/Random.h"
@@ -261,6 +264,52 @@ TEST_F(BattleFieldTest, ZeroDamageStillShowsAndFlashes) {
   EXPECT_EQ(FieldNumbers()[0]->text(), "0");
   Frames(2);
   EXPECT_NE(t->image_BattleEntity()->color, t->color_element());  // flashing
+}
+
+// How much of the smaller of two floating numbers of one parent the other covers: their glyph
+// boxes around where each rose from, as tall as the font size and 0.6 of it wide per digit (the
+// bold digits' advance).
+float Overlap(engine::Text& a, engine::Text& b) {
+  const auto box = [](engine::Text& t) {
+    const Vec3 c = t.gameObject()->transform().localPosition();
+    const auto size = static_cast<float>(t.fontSize);
+    const float w = 0.6f * size * static_cast<float>(t.text().size()) / 2, h = size / 2;
+    return std::array<float, 4>{c.x - w, c.y - h, c.x + w, c.y + h};
+  };
+  const auto p = box(a), q = box(b);
+  const float w = std::max(0.0f, std::min(p[2], q[2]) - std::max(p[0], q[0]));
+  const float h = std::max(0.0f, std::min(p[3], q[3]) - std::max(p[1], q[1]));
+  const float smaller = std::min((p[2] - p[0]) * (p[3] - p[1]), (q[2] - q[0]) * (q[3] - q[1]));
+  return smaller > 0 ? w * h / smaller : 1.0f;
+}
+
+TEST_F(BattleFieldTest, QuickHitsOnOneFighterShowTheirNumbersApart) {
+  // Small hits at the template's size and full hits at twice its size (level 5: vitality 30),
+  // three in one frame, on the fighter's panel and on the field.
+  for (const int32_t damage : {7, 30}) {
+    SCOPED_TRACE(damage);
+    const auto t = OnField(0, 5, Camp::Enemy, {0, 50, 0});
+    for (int i = 0; i < 3; ++i) t->TakeDamage(damage, nullptr);  // no lunge: shown at once
+    std::vector<engine::Text*> on_panel;
+    engine::RectTransform* panel = t->rect_transform_BattleStatus();
+    for (size_t i = 0; i < panel->childCount(); ++i) {
+      engine::GameObject* child = panel->GetChild(i)->gameObject();
+      if (child->GetComponent<engine::Gradient>())
+        on_panel.push_back(child->GetComponent<engine::Text>());
+    }
+    for (const auto& numbers : {FieldNumbers(), on_panel}) {
+      ASSERT_EQ(numbers.size(), 3u);
+      for (size_t i = 0; i < numbers.size(); ++i) {
+        ASSERT_NE(numbers[i], nullptr);
+        EXPECT_EQ(numbers[i]->text(), std::to_string(damage));
+        for (size_t j = i + 1; j < numbers.size(); ++j)
+          EXPECT_LT(Overlap(*numbers[i], *numbers[j]), 0.1f) << i << " and " << j;
+      }
+    }
+    Frames(90);  // the numbers float away
+    t->ReturnFromBattleField();
+    UntilIdle(*t);
+  }
 }
 
 }  // namespace

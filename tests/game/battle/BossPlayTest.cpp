@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Slider.h"
@@ -289,6 +290,36 @@ TEST_F(BossPlayTest, BeatingTheFourthWorldPlaysTheEnding) {
   EXPECT_EQ(record().tutorial_flag(), 7);
   EXPECT_EQ(record().world_number(), 5);
   EXPECT_EQ(record().chapter_number(), 101);
+}
+
+// Where a node stands in the drawing order: the sibling indices from its root down; a later
+// path draws over an earlier one, a child over its parent.
+std::vector<int> DrawPath(const engine::RectTransform* t) {
+  std::vector<int> path;
+  for (; t; t = t->parent()) path.insert(path.begin(), t->GetSiblingIndex());
+  return path;
+}
+
+TEST_F(BossPlayTest, TheFinalBossDrawsUnderItsPanelItsVitalityAndTheBars) {
+  record().set_world_number(4);
+  record().set_chapter_number(100);
+  Boss* boss = OpenBoss();
+  ASSERT_NE(boss, nullptr);
+  BossMonster& warlock = *boss->boss_monster;
+  for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{960, 540}}) {
+    engine::App::SetScreenSize(screen);
+    Seconds(6);  // grown and spinning, the screen turned
+    const std::vector<int> picture = DrawPath(warlock.rect_transform_BattleEntity());
+    const engine::RectTransform* card = warlock.rect_transform_BattleStatus();
+    ASSERT_TRUE(warlock.slider_Vitality_Battle);
+    EXPECT_GT(DrawPath(card), picture);
+    EXPECT_GT(DrawPath(&warlock.slider_Vitality_Battle->gameObject()->transform()), picture);
+    for (const char* bar : {"Slider_Enemy", "Slider_Ally"}) {
+      engine::GameObject* found = engine::GameObject::Find(bar);
+      ASSERT_NE(found, nullptr) << bar;
+      EXPECT_GT(DrawPath(&found->transform()), picture) << bar;
+    }
+  }
 }
 
 TEST_F(BossPlayTest, ABossBeatenInEarlierTriesFallsOnceItHasGrown) {

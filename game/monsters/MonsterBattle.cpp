@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -407,33 +408,38 @@ int32_t Monster::DamageFontSize(int32_t damage, int32_t vitality, int32_t font_s
 }
 
 Vec3 Monster::DamagePlace(const engine::RectTransform* parent, Vec3 spot) {
-  // Beside one another, a little higher, so that none leaves the screen at the bottom; a step
-  // wider than a number at the template's size, so that even a doubled one only touches its
-  // neighbour's edge.
-  static constexpr std::array<Vec3, 3> kPlaces{Vec3{0, 0, 0}, Vec3{-150, 60, 0}, Vec3{150, 60, 0}};
-  static constexpr float kClearX = 150, kClearY = 120;
-  const auto clearance = [parent](Vec3 at) {
-    float least = std::numeric_limits<float>::max();
-    for (size_t i = 0; parent && i < parent->childCount(); ++i) {
-      const engine::RectTransform* child = parent->GetChild(i);
-      const engine::GameObject* number = child->gameObject();
-      if (!number->activeSelf() || !number->GetComponent<engine::Gradient>() ||
-          !number->GetComponent<engine::Text>())
-        continue;
-      const Vec3 p = child->localPosition();
-      least =
-          std::min(least, std::max(std::abs(p.x - at.x) / kClearX, std::abs(p.y - at.y) / kClearY));
-    }
-    return least;
+  // The numbers rising there: where each is and how far off a new one of its size keeps clear
+  // (its width, 0.6 of the font size per bold digit, and its height).
+  struct Rising {
+    Vec3 at;
+    float clear_x, clear_y;
   };
-  Vec3 best = spot + kPlaces[0];
+  std::vector<Rising> rising;
+  float step = 150;
+  for (size_t i = 0; parent && i < parent->childCount(); ++i) {
+    const engine::RectTransform* child = parent->GetChild(i);
+    const engine::GameObject* object = child->gameObject();
+    const auto* text = object->GetComponent<engine::Text>();
+    if (!object->activeSelf() || !text || !object->GetComponent<engine::Gradient>()) continue;
+    const auto size = static_cast<float>(std::max(text->fontSize, 1));
+    const float width = std::max(0.6f * size * static_cast<float>(text->text().size()), size);
+    rising.push_back({child->localPosition(), width, size});
+    step = std::max(step, std::min(width, 240.0f));
+  }
+  // Beside the spot, a little higher, as far across as the widest number there (at most 240):
+  // none leaves the screen at the bottom, and quick hits of one size stand side by side.
+  const std::array<Vec3, 3> places{spot, spot + Vec3{-step, 60, 0}, spot + Vec3{step, 60, 0}};
+  Vec3 best = places[0];
   float best_clearance = -1;
-  for (const Vec3 place : kPlaces) {
-    const float c = clearance(spot + place);
-    if (c >= 1) return spot + place;
-    if (c > best_clearance) {
-      best_clearance = c;
-      best = spot + place;
+  for (const Vec3 place : places) {
+    float clearance = std::numeric_limits<float>::max();
+    for (const Rising& r : rising)
+      clearance = std::min(clearance, std::max(std::abs(r.at.x - place.x) / r.clear_x,
+                                               std::abs(r.at.y - place.y) / r.clear_y));
+    if (clearance >= 1) return place;
+    if (clearance > best_clearance) {
+      best_clearance = clearance;
+      best = place;
     }
   }
   return best;

@@ -284,11 +284,12 @@ float Overlap(engine::Text& a, engine::Text& b) {
 }
 
 TEST_F(BattleFieldTest, QuickHitsOnOneFighterShowTheirNumbersApart) {
-  // Small hits at the template's size and full hits at twice its size (level 5: vitality 30),
-  // three in one frame, on the fighter's panel and on the field.
-  for (const int32_t damage : {7, 30}) {
+  // Small hits at the template's size and full hits at twice its size (vitality 6 a level), of
+  // two and three digits, three in one frame, on the fighter's panel and on the field.
+  const std::pair<int32_t, int32_t> cases[] = {{5, 7}, {5, 30}, {50, 300}};
+  for (const auto& [level, damage] : cases) {
     SCOPED_TRACE(damage);
-    const auto t = OnField(0, 5, Camp::Enemy, {0, 50, 0});
+    const auto t = OnField(0, level, Camp::Enemy, {0, 50, 0});
     for (int i = 0; i < 3; ++i) t->TakeDamage(damage, nullptr);  // no lunge: shown at once
     std::vector<engine::Text*> on_panel;
     engine::RectTransform* panel = t->rect_transform_BattleStatus();

@@ -313,6 +313,27 @@ TEST_F(BattleFieldTest, QuickHitsOnOneFighterShowTheirNumbersApart) {
   }
 }
 
+TEST_F(BattleFieldTest, NumbersOfAFighterAtTheFieldsEdgeStayOnTheField) {
+  field->set_sizeDelta({1080, 1920});  // the screen's field, its centre at the pivot
+  for (const float x : {-480.0f, 480.0f}) {
+    SCOPED_TRACE(x);
+    const auto t = OnField(0, 5, Camp::Enemy, {x, 50, 0});
+    for (int i = 0; i < 3; ++i) t->TakeDamage(7, nullptr);
+    const std::vector<engine::Text*> numbers = FieldNumbers();
+    ASSERT_EQ(numbers.size(), 3u);
+    for (engine::Text* n : numbers) {
+      const float half =
+          0.6f * static_cast<float>(n->fontSize) * static_cast<float>(n->text().size()) / 2;
+      const float at = n->gameObject()->transform().localPosition().x;
+      EXPECT_GE(at - half, -540.0f);
+      EXPECT_LE(at + half, 540.0f);
+    }
+    Frames(90);
+    t->ReturnFromBattleField();
+    UntilIdle(*t);
+  }
+}
+
 }  // namespace
 }  // namespace jewelkin
 

@@ -428,15 +428,22 @@ Vec3 Monster::DamagePlace(const engine::RectTransform* parent, Vec3 spot) {
   }
   // Beside the spot, a little higher, as far across as the widest number there (at most 240):
   // none leaves the screen at the bottom, and quick hits of one size stand side by side.
-  const std::array<Vec3, 3> places{spot, spot + Vec3{-step, 60, 0}, spot + Vec3{step, 60, 0}};
+  // Failing those (a side taken, or the edge of the screen there), above the spot, or two steps
+  // across.
+  const std::array<Vec3, 6> places{spot,
+                                   spot + Vec3{-step, 60, 0},
+                                   spot + Vec3{step, 60, 0},
+                                   spot + Vec3{0, 150, 0},
+                                   spot + Vec3{-2 * step, 30, 0},
+                                   spot + Vec3{2 * step, 30, 0}};
   // A place beside the spot that would put a number past the side of a parent wider than the
   // numbers (the field, not a fighter's card) is not taken: the number would be cut at the
   // screen's edge.
   const engine::Rect room = parent ? parent->rect() : engine::Rect{};
-  constexpr float kHalfNumber = 60;  // half of three digits at the template's size
+  const float half = step / 2;  // of a number as wide as the widest there
   auto off_side = [&](const Vec3& place) {
-    return room.width > 2 * (step + kHalfNumber) &&
-           (place.x - kHalfNumber < room.x || place.x + kHalfNumber > room.x + room.width);
+    return room.width > 2 * (step + half) &&
+           (place.x - half < room.x || place.x + half > room.x + room.width);
   };
   Vec3 best = places[0];
   float best_clearance = -1;

@@ -32,10 +32,9 @@ expect_out '"music":"NarrationLoop","loops":[{"name":"NarrationLoop","gain":0.8,
 [ -s "$WORK/audio.raw" ] || fail "the disk audio driver wrote nothing"
 [ -n "${KEEP_AUDIO:-}" ] && cp "$WORK/audio.raw" "$KEEP_AUDIO"
 python3 - "$E2E_DIR/lib/rms.py" "$WORK/audio.raw" <<'PY' || fail "the recording: see above"
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("rms", sys.argv[1])
-rms = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(rms)
+import os, sys
+sys.path.insert(0, os.path.dirname(sys.argv[1]))
+import rms
 levels = list(rms.windows(sys.argv[2], 22050, 1, 0.05))
 loud = [t for t, db in levels if db > -40]
 if not loud:

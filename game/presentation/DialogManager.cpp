@@ -115,14 +115,12 @@ void DialogManager::PlaceItem(engine::RectTransform& item, const engine::Rect& b
 void DialogManager::FitMessage() {
   EmojiText* message = text_DialogMessage.get();
   if (!message || message_font_size_ <= 0) return;
+  // A changed size lays the text out again at the next measure.
   message->fontSize = message_font_size_;
-  message->SetVerticesDirty();
   if (message->text().empty()) return;
   const float room = message->transform().rect().height;
-  while (message->fontSize > MESSAGE_MIN_FONT_SIZE && message->preferredHeight() > room) {
+  while (message->fontSize > MESSAGE_MIN_FONT_SIZE && message->preferredHeight() > room)
     message->fontSize = std::max(MESSAGE_MIN_FONT_SIZE, message->fontSize - 2);
-    message->SetVerticesDirty();
-  }
 }
 
 void DialogManager::ArrangeDialog() {

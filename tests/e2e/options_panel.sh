@@ -6,22 +6,7 @@ source "$(dirname "$0")/lib/common.bash" "$1"
 shots=${SHOTS:-$WORK/shots}
 mkdir -p "$shots"
 
-to_menu='wait-for Button_Login
-wait 2
-type InputField_UserName Gale
-click Button_Login
-wait-for Panel_NarrationTouch
-wait 3
-press Panel_NarrationTouch
-wait 1.5
-release Panel_NarrationTouch
-wait-for Button_ToBoxRoom 30
-wait 1
-wait-clickable Button_Close
-click Button_Close
-wait-clickable Button_Close
-click Button_Close
-wait 2'
+to_menu=$(new_player_menu Gale)
 
 run first <<S
 $to_menu

@@ -335,16 +335,7 @@ for _ in 1 2 3 4 5 6 7 8; do
   cp "$WORK/final.prefs" "$DATA/prefs.json"
   { cat "$WORK/final_walk.jks"; printf 'tree Panel_AdventureUI\n'; } > "$WORK/probe.jks"
   play probe < "$WORK/probe.jks"
-  route=$(python3 -c '
-import json, sys
-for line in sys.stdin:
-    if line.startswith("{\"name\":\"Panel_AdventureUI\""):
-        tree = json.loads(line)
-        for name in ("Button_Straight", "Button_TurnRight", "Button_TurnLeft"):
-            if any(c["name"] == name and c["active"] for c in tree["children"]):
-                print(name)
-                break
-' <<< "$OUT")
+  route=$(first_open_route <<< "$OUT")
   [ -n "$route" ] || { fail "final: no route open on the way to the boss: $(tail -3 <<< "$ERR")"; break; }
   printf 'wait-clickable %s 5\nclick %s\nwait 1.5\n' "$route" "$route" >> "$WORK/final_walk.jks"
   cp "$WORK/final.prefs" "$DATA/prefs.json"

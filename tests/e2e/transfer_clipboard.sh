@@ -9,26 +9,7 @@ shots=${SHOTS:-$WORK/shots}
 mkdir -p "$shots"
 command -v xclip > /dev/null || { echo "needs xclip (scripts/install-deps)" >&2; exit 1; }
 
-menu() {
-  cat <<S
-wait-for Button_Login 60
-wait 2
-type InputField_UserName $1
-click Button_Login
-wait-for Panel_NarrationTouch 60
-wait 3
-press Panel_NarrationTouch
-wait 1.5
-release Panel_NarrationTouch
-wait-for Button_ToBoxRoom 60
-wait 1
-wait-clickable Button_Close 60
-click Button_Close
-wait-clickable Button_Close 60
-click Button_Close
-wait 2
-S
-}
+menu() { new_player_menu "$1" 60; }
 
 # Another device's record, headless: its code is what this device gets on the clipboard.
 run other < <(menu Gale; echo "save")

@@ -8,26 +8,7 @@ source "$(dirname "$0")/lib/common.bash" "$1"
 shots=${SHOTS:-$WORK/shots}
 mkdir -p "$shots"
 
-menu() {
-  cat <<S
-wait-for Button_Login
-wait 2
-type InputField_UserName $1
-click Button_Login
-wait-for Panel_NarrationTouch
-wait 3
-press Panel_NarrationTouch
-wait 1.5
-release Panel_NarrationTouch
-wait-for Button_ToBoxRoom 30
-wait 1
-wait-clickable Button_Close
-click Button_Close
-wait-clickable Button_Close
-click Button_Close
-wait 2
-S
-}
+menu() { new_player_menu "$1"; }
 
 # The other device: a player called Gale.
 # A mistyped code there first.

@@ -62,3 +62,32 @@ start_xvfb() {
   for _ in $(seq 100); do xdotool getdisplaygeometry --display "$display" > /dev/null 2>&1 && break; sleep 0.1; done
   export DISPLAY=$display
 }
+
+# new_player_menu NAME [TIMEOUT] : prints the script lines that log a new player in as NAME,
+# hold the narration to speed it up, close the two first-visit dialogs and settle on the main
+# menu. TIMEOUT, when given, bounds every wait-for (window runs under load need longer).
+new_player_menu() {
+  local name=$1 t=${2:-}
+  local w=${t:+ $t}
+  printf 'wait-for Button_Login%s\nwait 2\ntype InputField_UserName %s\nclick Button_Login\n' "$w" "$name"
+  printf 'wait-for Panel_NarrationTouch%s\nwait 3\npress Panel_NarrationTouch\nwait 1.5\n' "$w"
+  printf 'release Panel_NarrationTouch\nwait-for Button_ToBoxRoom %s\nwait 1\n' "${t:-30}"
+  printf 'wait-clickable Button_Close%s\nclick Button_Close\n' "$w"
+  printf 'wait-clickable Button_Close%s\nclick Button_Close\n' "$w"
+  printf 'wait 2\n'
+}
+
+# first_open_route <<< TREE_LINES : the first of the map's route buttons (straight, right, left)
+# open in a `tree Panel_AdventureUI` dump; prints nothing when none is.
+first_open_route() {
+  python3 -c '
+import json, sys
+for line in sys.stdin:
+    if line.startswith("{\"name\":\"Panel_AdventureUI\""):
+        tree = json.loads(line)
+        for name in ("Button_Straight", "Button_TurnRight", "Button_TurnLeft"):
+            if any(c["name"] == name and c["active"] for c in tree["children"]):
+                print(name)
+                break
+'
+}

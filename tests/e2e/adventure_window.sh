@@ -47,12 +47,7 @@ sleep 0.5
 # (870, 1420) of the layout.
 xdotool mousemove --window "$window" 435 710 click 1
 
-set +e
-wait $game
-STATUS=$?
-set -e
-OUT=$(cat "$WORK/out")
-ERR=$(cat "$WORK/err")
+end_window_game
 expect_status 0 "the map in a window"
 grep '"name":"Panel_AdventureUI"' <<< "$OUT" | grep -q '"name":"Button_TurnRight","active":true' \
   || fail "chapter 8's first crossing offers the right turn"

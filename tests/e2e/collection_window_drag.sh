@@ -55,12 +55,7 @@ xdotool mouseup 1
 sleep 2
 xdotool mousemove --window "$window" 270 500 click 5 click 5
 
-set +e
-wait $game
-STATUS=$?
-set -e
-ERR=$(cat "$WORK/err")
-OUT=$(cat "$WORK/out")
+end_window_game
 expect_status 0 "collection in a window"
 tops=$(grep -o '^{"name":"Content_Collection","active":true,"rect":{"x":[-0-9.]*,"y":[-0-9.]*' "$WORK/out" \
   | sed 's/.*"y"://')

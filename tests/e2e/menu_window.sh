@@ -31,15 +31,6 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Jewelkin$' | he
 [ -n "$window" ] || { kill $game 2> /dev/null; fail "no game window appeared: $(cat "$WORK/err")"; finish; }
 # Each step waits until the script has printed the line that says the screen is ready for it (a
 # loaded machine may take long to get there), never for a guessed time.
-lines_out() { wc -l < "$WORK/out" 2> /dev/null || echo 0; }
-await_line() {
-  for _ in $(seq 600); do
-    [ "$(lines_out)" -ge "$1" ] && return 0
-    kill -0 $game 2> /dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 # The 540 x 960 window shows the 1080 x 1920 layout at half size.
 await_line 1 || { kill $game 2> /dev/null; fail "the title screen never came: $(cat "$WORK/err")"; finish; }
 xdotool mousemove --window "$window" 270 492 click 1   # the name field
@@ -53,12 +44,7 @@ xdotool mousemove --window "$window" 270 480 mousedown 1
 sleep 4
 xdotool mouseup 1
 
-set +e
-wait $game
-STATUS=$?
-set -e
-OUT=$(cat "$WORK/out")
-ERR=$(cat "$WORK/err")
+end_window_game
 expect_status 0 "a new player in a window"
 expect_out '"un":"Wind"' "the record stored with the typed name"
 # Held, the narration ends well before the twenty seconds it takes untouched.

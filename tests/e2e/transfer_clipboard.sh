@@ -49,18 +49,9 @@ S
   > "$WORK/out" 2> "$WORK/err" &
 game=$!
 stop() { kill $game 2> /dev/null; fail "$1: $(tail -n 5 "$WORK/err")"; finish; }
-lines_out() { wc -l < "$WORK/out" 2> /dev/null || echo 0; }
-await_line() {
-  for _ in $(seq 1200); do
-    [ "$(lines_out)" -ge "$1" ] && return 0
-    kill -0 $game 2> /dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Jewelkin$' | head -n 1) || true
 [ -n "$window" ] || stop "no game window appeared"
-await_line 2 || stop "the export dialog never came"
+await_line 2 1200 || stop "the export dialog never came"
 
 # The clipboard holds exactly the code the dialog shows (there in lines of 40).
 shown=$(sed -n 1p "$WORK/out" | python3 -c 'import json, sys; m = json.load(sys.stdin)["message"]; print(m.split("\n\n", 1)[1].replace("\n", ""))')
@@ -81,12 +72,7 @@ import json, sys
 r = json.load(sys.stdin)["rect"]
 print(int((r["x"] + r["w"] / 2) / 2), int((r["y"] + r["h"] / 2) / 2))')
 xdotool mousemove --window "$window" "$x" "$y" click 1
-set +e
-wait $game
-STATUS=$?
-set -e
-OUT=$(cat "$WORK/out")
-ERR=$(cat "$WORK/err")
+end_window_game
 expect_status 0 "export and paste in a window"
 pasted=$(sed -n 3p "$WORK/out" | python3 -c 'import json, sys; print(json.load(sys.stdin)["text"])')
 [ "$pasted" = "$gale" ] || fail "the field holds '${pasted:0:60}...' (${#pasted} characters), wanted Gale's code (${#gale})"

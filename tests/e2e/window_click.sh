@@ -33,11 +33,7 @@ sleep 1
 # Button_Count sits at reference (290, 600) from the top left: (145, 300) in the 540 x 960 window.
 xdotool mousemove --window "$window" 145 300 click 1
 
-set +e
-wait $game
-STATUS=$?
-set -e
-ERR=$(cat "$WORK/err")
+end_window_game
 expect_status 0 "real click in a window"
 [ -f "$WORK/window.png" ] || fail "no screenshot"
 if [ -f "$WORK/window.png" ]; then

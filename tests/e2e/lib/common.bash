@@ -91,3 +91,25 @@ for line in sys.stdin:
                 break
 '
 }
+
+# A window game started in the background prints to $WORK/out and $WORK/err, its pid in $game.
+# await_line N [TRIES] : waits (TRIES tenths of a second, 600 unless told) until the game has
+# printed N lines, i.e. the script reached the screen a step needs; fails if the game ended first.
+await_line() {
+  local tries=${2:-600}
+  for _ in $(seq "$tries"); do
+    [ "$(wc -l < "$WORK/out" 2> /dev/null || echo 0)" -ge "$1" ] && return 0
+    kill -0 "$game" 2> /dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# end_window_game : waits for the window game to end; sets STATUS, OUT and ERR.
+end_window_game() {
+  set +e
+  wait "$game"
+  STATUS=$?
+  set -e
+  OUT=$(cat "$WORK/out")
+  ERR=$(cat "$WORK/err")
+}

@@ -5,10 +5,10 @@
 //
 //   node --experimental-websocket bench/web_first_frame.mjs WEB_FOLDER [RUNS]
 //   (WEB_FOLDER is scripts/build-web's build-web/web)
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { connect, servePage, startChromium } from '../tests/web/lib/devtools.mjs';
 
 const [webDir, runsArg] = process.argv.slice(2);
 if (!webDir || !fs.existsSync(path.join(webDir, 'jewelkin.data'))) {
@@ -31,62 +31,15 @@ function fail(why) {
   finish(1);
 }
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-function lineFrom(stream, re, what) {
-  return new Promise((resolve) => {
-    let buf = '';
-    const timer = setTimeout(() => fail(what + ' did not start: ' + buf), 60000);
-    stream.on('data', (d) => {
-      buf += d;
-      const m = re.exec(buf);
-      if (m) {
-        clearTimeout(timer);
-        resolve(m[1]);
-      }
-    });
-  });
-}
-
-const server = spawn('python3', [path.join(root, 'web', 'serve.py'), webDir, '0'],
-                     { stdio: ['ignore', 'pipe', 'pipe'] });
-children.push(server);
-server.stderr.on('data', () => {});
-const url = await lineFrom(server.stdout, /^(http:\/\/127\.0\.0\.1:\d+\/)/m, 'the page server');
-const args = [
-  '--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
-  '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
-  '--user-data-dir=' + path.join(work, 'profile'), '--no-first-run', '--no-default-browser-check',
-  '--disable-extensions', '--mute-audio', '--window-size=540,960', 'about:blank',
-];
-if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-const chrome = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
-children.push(chrome);
-const ws = new WebSocket(await lineFrom(chrome.stderr, /DevTools listening on (ws:\/\/\S+)/,
-                                        'chromium'));
-await new Promise((r) => { ws.onopen = r; ws.onerror = () => fail('no DevTools'); });
-let nextId = 1, session;
-const waiting = new Map();
-ws.onmessage = (m) => {
-  const msg = JSON.parse(m.data);
-  if (msg.id && waiting.has(msg.id)) {
-    const { resolve, reject } = waiting.get(msg.id);
-    waiting.delete(msg.id);
-    if (msg.error) reject(new Error(JSON.stringify(msg.error)));
-    else resolve(msg.result);
-  } else if (msg.method === 'Runtime.exceptionThrown') {
-    fail('the page threw: ' + msg.params.exceptionDetails.exception?.description);
-  }
-};
-function send(method, params = {}, withSession = true) {
-  const id = nextId++;
-  const m = { id, method, params };
-  if (withSession && session) m.sessionId = session;
-  ws.send(JSON.stringify(m));
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
-}
-const { targetInfos } = await send('Target.getTargets', {}, false);
-const page = targetInfos.find((t) => t.type === 'page') || fail('chromium opened no page');
-({ sessionId: session } =
-   await send('Target.attachToTarget', { targetId: page.targetId, flatten: true }, false));
+const url = await servePage(root, webDir, children).catch((e) => fail(e.message));
+const { wsUrl } = startChromium('chromium', path.join(work, 'profile'), [], children);
+const { send, attachToPage } =
+  await connect(await wsUrl.catch((e) => fail(e.message)), (msg) => {
+    if (msg.method === 'Runtime.exceptionThrown') {
+      fail('the page threw: ' + msg.params.exceptionDetails.exception?.description);
+    }
+  }).catch((e) => fail(e.message));
+if (!await attachToPage()) fail('chromium opened no page');
 for (const m of ['Runtime.enable', 'Page.enable', 'Network.enable']) await send(m);
 await send('Network.setCacheDisabled', { cacheDisabled: true });
 await send('Emulation.setDeviceMetricsOverride',

@@ -13,10 +13,10 @@
 // wait-for and wait-clickable ask, through the page's jewelkin_probe and jewelkin_state), never
 // for a guessed time; the limits only stop a test that would otherwise hang. Taps and keys go
 // through the browser's own input, so the page, SDL and the game's event system all take part.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { connect, servePage, startChromium } from './lib/devtools.mjs';
 
 const [webDir, shotDir] = process.argv.slice(2);
 if (!webDir || !shotDir) {
@@ -69,82 +69,31 @@ process.on('beforeExit', () => {
 const watchdog = setTimeout(() => fail('the whole walk took over 15 minutes'), 15 * 60 * 1000);
 watchdog.unref();
 
-// A line matching re on a child's stream, within a minute.
-function lineFrom(stream, re, what) {
-  return new Promise((resolve, reject) => {
-    let buf = '';
-    const timer = setTimeout(() => reject(new Error(what + ' did not start: ' + buf)), 60000);
-    stream.on('data', (d) => {
-      buf += d;
-      const m = re.exec(buf);
-      if (m) {
-        clearTimeout(timer);
-        resolve(m[1]);
-      }
-    });
-  });
-}
-
 // The page from a server of its own on 127.0.0.1 at a free port.
-const server = spawn('python3', [path.join(root, 'web', 'serve.py'), webDir, '0'],
-                     { stdio: ['ignore', 'pipe', 'pipe'] });
-children.push(server);
-server.stderr.on('data', () => {});
-const url = await lineFrom(server.stdout, /^(http:\/\/127\.0\.0\.1:\d+\/)/m, 'the page server');
+const url = await servePage(root, webDir, children);
 
-const chromeArgs = [
-  '--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
-  '--remote-debugging-port=0', '--remote-debugging-address=127.0.0.1',
-  '--user-data-dir=' + path.join(work, 'profile'), '--no-first-run',
-  '--no-default-browser-check', '--disable-extensions', '--mute-audio',
+const { chrome, wsUrl } = startChromium(process.env.CHROMIUM || 'chromium',
+                                        path.join(work, 'profile'), [
   // A page in the background tab of a headless browser must still get its frames.
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
   '--disable-dev-shm-usage',
-  '--window-size=540,960', 'about:blank',
-];
-if (process.getuid && process.getuid() === 0) chromeArgs.unshift('--no-sandbox');
-const chrome = spawn(process.env.CHROMIUM || 'chromium', chromeArgs,
-                     { stdio: ['ignore', 'ignore', 'pipe'] });
-children.push(chrome);
+], children);
 chrome.on('exit', (code, signal) => {
   if (!passed) fail(`chromium ended (${signal || code})`);
 });
-const wsUrl = await lineFrom(chrome.stderr, /DevTools listening on (ws:\/\/\S+)/, 'chromium');
 
-const ws = new WebSocket(wsUrl);
-await new Promise((r, j) => { ws.onopen = r; ws.onerror = () => j(new Error('no DevTools')); });
-ws.onclose = () => {
-  if (!passed) fail('the DevTools connection closed');
-};
-let nextId = 1;
-const waiting = new Map();
-ws.onmessage = (m) => {
-  const msg = JSON.parse(m.data);
-  if (msg.id && waiting.has(msg.id)) {
-    const { resolve, reject } = waiting.get(msg.id);
-    waiting.delete(msg.id);
-    if (msg.error) reject(new Error(JSON.stringify(msg.error)));
-    else resolve(msg.result);
-  } else if (msg.method === 'Runtime.consoleAPICalled') {
+const { ws, send, attachToPage } = await connect(await wsUrl, (msg) => {
+  if (msg.method === 'Runtime.consoleAPICalled') {
     pageSaid.push(msg.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
   } else if (msg.method === 'Runtime.exceptionThrown') {
     const d = msg.params.exceptionDetails;
     fail('the page threw: ' + (d.exception?.description || d.text));
   }
+});
+ws.onclose = () => {
+  if (!passed) fail('the DevTools connection closed');
 };
-let session;
-function send(method, params = {}, withSession = true) {
-  const id = nextId++;
-  const m = { id, method, params };
-  if (withSession && session) m.sessionId = session;
-  ws.send(JSON.stringify(m));
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
-}
-const { targetInfos } = await send('Target.getTargets', {}, false);
-const page = targetInfos.find((t) => t.type === 'page');
-if (!page) await fail('chromium opened no page');
-({ sessionId: session } = await send('Target.attachToTarget',
-                                     { targetId: page.targetId, flatten: true }, false));
+if (!await attachToPage()) await fail('chromium opened no page');
 await send('Runtime.enable');
 await send('Page.enable');
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/RectTransform.h"
@@ -19,24 +20,38 @@ namespace engine {
 
 namespace {
 
-// Appends the characters of add to s while s stays within limit UTF-16 units; drops control
-// characters (a name field is one line).
-bool AppendLimited(std::string& s, std::string_view add, int limit) {
-  size_t units = Utf::CountUtf16(s);
-  bool changed = false;
-  for (size_t i = 0; i < add.size();) {
-    const char32_t c = Utf::Next(add, i);
-    if (c < 0x20 || c == 0x7F) continue;
-    const int n = Utf::Utf16Length(c);
-    if (limit > 0 && units + n > static_cast<size_t>(limit)) break;
-    Utf::Append(s, c);
-    units += n;
-    changed = true;
-  }
-  return changed;
+bool IsControl(char32_t c) {
+  return c < 0x20 || c == 0x7F;
 }
 
 }  // namespace
+
+size_t InputField::limit() const {
+  return characterLimit > 0 && characterLimit < kMaxLength ? static_cast<size_t>(characterLimit)
+                                                           : static_cast<size_t>(kMaxLength);
+}
+
+// Appends the characters of add while the text stays within the limit; drops control characters
+// (a field is one line). Stops at the first character that does not fit, so the cost follows
+// what is kept, plus the control characters skipped.
+bool InputField::Append(std::string_view add) {
+  const size_t max = limit();
+  const size_t before = text_.size();
+  for (size_t i = 0; i < add.size() && units_ < max;) {
+    const size_t at = i;
+    const char32_t c = Utf::Next(add, i);
+    if (IsControl(c)) continue;
+    const size_t n = static_cast<size_t>(Utf::Utf16Length(c));
+    if (units_ + n > max) break;
+    // A well-formed character is copied as it came; a broken byte becomes U+FFFD.
+    if (c == 0xFFFD && !(i - at == 3 && add.substr(at, 3) == "\xEF\xBF\xBD"))
+      Utf::Append(text_, c);
+    else
+      text_.append(add.substr(at, i - at));
+    units_ += n;
+  }
+  return text_.size() != before;
+}
 
 void InputField::Awake() {
   Selectable::Awake();
@@ -45,13 +60,16 @@ void InputField::Awake() {
 }
 
 void InputField::set_text(std::string value) {
-  std::string cut;
-  AppendLimited(cut, value, characterLimit);
-  if (cut == text_) {
+  std::string was = std::move(text_);
+  const size_t wasUnits = units_;
+  text_.clear();
+  units_ = 0;
+  Append(value);
+  if (text_ == was) {
+    units_ = wasUnits;
     Refresh();
     return;
   }
-  text_ = std::move(cut);
   Refresh();
   onValueChanged.Invoke(text_);
 }
@@ -117,15 +135,28 @@ void InputField::OnDisable() {
 
 void InputField::OnTextInput(std::string_view utf8) {
   if (!focused_ || !interactable) return;
+  const bool hadComposition = !composition_.empty();
   composition_.clear();
-  std::string next = text_;
-  if (AppendLimited(next, utf8, characterLimit)) {
-    text_ = std::move(next);
-    Refresh();
-    onValueChanged.Invoke(text_);
+  // A full field refuses before reading a byte of what came.
+  if (units_ >= limit()) {
+    if (hadComposition) Refresh();
+    return;
+  }
+  const size_t before = text_.size();
+  if (!Append(utf8)) {
+    if (hadComposition) Refresh();
+    return;
+  }
+  Text* t = textComponent.get();
+  // A text element of its own kind may treat its text otherwise: it gets the whole text.
+  if (t && typeid(*t) == typeid(Text) && !hadComposition && t->text().size() == before) {
+    // The element shows exactly the text before this event: only the new part is added.
+    t->AppendText(std::string_view(text_).substr(before));
+    if (Graphic* p = placeholder.get()) p->enabled = false;
   } else {
     Refresh();
   }
+  onValueChanged.Invoke(text_);
 }
 
 void InputField::OnTextEditing(std::string_view composition, int) {
@@ -140,6 +171,7 @@ void InputField::OnKey(int key) {
     // Remove the last whole character.
     size_t cut = text_.size() - 1;
     while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
+    units_ -= static_cast<size_t>(Utf::CountUtf16(std::string_view(text_).substr(cut)));
     text_.erase(cut);
     Refresh();
     onValueChanged.Invoke(text_);

@@ -47,6 +47,12 @@ void Text::EnsureLayout(float rasterScale) {
   OnMeshRebuilt(layout_.quads());
 }
 
+void Text::AppendText(std::string_view more) {
+  if (more.empty()) return;
+  text_.append(more);
+  dirty_ = true;
+}
+
 int Text::RasterSize(int fontSize, float canvasScale) {
   return TextLayout::RasterSize(std::max(1, fontSize), std::max(0.05f, canvasScale));
 }

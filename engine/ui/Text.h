@@ -23,6 +23,8 @@ class Text : public Graphic {
 
   const std::string& text() const { return text_; }
   virtual void set_text(std::string value);
+  // Adds to the end of the text without copying what it holds (an input field being typed in).
+  void AppendText(std::string_view more);
 
   int fontSize = 14;
   FontStyle fontStyle = FontStyle::Normal;

@@ -161,16 +161,29 @@ void OptionsPanel::Export_OnClick() {
 
 void OptionsPanel::Paste_OnClick() {
   char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
-  std::string pasted = text ? text : "";
+  const std::string pasted = text ? text : "";
   SDL_free(text);
+  Paste(pasted);
+}
+
+void OptionsPanel::Paste(std::string_view pasted) {
+  // Far longer than any code: said so, and the field is left as it was.
+  if (pasted.size() > TransferCode::kMaxCodeLength) {
+    engine::Log::Info("transfer code: the clipboard holds " + std::to_string(pasted.size()) +
+                      " bytes, more than a code's " + std::to_string(TransferCode::kMaxCodeLength));
+    DialogManager::OpenDialog(ResourceManager::sprite_Information, "Transfer code",
+                              "The text on the clipboard is too long to be a transfer code.\n"
+                              "クリップボードのテキストは長すぎるため、引き継ぎコードとして"
+                              "使えません。");
+    return;
+  }
   if (pasted.find_first_not_of(" \t\r\n") == std::string::npos) {
     DialogManager::OpenDialog(ResourceManager::sprite_Information, "Transfer code",
                               "There is no text on the clipboard to paste.\n"
                               "クリップボードに貼り付けるテキストがありません。");
     return;
   }
-  if (pasted.size() > TransferCode::kMaxCodeLength) pasted.resize(TransferCode::kMaxCodeLength);
-  input_field_TransferCode->set_text(pasted);
+  input_field_TransferCode->set_text(std::string(pasted));
 }
 
 void OptionsPanel::Import_OnClick() {

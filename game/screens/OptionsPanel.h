@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "game/screens/OrientationLayout.h"
@@ -43,6 +44,9 @@ class OptionsPanel : public engine::Component {
   void Export_OnClick();
   void Paste_OnClick();
   void Import_OnClick();
+  // What Paste does with the clipboard's text: into the field, or a dialog saying why not
+  // (nothing to paste, or far too long for a code).
+  void Paste(std::string_view clipboard);
 
   // Opens the panel over whatever screen shows (once).
   static void Open();

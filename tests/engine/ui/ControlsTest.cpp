@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/platform/ScreenKeyboard.h"
+#include "engine/text/Utf.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -145,4 +146,58 @@ TEST_F(Controls, InputFieldTakesTextCompositionBackspaceAndLimit) {
   ASSERT_TRUE(ScreenKeyboard::isOpen());
   box->gameObject()->SetActive(false);
   EXPECT_FALSE(ScreenKeyboard::isOpen());
+}
+
+// A paste of ten megabytes arrives as text events of at most 31 bytes, all in one frame. A field
+// keeps what fits its limit (kMaxLength when it has none), its text element shows exactly that,
+// and once it is full no further event reaches a listener: the rest is refused unread.
+TEST_F(Controls, ALongPasteIsCutAtTheLimitAndTheFullFieldRefusesTheRest) {
+  struct Case {
+    int limit;
+    std::string unit;  // one character, repeated
+    size_t kept;       // UTF-16 units kept
+  };
+  const Case cases[] = {
+      {65536, "a", 65536},
+      {0, "a", InputField::kMaxLength},
+      {12, "ジ", 12},
+      {5, "\xF0\x9F\x98\x80", 4},  // two units each: a third would pass the limit
+      {7, "x\x01", 7},             // control characters are dropped, not counted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    GameObject* canvas = Canvas();
+    Image* box = Panel(canvas, "InputField", {0, 0}, {400, 80}, Color::White());
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    auto* shown = Box(box->gameObject(), "Text", {0, 0}, {380, 80})->AddComponent<Text>();
+    field->textComponent = shown;
+    field->characterLimit = c.limit;
+    int changes = 0;
+    field->onValueChanged.AddListener([&](const std::string&) { ++changes; });
+    Frames(1);
+    Tap(CenterOf(box->gameObject()));
+    ASSERT_TRUE(field->isFocused());
+    std::string paste;
+    while (paste.size() < 10'000'000) paste += c.unit;
+    size_t events = 0, eventsToFill = 0;
+    for (size_t at = 0; at < paste.size(); at += 31 - (31 % c.unit.size())) {
+      EventSystem::TextInput(std::string_view(paste).substr(at, 31 - (31 % c.unit.size())));
+      ++events;
+      if (!eventsToFill && field->length() >= c.kept) eventsToFill = events;
+    }
+    EXPECT_EQ(field->length(), c.kept);
+    EXPECT_EQ(Utf::CountUtf16(field->text()), c.kept);
+    EXPECT_EQ(shown->text(), field->text());
+    EXPECT_EQ(changes, static_cast<int>(eventsToFill)) << "a full field tells nobody of more";
+    Frames(1);
+    EXPECT_FALSE(shown->quads().empty());
+    // Backspace makes room for one more character, and typing goes on from there.
+    EventSystem::Key(SDLK_BACKSPACE);
+    EXPECT_LT(field->length(), c.kept);
+    EventSystem::TextInput(c.unit);
+    EXPECT_EQ(field->length(), c.kept);
+    EXPECT_EQ(shown->text(), field->text());
+    GameObject::Destroy(canvas);
+    Frames(1);
+  }
 }

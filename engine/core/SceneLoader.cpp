@@ -1,6 +1,8 @@
 #include "engine/core/SceneLoader.h"
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
@@ -98,9 +100,12 @@ Json* NodeAt(Json& root, const std::string& path) {
 
 // A node {"template": "Name", ...} placed in a file: the template's tree with the instance's
 // overrides applied. Overrides: "name", "active", "rect" (the fields given replace the root's),
-// "texts" (node path -> text of its Text, EmojiText or InputField) and "fields" (node path ->
-// {"Component.field": value}, which is how a copy gets handlers of its own scene:
-// {"Button_OK": {"Button.onClick": "Boss.OK_OnClick"}}).
+// "rects" (node path -> rect fields, the same for an inner node), "texts" (node path -> text of
+// its Text, EmojiText or InputField), "fields" (node path -> {"Component.field": value}, which
+// is how a copy gets handlers of its own scene:
+// {"Button_OK": {"Button.onClick": "Boss.OK_OnClick"}}) and "names" (node path -> the name the
+// copy's node takes, so that the objects of each copy keep names of their own). Every path
+// names a node by the template's own names; "" is the root.
 Json ExpandTemplate(const Json& instance, const std::string& where, LoadContext& ctx) {
   const std::string name =
       instance["template"].is_string() ? instance["template"].get<std::string>() : std::string();
@@ -112,15 +117,33 @@ Json ExpandTemplate(const Json& instance, const std::string& where, LoadContext&
     Fail(ctx, where, e.what());
   }
   if (!tree.is_object()) Fail(ctx, where, "template \"" + name + "\" is not one node");
+  const auto mergeRect = [&](Json& node, const Json& fields) {
+    if (!fields.is_object()) Fail(ctx, where, "a rect override must be a JSON object");
+    Json& rect = node["rect"];
+    if (!rect.is_object()) rect = Json::object();
+    for (const auto& [field, v] : fields.items()) rect[field] = v;
+  };
+  // Renames wait until every other override has found its node by the template's names.
+  std::vector<std::pair<Json*, Json>> renames;
   for (const auto& [key, value] : instance.items()) {
     if (key == "template") continue;
     if (key == "name" || key == "active") {
       tree[key] = value;
     } else if (key == "rect") {
-      if (!value.is_object()) Fail(ctx, where, "\"rect\" must be a JSON object");
-      Json& rect = tree["rect"];
-      if (!rect.is_object()) rect = Json::object();
-      for (const auto& [field, v] : value.items()) rect[field] = v;
+      mergeRect(tree, value);
+    } else if (key == "rects" || key == "names") {
+      if (!value.is_object()) Fail(ctx, where, "\"" + key + "\" must be a JSON object");
+      for (const auto& [path, v] : value.items()) {
+        Json* target = NodeAt(tree, path);
+        if (!target) Fail(ctx, where, "template \"" + name + "\" has no node \"" + path + "\"");
+        if (key == "rects") {
+          mergeRect(*target, v);
+        } else {
+          if (!v.is_string() || v.get<std::string>().empty())
+            Fail(ctx, where, "a name override must be a name");
+          renames.emplace_back(target, v);
+        }
+      }
     } else if (key == "texts" || key == "fields") {
       if (!value.is_object()) Fail(ctx, where, "\"" + key + "\" must be a JSON object");
       for (const auto& [path, v] : value.items()) {
@@ -162,6 +185,7 @@ Json ExpandTemplate(const Json& instance, const std::string& where, LoadContext&
       Fail(ctx, where, "unknown field \"" + key + "\" of a template instance");
     }
   }
+  for (auto& [target, newName] : renames) (*target)["name"] = std::move(newName);
   return tree;
 }
 

@@ -210,7 +210,11 @@ TEST_F(Wiring, ASceneFilePlacesTemplatesWithOverrides) {
       {"template": "Panel_Hud", "name": "Panel_HudA", "rect": {"pos": [-50, 0]},
        "texts": {"Text_Caption": "Boss\nボス"},
        "fields": {"Panel_Row/Button_Go": {"WiringTap.onClick": "WiringScreen.Press_OnClick"}}},
-      {"template": "Panel_Hud", "active": false}]}]})");
+      {"template": "Panel_Hud", "active": false},
+      {"template": "Panel_Hud", "name": "Panel_HudC",
+       "names": {"Panel_Row": "Panel_RowC", "Panel_Row/Button_Go": "Button_GoC"},
+       "rects": {"Panel_Row/Button_Go": {"size": [96, 96]}},
+       "fields": {"Panel_Row/Button_Go": {"WiringTap.onClick": "WiringScreen.Press_OnClick"}}}]}]})");
   SceneManager::LoadSceneNow("Hud");
   RectTransform* canvas = SceneManager::GetScene("Hud")->roots().front();
   RectTransform* a = canvas->Find("Panel_HudA");
@@ -228,6 +232,17 @@ TEST_F(Wiring, ASceneFilePlacesTemplatesWithOverrides) {
   EXPECT_FALSE(b->gameObject()->activeSelf());
   EXPECT_EQ(b->Find("Text_Caption")->gameObject()->GetComponent<Label>()->text, "caption");
   EXPECT_FALSE(b->Find("Panel_Row/Button_Go")->gameObject()->GetComponent<Tap>()->onClick);
+  // A copy renames its nodes; the other overrides still name them by the template's names.
+  RectTransform* c = canvas->Find("Panel_HudC");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Find("Panel_Row"), nullptr);
+  RectTransform* goC = c->Find("Panel_RowC/Button_GoC");
+  ASSERT_NE(goC, nullptr);
+  EXPECT_EQ(goC->sizeDelta(), (Vec2{96, 96}));
+  ASSERT_TRUE(goC->gameObject()->GetComponent<Tap>()->onClick);
+  goC->gameObject()->GetComponent<Tap>()->onClick();
+  EXPECT_EQ(canvas->gameObject()->GetComponent<Screen>()->presses, 2);
+  EXPECT_EQ(b->Find("Panel_Row/Button_Go")->sizeDelta(), (Vec2{100, 100}));  // the file's own
   Frames(1);
 }
 
@@ -244,6 +259,12 @@ TEST_F(Wiring, BadTemplateInstancesFailNamingTheNode) {
       {R"({"template": "Panel_Hud", "fields": {"Text_Caption": {"WiringTap.onClick": "x"}}})",
        "has no WiringTap"},
       {R"({"template": "Panel_Hud", "colour": "#FFF"})", "unknown field \"colour\""},
+      {R"({"template": "Panel_Hud", "names": {"Panel_Row/Button_None": "B"}})",
+       "has no node \"Panel_Row/Button_None\""},
+      {R"({"template": "Panel_Hud", "names": {"Panel_Row": 3}})", "must be a name"},
+      {R"({"template": "Panel_Hud", "rects": {"Text_Caption": [0, 0]}})",
+       "a rect override must be a JSON object"},
+      {R"({"template": "Panel_Hud", "rects": {"Text_Caption": {"pos": "left"}}})", "pos"},
       {R"({"template": "Loop"})", "templates nest deeper than 8"},
   };
   for (const auto& c : cases) {

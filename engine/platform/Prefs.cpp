@@ -1,15 +1,14 @@
 #include "engine/platform/Prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -29,6 +28,7 @@ struct PrefsState {
   // Set when an unreadable store could not be moved aside: saving would destroy it.
   bool saveBlocked = false;
   Prefs::RenameFunction rename;
+  std::vector<Prefs::SetAside> setAside;
 };
 
 PrefsState& State() {
@@ -52,17 +52,19 @@ fs::path AsideName(const fs::path& file, int n) {
 
 bool WriteAll(int fd, const std::string& data);
 
-// Moves an unreadable store out of the way under a name no other file has.
-bool MoveAside(const fs::path& file, std::string& movedTo) {
+// Moves an unreadable store out of the way under a name no other file has. Only a regular file
+// is ever copied (where it cannot be renamed): copying a pipe or a device would wait on it.
+bool MoveAside(const fs::path& file, std::string& movedTo, bool regular = true) {
   std::error_code ec;
   for (int n = 0; n < 1000; ++n) {
     const fs::path target = AsideName(file, n);
-    if (fs::exists(target, ec)) continue;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
     fs::rename(file, target, ec);
     if (!ec) {
       movedTo = target.string();
       return true;
     }
+    if (!regular) return false;
     fs::copy_file(file, target, ec);
     if (!ec) {
       movedTo = target.string();
@@ -105,12 +107,83 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+enum class ReadResult { Missing, Read, NotAFile, TooLarge, Failed };
+
+std::string KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+// Reads the store without ever waiting on what is there: only a regular file of at most
+// kMaxStoreBytes is read, opened without blocking and checked again once open (it may have been
+// swapped meanwhile). `problem` says what was wrong with anything else.
+ReadResult ReadStore(const fs::path& file, std::string& text, std::string& problem,
+                     uintmax_t& bytes) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT) return ReadResult::Missing;  // a link to nothing is no store either
+    problem = "cannot be read (" + ErrnoText() + ")";
+    return ReadResult::Failed;
+  }
+  auto check = [&](const struct stat& now) {
+    if (!S_ISREG(now.st_mode)) {
+      problem = "is " + KindOfFile(now.st_mode) + ", not a file";
+      return ReadResult::NotAFile;
+    }
+    if (static_cast<uintmax_t>(now.st_size) > Prefs::kMaxStoreBytes) {
+      bytes = static_cast<uintmax_t>(now.st_size);
+      problem = "holds " + std::to_string(bytes) + " bytes, more than a store's " +
+                std::to_string(Prefs::kMaxStoreBytes);
+      return ReadResult::TooLarge;
+    }
+    return ReadResult::Read;
+  };
+  if (const ReadResult r = check(st); r != ReadResult::Read) return r;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    problem = "cannot be read (" + ErrnoText() + ")";
+    return ReadResult::Failed;
+  }
+  struct stat now {};
+  ReadResult result = ::fstat(fd, &now) == 0 ? check(now) : ReadResult::Failed;
+  if (result == ReadResult::Failed) problem = "cannot be read (" + ErrnoText() + ")";
+  // At most one byte past the bound is read: a file growing meanwhile is refused, not followed.
+  char buffer[16 * 1024];
+  while (result == ReadResult::Read) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      problem = "cannot be read (" + ErrnoText() + ")";
+      result = ReadResult::Failed;
+      break;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > Prefs::kMaxStoreBytes) {
+      bytes = text.size();
+      problem = "grew past " + std::to_string(Prefs::kMaxStoreBytes) + " bytes while read";
+      result = ReadResult::TooLarge;
+    }
+  }
+  ::close(fd);
+  if (result != ReadResult::Read) text.clear();
+  return result;
+}
+
 }  // namespace
+
+const std::vector<Prefs::SetAside>& Prefs::setAside() {
+  return State().setAside;
+}
 
 void Prefs::Open(const fs::path& dataDir) {
   PrefsState& s = State();
   s.values.clear();
   s.saveBlocked = false;
+  s.setAside.clear();
   s.dir = dataDir;
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -118,18 +191,31 @@ void Prefs::Open(const fs::path& dataDir) {
   // A temporary file left by a crash before its rename is an unfinished save: the store itself
   // is still the previous, complete one.
   fs::remove(fs::path(file).concat(".tmp"), ec);
-  if (!fs::exists(file, ec)) return;
-
   std::string problem;
-  {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    if (!in || !(buffer << in.rdbuf())) {
-      problem = "cannot be read";
-    } else {
+  std::string text;
+  Prefs::SetAside::Kind kind = Prefs::SetAside::Kind::Unreadable;
+  uintmax_t bytes = 0;
+  bool regular = true;
+  switch (ReadStore(file, text, problem, bytes)) {
+    case ReadResult::Missing:
+      return;
+    case ReadResult::Read:
+      break;
+    case ReadResult::NotAFile:
+      kind = Prefs::SetAside::Kind::NotAFile;
+      regular = false;
+      break;
+    case ReadResult::TooLarge:
+      kind = Prefs::SetAside::Kind::TooLarge;
+      break;
+    case ReadResult::Failed:
+      break;
+  }
+  if (problem.empty()) {
+    {
       nlohmann::json doc;
       try {
-        doc = ParseBoundedJson<nlohmann::json>(buffer.str());
+        doc = ParseBoundedJson<nlohmann::json>(text);
       } catch (const JsonDepthError& e) {
         problem = std::string("is refused: ") + e.what();
       } catch (const nlohmann::json::exception&) {
@@ -150,13 +236,16 @@ void Prefs::Open(const fs::path& dataDir) {
         }
         if (bad.empty()) return;
         std::string movedTo;
-        if (WriteAside(file, bad.dump(1) + "\n", movedTo)) {
+        const bool written = WriteAside(file, bad.dump(1) + "\n", movedTo);
+        const std::string why = ErrnoText();
+        s.setAside.push_back({Prefs::SetAside::Kind::BadValues, movedTo, 0});
+        if (written) {
           Log::Warning("Prefs: " + file.string() + " has values that are not strings under " +
                        badKeys + "; they are kept in " + movedTo + " and the other keys are used");
         } else {
           s.saveBlocked = true;
           Log::Error("Prefs: " + file.string() + " has values that are not strings under " +
-                     badKeys + " and they could not be set aside (" + ErrnoText() +
+                     badKeys + " and they could not be set aside (" + why +
                      "); the store is used but not saved");
         }
         return;
@@ -166,7 +255,9 @@ void Prefs::Open(const fs::path& dataDir) {
   if (problem.empty()) return;
   s.values.clear();
   std::string movedTo;
-  if (MoveAside(file, movedTo)) {
+  const bool moved = MoveAside(file, movedTo, regular);
+  s.setAside.push_back({kind, movedTo, bytes});
+  if (moved) {
     Log::Warning("Prefs: " + file.string() + " " + problem + "; kept as " + movedTo +
                  "; starting with an empty store");
   } else {
@@ -268,6 +359,7 @@ void Prefs::ResetForTests() {
   s.dir.clear();
   s.saveBlocked = false;
   s.rename = nullptr;
+  s.setAside.clear();
 }
 
 void Prefs::SetRenameForTests(RenameFunction rename) {

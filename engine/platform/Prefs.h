@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -16,7 +18,29 @@ namespace engine {
 // unreadable) is moved aside to prefs.json.corrupt-<local time> (never overwritten), the log says
 // so, and the game starts with an empty store. Values that are not strings are written alone to
 // such a file and the store's other keys are used.
+//
+// Open never waits on what is in the store's place: only a regular file is opened (without
+// blocking, its type checked again once open); a pipe, a device, a socket or a folder there is
+// moved aside unopened, and so is a file larger than kMaxStoreBytes, unread. setAside() lists
+// all of it for the game to tell the player.
 struct Prefs {
+  // Far above any real store (a full record is a few kilobytes).
+  static constexpr uintmax_t kMaxStoreBytes = 1024 * 1024;
+
+  // What Open found unusable and set aside.
+  struct SetAside {
+    enum class Kind {
+      Unreadable,  // not JSON, not an object, nested too deep, or a read error
+      NotAFile,    // a pipe, a device, a socket or a folder in the store's place
+      TooLarge,    // larger than kMaxStoreBytes
+      BadValues,   // some values were not strings: they alone were set aside
+    };
+    Kind kind = Kind::Unreadable;
+    std::filesystem::path keptAs;  // empty: it could not be moved, and the store is not saved
+    uintmax_t bytes = 0;           // the file's size, for TooLarge
+  };
+  static const std::vector<SetAside>& setAside();
+
   static void Open(const std::filesystem::path& dataDir);
   static std::optional<std::string> GetString(const std::string& key);
   static void SetString(const std::string& key, std::string value);

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -160,4 +166,94 @@ TEST_F(PrefsTest, SaveWithoutAWritableFolderFailsAndSaysSo) {
   Prefs::SetString("D", "x");
   EXPECT_FALSE(Prefs::Save());
   EXPECT_GE(warnings.size(), 2u);
+}
+
+namespace {
+
+// What stands in the store's place, made by each case.
+void MakeFifo(const fs::path& p) {
+  ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << std::strerror(errno);
+}
+void MakeSocket(const fs::path& p) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(p.string().size(), sizeof addr.sun_path);
+  std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+  ::close(fd);
+}
+void MakeDeviceLink(const fs::path& p) {
+  fs::create_symlink("/dev/zero", p);
+}
+void MakeFolder(const fs::path& p) {
+  fs::create_directories(p / "inside");
+}
+// A store of good JSON one byte over the bound (sparse: a long run of blanks in a string value).
+void MakeOversized(const fs::path& p) {
+  std::string text = "{\"D\":\"record\",\"pad\":\"";
+  text += std::string(Prefs::kMaxStoreBytes + 1 - text.size() - 2, ' ');
+  text += "\"}";
+  std::ofstream(p, std::ios::binary) << text;
+  ASSERT_EQ(fs::file_size(p), Prefs::kMaxStoreBytes + 1);
+}
+
+}  // namespace
+
+// Nothing in the store's place can hold the game up: a pipe with no writer (which a blocking open
+// waits on for ever), a socket, a link to a device or a folder is moved aside unopened, a store
+// over the bound is moved aside unread; the game starts with an empty store that saves normally,
+// and setAside() says what happened and where it went.
+TEST_F(PrefsTest, WhatIsNoFileOrFarTooLargeIsMovedAsideUnreadAndReported) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path&);
+    Prefs::SetAside::Kind kind;
+    fs::file_type keptType;
+  };
+  const Case cases[] = {
+      {"pipe", MakeFifo, Prefs::SetAside::Kind::NotAFile, fs::file_type::fifo},
+      {"socket", MakeSocket, Prefs::SetAside::Kind::NotAFile, fs::file_type::socket},
+      {"device", MakeDeviceLink, Prefs::SetAside::Kind::NotAFile, fs::file_type::symlink},
+      {"folder", MakeFolder, Prefs::SetAside::Kind::NotAFile, fs::file_type::directory},
+      {"oversized", MakeOversized, Prefs::SetAside::Kind::TooLarge, fs::file_type::regular},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    warnings.clear();
+    for (const auto& p : CorruptCopies()) fs::remove_all(p);
+    const fs::path store = dir.path / "prefs.json";
+    fs::remove(store);
+    c.make(store);
+    if (::testing::Test::HasFatalFailure()) return;
+    Prefs::Open(dir.path);
+    EXPECT_FALSE(Prefs::HasKey("D"));
+    const auto copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(fs::symlink_status(copies[0]).type(), c.keptType);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(store)));
+    ASSERT_EQ(Prefs::setAside().size(), 1u);
+    EXPECT_EQ(Prefs::setAside()[0].kind, c.kind);
+    EXPECT_EQ(Prefs::setAside()[0].keptAs, copies[0]);
+    if (c.kind == Prefs::SetAside::Kind::TooLarge)
+      EXPECT_EQ(Prefs::setAside()[0].bytes, Prefs::kMaxStoreBytes + 1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(copies[0].filename().string()), std::string::npos) << warnings[0];
+    Prefs::SetString("D", "fresh");
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(fs::status(store).type(), fs::file_type::regular);
+    Prefs::Open(dir.path);
+    EXPECT_EQ(Prefs::GetString("D"), "fresh");
+    EXPECT_TRUE(Prefs::setAside().empty());
+  }
+  // A store of exactly the bound is an ordinary store.
+  for (const auto& p : CorruptCopies()) fs::remove_all(p);
+  std::string text = "{\"D\":\"record\",\"pad\":\"";
+  text += std::string(Prefs::kMaxStoreBytes - text.size() - 2, ' ') + "\"}";
+  dir.Write("prefs.json", text);
+  Prefs::Open(dir.path);
+  EXPECT_EQ(Prefs::GetString("D"), "record");
+  EXPECT_TRUE(Prefs::setAside().empty());
+  EXPECT_TRUE(CorruptCopies().empty());
 }

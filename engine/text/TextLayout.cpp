@@ -24,7 +24,8 @@ struct AtlasCache {
 };
 
 int CharSize(const RichChar& rc, const TextSettings& s) {
-  return rc.size > 0 ? static_cast<int>(std::lround(rc.size)) : std::max(1, s.fontSize);
+  return rc.size > 0 ? std::max(1, static_cast<int>(std::lround(rc.size * s.tagSizeScale)))
+                     : std::max(1, s.fontSize);
 }
 
 bool IsBlank(char32_t c) {

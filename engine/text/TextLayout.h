@@ -31,8 +31,9 @@ struct TextSettings {
   bool wrap = true;                   // false: lines run past the rectangle's sides
   bool truncate = false;              // true: lines below the rectangle are not shown
   Color color;
-  Rect rect;                // local rectangle (bottom-left x, y; y up)
-  float rasterScale = 1.f;  // screen pixels per local unit, for sharp glyphs when scaled
+  Rect rect;                 // local rectangle (bottom-left x, y; y up)
+  float rasterScale = 1.f;   // screen pixels per local unit, for sharp glyphs when scaled
+  float tagSizeScale = 1.f;  // factor on the sizes of <size=N> tags (a text set smaller)
 };
 
 // The quad of one UTF-16 unit of the text as assigned, in local coordinates. Corners: top-left,

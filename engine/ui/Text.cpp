@@ -15,7 +15,8 @@ namespace {
 bool SameSettings(const TextSettings& a, const TextSettings& b) {
   return a.fontSize == b.fontSize && a.lineSpacing == b.lineSpacing && a.alignment == b.alignment &&
          a.richText == b.richText && a.bold == b.bold && a.italic == b.italic && a.wrap == b.wrap &&
-         a.truncate == b.truncate && a.rect == b.rect && a.rasterScale == b.rasterScale;
+         a.truncate == b.truncate && a.rect == b.rect && a.rasterScale == b.rasterScale &&
+         a.tagSizeScale == b.tagSizeScale;
 }
 }  // namespace
 
@@ -39,9 +40,35 @@ void Text::EnsureLayout(float rasterScale) {
   // Glyphs drawn at the canvas scale exactly: one bitmap pixel per screen pixel. The canvas
   // scale changes only with the screen size, so atlases of other sizes are rare.
   s.rasterScale = std::max(0.05f, rasterScale);
-  if (!dirty_ && laidOut_ && SameSettings(s, last_)) return;
-  layout_.Layout(text_, s);
+  if (!dirty_ && laidOut_ && SameSettings(s, last_) && minFontSize == lastMinFontSize_) return;
   last_ = s;
+  lastMinFontSize_ = minFontSize;
+  layout_.Layout(text_, s);
+  fitted_ = s.fontSize;
+  const int floor = std::clamp(minFontSize, 1, std::max(1, fontSize));
+  if (floor < fontSize && !LayoutFits(s)) {
+    // The largest size from the floor up that fits; the floor when none does.
+    int lo = floor, hi = fontSize - 1, best = floor, laid = fontSize;
+    while (lo <= hi) {
+      const int mid = (lo + hi + 1) / 2;
+      s.fontSize = mid;
+      s.tagSizeScale = static_cast<float>(mid) / static_cast<float>(fontSize);
+      layout_.Layout(text_, s);
+      laid = mid;
+      if (LayoutFits(s)) {
+        best = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    if (laid != best) {
+      s.fontSize = best;
+      s.tagSizeScale = static_cast<float>(best) / static_cast<float>(fontSize);
+      layout_.Layout(text_, s);
+    }
+    fitted_ = best;
+  }
   dirty_ = false;
   laidOut_ = true;
   OnMeshRebuilt(layout_.quads());
@@ -51,6 +78,36 @@ void Text::AppendText(std::string_view more) {
   if (more.empty()) return;
   text_.append(more);
   dirty_ = true;
+}
+
+bool Text::LayoutFits(const TextSettings& s) const {
+  const float slack = 0.5f;
+  if (layout_.preferredHeight() > s.rect.height + slack) return false;
+  if (!s.wrap && layout_.preferredWidth() > s.rect.width + slack) return false;
+  return true;
+}
+
+int Text::fittedFontSize() {
+  EnsureLayout(rasterScale_);
+  return fitted_;
+}
+
+bool Text::fits() {
+  EnsureLayout(rasterScale_);
+  const TextSettings& s = last_;
+  return layout_.visibleLineCount() == layout_.lineCount() &&
+         (s.wrap || layout_.preferredWidth() <= s.rect.width + 0.5f) &&
+         layout_.preferredHeight() <= s.rect.height + 0.5f;
+}
+
+int Text::lineCount() {
+  EnsureLayout(rasterScale_);
+  return layout_.lineCount();
+}
+
+int Text::visibleLineCount() {
+  EnsureLayout(rasterScale_);
+  return layout_.visibleLineCount();
 }
 
 int Text::RasterSize(int fontSize, float canvasScale) {
@@ -146,6 +203,9 @@ const bool kFileFormatRegistered = [] {
     c->set_text(f.String("text"));
     c->fontSize = f.Int("fontSize", 14);
     if (c->fontSize < 1 || c->fontSize > 500) throw LoadError("\"fontSize\" must be 1..500");
+    c->minFontSize = f.Int("minFontSize", Text::kHouseMinimum);
+    if (c->minFontSize < 1 || c->minFontSize > 500)
+      throw LoadError("\"minFontSize\" must be 1..500");
     c->color = f.Colour("color", Color::White());
     c->alignment = ReadAnchor(f);
     const std::string style =

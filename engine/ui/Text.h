@@ -13,8 +13,15 @@ namespace engine {
 // <color=#RRGGBB[AA]>, <size=N> (broken or unknown tags shown as typed), bold and italic.
 // The layout is kept until something it depends on changes; quads() gives the quad of every
 // UTF-16 position of the text as assigned, in local coordinates (see TextQuad).
+// A text taller than its rectangle, or wider than it while its lines are not wrapped, is set
+// smaller until it fits, at the largest size that does,
+// down to minFontSize; <size=N> tags shrink with it. fontSize stays as set: fittedFontSize()
+// tells the size the layout used. A text that does not fit even at minFontSize is set there and
+// still loses what its box hides: fits() is false for it, and the text-fit test names it.
 class Text : public Graphic {
  public:
+  // The smallest text a player must read, in reference units (docs/ART.md).
+  static constexpr int kHouseMinimum = 28;
   enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
   enum class HorizontalWrapMode { Wrap, Overflow };
   enum class VerticalWrapMode { Truncate, Overflow };
@@ -33,6 +40,8 @@ class Text : public Graphic {
   bool supportRichText = true;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  // The floor of fitting; a text set at or below it is never made smaller.
+  int minFontSize = kHouseMinimum;
 
   // The current layout (made now if anything changed since the last one).
   const std::vector<TextQuad>& quads();
@@ -40,6 +49,14 @@ class Text : public Graphic {
   int vertexCount();
   float preferredWidth();
   float preferredHeight();
+  // The size of the current layout: fontSize, or less when fitting set it smaller.
+  int fittedFontSize();
+  // fittedFontSize() of the layout made last, without laying out again (fontSize before any).
+  int laidOutFontSize() const { return laidOut_ ? fitted_ : fontSize; }
+  // Every line of the current layout shows, and none runs past the rectangle's sides.
+  bool fits();
+  int lineCount();
+  int visibleLineCount();
   // Forces the next access to lay the text out again.
   void SetVerticesDirty() { dirty_ = true; }
   // Lays the text out now for a canvas of this scale, its glyphs rendered at the size a frame
@@ -59,11 +76,15 @@ class Text : public Graphic {
 
  private:
   void EnsureLayout(float rasterScale);
+  // The layout at `size` shows every line inside the rectangle of `s`.
+  bool LayoutFits(const TextSettings& s) const;
   std::string text_;
   TextLayout layout_;
   TextSettings last_;
   bool dirty_ = true;
   bool laidOut_ = false;
+  int lastMinFontSize_ = 0;
+  int fitted_ = 0;
   float rasterScale_ = 1;
 };
 

@@ -115,12 +115,9 @@ void DialogManager::PlaceItem(engine::RectTransform& item, const engine::Rect& b
 void DialogManager::FitMessage() {
   EmojiText* message = text_DialogMessage.get();
   if (!message || message_font_size_ <= 0) return;
-  // A changed size lays the text out again at the next measure.
+  // The text sets itself smaller while it is taller than its box, down to the floor.
   message->fontSize = message_font_size_;
-  if (message->text().empty()) return;
-  const float room = message->transform().rect().height;
-  while (message->fontSize > MESSAGE_MIN_FONT_SIZE && message->preferredHeight() > room)
-    message->fontSize = std::max(MESSAGE_MIN_FONT_SIZE, message->fontSize - 2);
+  message->minFontSize = MESSAGE_MIN_FONT_SIZE;
 }
 
 void DialogManager::ArrangeDialog() {
@@ -131,9 +128,7 @@ void DialogManager::ArrangeDialog() {
     }
   arranged_portrait_ = SceneController::is_portrait;
   engine::RectTransform* item = rect_transform_MessageItem.get();
-  if (!item || !rect_transform_MessageBox || !rect_transform_Dialog || scene_places_.size() < 7)
-    return;
-  const engine::Vec2 need = item->sizeDelta() * ITEM_SCALE + engine::Vec2{2, 2} * PADDING;
+  if (!rect_transform_MessageBox || !rect_transform_Dialog || scene_places_.size() < 7) return;
   const Place &panel = scene_places_[0], &picture = scene_places_[1], &title = scene_places_[2],
               &box = scene_places_[3], &button = scene_places_[4], &ok = scene_places_[5],
               &cancel = scene_places_[6];
@@ -142,6 +137,34 @@ void DialogManager::ArrangeDialog() {
     p.transform->set_anchoredPosition(pos);
     p.transform->set_sizeDelta(size);
   };
+  if (!item) {
+    // A message taller than the scene's box at its own size grows the dialog downward and
+    // upward alike (the rows above and below the box keep their distances from the edges), up
+    // to the room the screen has; a message taller still is set smaller.
+    EmojiText* message = text_DialogMessage.get();
+    if (!message || message->text().empty() || message_font_size_ <= 0) return;
+    message->fontSize = message_font_size_;
+    const int floor = message->minFontSize;
+    message->minFontSize = message_font_size_;
+    const float need = message->preferredHeight() + rect_transform_MessageBox->rect().height -
+                       message->transform().rect().height;
+    message->minFontSize = floor;
+    if (need <= box.size.y) return;
+    const float most =
+        SceneController::is_portrait ? ITEM_PORTRAIT_HEIGHT_MAX : MESSAGE_LANDSCAPE_HEIGHT_MAX;
+    const float h = std::clamp(panel.size.y + need - box.size.y, panel.size.y, most);
+    const float grow = (h - panel.size.y) / 2;
+    const float y = SceneController::is_portrait && grow > 0 ? ITEM_PORTRAIT_Y : panel.pos.y;
+    put(panel, {panel.pos.x, y}, {panel.size.x, h});
+    put(picture, picture.pos + engine::Vec2{0, grow}, picture.size);
+    put(title, title.pos + engine::Vec2{0, grow}, title.size);
+    put(box, box.pos, {box.size.x, box.size.y + 2 * grow});
+    put(button, button.pos - engine::Vec2{0, grow}, button.size);
+    put(ok, ok.pos - engine::Vec2{0, grow}, ok.size);
+    put(cancel, cancel.pos - engine::Vec2{0, grow}, cancel.size);
+    return;
+  }
+  const engine::Vec2 need = item->sizeDelta() * ITEM_SCALE + engine::Vec2{2, 2} * PADDING;
   if (SceneController::is_portrait) {
     // The scene's rows above and below the box keep their distances from the dialog's edges.
     const float rows = panel.size.y - box.size.y;

@@ -80,18 +80,19 @@ class DialogManager {
   // landscape, where the screen is lower, the title and the button go beside the box, which takes
   // the dialog's height. Other dialogs keep the scene's arrangement.
   static constexpr float ITEM_SCALE = 1.1f;
-  static constexpr float ITEM_PORTRAIT_HEIGHT_MAX = 1400;  // the room under the header band
-  static constexpr float ITEM_PORTRAIT_Y = -40;            // centre, clear of band and banner
-  static constexpr float ITEM_LANDSCAPE_COLUMN = 420;      // title and button beside the box
-  static constexpr float ITEM_MARGIN = 32;                 // dialog edge to box and column
-  // A message taller than its box is set smaller, step by step, down to this size, so no line is
-  // cut off (a long transfer code, a long list of rewards).
-  static constexpr int MESSAGE_MIN_FONT_SIZE = 20;
+  static constexpr float ITEM_PORTRAIT_HEIGHT_MAX = 1400;      // the room under the header band
+  static constexpr float ITEM_PORTRAIT_Y = -40;                // centre, clear of band and banner
+  static constexpr float ITEM_LANDSCAPE_COLUMN = 420;          // title and button beside the box
+  static constexpr float ITEM_MARGIN = 32;                     // dialog edge to box and column
+  static constexpr float MESSAGE_LANDSCAPE_HEIGHT_MAX = 1000;  // a long message in landscape
+  // A message taller than its box is set smaller, down to this size, so no line is cut off (a
+  // long transfer code, a long list of rewards): the house minimum.
+  static constexpr int MESSAGE_MIN_FONT_SIZE = engine::Text::kHouseMinimum;
   // Lays the open dialog out for its content and the screen's orientation.
   static void ArrangeDialog();
   // ArrangeDialog() when the orientation changed since the open dialog was laid out.
   static void FollowOrientation();
-  // Sets the message at the scene's size, or smaller while it is taller than its box.
+  // Sets the message at the scene's size; the text is set smaller while it is taller than its box.
   static void FitMessage();
 
   static bool closing() { return closing_; }

@@ -73,6 +73,9 @@ engine::Component* MakeEmojiText(engine::GameObject& o, const nlohmann::ordered_
   auto* c = o.AddComponent<EmojiText>();
   c->fontSize = f.Int("fontSize", 14);
   if (c->fontSize < 1 || c->fontSize > 500) throw engine::LoadError("\"fontSize\" must be 1..500");
+  c->minFontSize = f.Int("minFontSize", engine::Text::kHouseMinimum);
+  if (c->minFontSize < 1 || c->minFontSize > 500)
+    throw engine::LoadError("\"minFontSize\" must be 1..500");
   c->color = f.Colour("color", engine::Color::White());
   c->alignment = ReadAlignment(f);
   const std::string style =
@@ -237,8 +240,9 @@ engine::Vec3 EmojiText::PictureCentre(const engine::TextQuad& placeholder) const
   // baseline to the capitals' height, where the letters and the ideographs of the line have
   // their middle too.
   const bool bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
-  const float cap = static_cast<float>(engine::GlyphAtlas::For(bold, fontSize).Get('H').top);
-  return {placeholder.pen.x + static_cast<float>(fontSize) / 2, placeholder.pen.y + cap / 2, 0};
+  const int size = laidOutFontSize();
+  const float cap = static_cast<float>(engine::GlyphAtlas::For(bold, size).Get('H').top);
+  return {placeholder.pen.x + static_cast<float>(size) / 2, placeholder.pen.y + cap / 2, 0};
 }
 
 void EmojiText::PlacePictures() {
@@ -256,7 +260,7 @@ void EmojiText::PlacePictures() {
     engine::Image* image = slot->gameObject()->GetComponent<engine::Image>();
     if (!image) image = slot->gameObject()->AddComponent<engine::Image>();
     slot->gameObject()->SetActive(true);
-    const float side = static_cast<float>(fontSize - 2);
+    const float side = static_cast<float>(laidOutFontSize() - 2);
     slot->set_sizeDelta({side, side});
     const size_t q = static_cast<size_t>(e.posIndex);
     if (q < verts.size()) slot->set_localPosition(PictureCentre(verts[q]));

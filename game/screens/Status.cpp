@@ -8,6 +8,7 @@
 #include "game/monsters/Element.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/EmojiText.h"
+#include "game/presentation/SceneController.h"
 #include "game/state/GameStatus.h"
 #include "game/state/NumberFormat.h"
 #include "game/state/UserStatus.h"
@@ -81,6 +82,21 @@ void Status::OnDisable() {
 
 void Status::Update() {
   layout_.Follow();
+  if (notice_portrait_ != SceneController::is_portrait) FitNotice();
+}
+
+void Status::FitNotice() {
+  notice_portrait_ = SceneController::is_portrait;
+  layout_.Apply(SceneController::is_portrait);
+  engine::Text& text = *emoji_text_Message;
+  const engine::Vec2 size = transform_Message->sizeDelta();
+  const float margin = transform_Message->rect().height - text.transform().rect().height;
+  // The height the text needs at its own size.
+  const int floor = text.minFontSize;
+  text.minFontSize = text.fontSize;
+  const float need = text.preferredHeight() + margin;
+  text.minFontSize = floor;
+  if (need > size.y) transform_Message->set_sizeDelta({size.x, std::min(need, NOTICE_MAX_HEIGHT)});
 }
 
 void Status::OnDestroy() {
@@ -125,6 +141,7 @@ void Status::AddMessage(const std::string& message) {
   if (message_count == 0) emoji_text_Message->set_text("");
   message_count += 1;
   emoji_text_Message->set_text(emoji_text_Message->text() + "\n" + message);
+  FitNotice();
   animation_manager_Close->StopAllAnimations();
   transform_Message->set_localScale({1, 0, 1});
   engine::Ref<Status> self(this);

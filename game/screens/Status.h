@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -31,6 +32,10 @@ class Status : public engine::Component, public StatusHeader {
  public:
   static constexpr float MESSAGE_SECONDS = 5.0f;
   static constexpr float PANEL_SECONDS = 0.1f;
+  // The notice panel grows downward for a text taller than the scene made it (a new jewel in
+  // both languages), up to this height, so that the text keeps its size; a text taller still is
+  // set smaller.
+  static constexpr float NOTICE_MAX_HEIGHT = 560;
 
   // The pulses of the ranks and the skill panel.
   std::unique_ptr<AnimationManager> animation_manager;
@@ -64,6 +69,8 @@ class Status : public engine::Component, public StatusHeader {
   void ShowMessage(const std::string& message) override;
   void Dispose();
   engine::Routine ShowMessage1();
+  // Sizes the notice panel for its text in the current orientation.
+  void FitNotice();
 
   // Bound from the scene (the arrays are filled from them in Awake).
   engine::Image* image_Wood = nullptr;
@@ -80,6 +87,7 @@ class Status : public engine::Component, public StatusHeader {
  private:
   bool set_up_ = false;
   OrientationLayout layout_;
+  std::optional<bool> notice_portrait_;  // the orientation the notice was sized in
 };
 
 }  // namespace jewelkin

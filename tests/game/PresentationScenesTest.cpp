@@ -192,16 +192,17 @@ TEST_F(PresentationScenesTest, AMessageTallerThanItsBoxIsSetSmallerUntilItFits) 
                             "Copied to the clipboard.\nクリップボードにコピーしました。\n" + code);
   UntilOpen();
   const float room = message->transform().rect().height;
-  EXPECT_LT(message->fontSize, scene_size);
-  EXPECT_GE(message->fontSize, DialogManager::MESSAGE_MIN_FONT_SIZE);
+  EXPECT_LT(message->fittedFontSize(), scene_size);
+  EXPECT_GE(message->fittedFontSize(), DialogManager::MESSAGE_MIN_FONT_SIZE);
   EXPECT_LE(message->preferredHeight(), room);
+  EXPECT_TRUE(message->fits());
   SDL_FreeSurface(Shot("dialog_long_message"));
   Tap("Button_Close");
   Seconds(0.3f);
   // The next, short message is set at the scene's size again.
   DialogManager::OpenDialog(ResourceManager::sprite_Information, "Transfer code", "Short.");
   UntilOpen();
-  EXPECT_EQ(message->fontSize, scene_size);
+  EXPECT_EQ(message->fittedFontSize(), scene_size);
   Tap("Button_Close");
   Seconds(0.3f);
 }

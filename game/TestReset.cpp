@@ -1,10 +1,10 @@
-#include "engine/core/TestReset.h"
+#include "engine/base/TestReset.h"
 
 #include "game/battle/BattleStatus.h"
 #include "game/monsters/ResourceManager.h"
-#include "game/options/Options.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/EmojiText.h"
+#include "game/presentation/Options.h"
 #include "game/presentation/SceneController.h"
 #include "game/state/GameStatus.h"
 

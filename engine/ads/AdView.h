@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/core/Event.h"
-#include "engine/core/Math.h"
 
 namespace engine {
 

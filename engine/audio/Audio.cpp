@@ -17,8 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/base/TestReset.h"
 #include "engine/core/Engine.h"
-#include "engine/core/TestReset.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Time.h"

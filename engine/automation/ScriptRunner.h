@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/automation/ScriptCommand.h"
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

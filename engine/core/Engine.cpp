@@ -8,9 +8,9 @@
 #include <emscripten.h>
 #endif
 
+#include "engine/base/TestReset.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
-#include "engine/core/TestReset.h"
 #include "engine/core/World.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
+#include "engine/base/Math.h"
 #include "engine/core/LoadError.h"
-#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/TestReset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/SceneLoader.h"
-#include "engine/core/TestReset.h"
 #include "engine/platform/Assets.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 #include <emscripten.h>
 #endif
 
-#include "engine/core/TestReset.h"
+#include "engine/base/TestReset.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/JsonLimits.h"
 #include "engine/platform/Log.h"

@@ -5,7 +5,7 @@
 #include <emscripten.h>
 #endif
 
-#include "engine/core/TestReset.h"
+#include "engine/base/TestReset.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/core/TestReset.h"
+#include "engine/base/TestReset.h"
 #include "engine/platform/App.h"
 #include "engine/platform/JsonLimits.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 struct SDL_Surface;
 struct SDL_Texture;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/TestReset.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/TestReset.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIFileFields.h"
 #include "engine/ui/UISystem.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Math.h"
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/EventInterfaces.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
 

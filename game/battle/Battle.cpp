@@ -24,9 +24,9 @@
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
 #include "game/presentation/WaitFor.h"
-#include "game/screens/QuestData.h"
 #include "game/state/DateTimeManager.h"
 #include "game/state/GameStatus.h"
+#include "game/state/QuestData.h"
 #include "game/state/UserStatus.h"
 
 namespace jewelkin {

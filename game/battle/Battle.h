@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Math.h"
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "game/battle/BattleStatus.h"
 #include "game/presentation/Frame.h"
-#include "game/screens/OrientationLayout.h"
+#include "game/presentation/OrientationLayout.h"
 
 namespace engine {
 class GameObject;

@@ -21,9 +21,9 @@
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
 #include "game/presentation/WaitFor.h"
-#include "game/screens/QuestData.h"
 #include "game/state/GameStatus.h"
 #include "game/state/NumberFormat.h"
+#include "game/state/QuestData.h"
 #include "game/state/UserStatus.h"
 
 namespace jewelkin {

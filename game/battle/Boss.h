@@ -10,7 +10,7 @@
 #include "engine/routine/Routine.h"
 #include "game/battle/BossFight.h"
 #include "game/presentation/Frame.h"
-#include "game/screens/OrientationLayout.h"
+#include "game/presentation/OrientationLayout.h"
 
 namespace engine {
 class GameObject;

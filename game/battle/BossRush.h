@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "game/battle/BossFight.h"
-#include "game/screens/OrientationLayout.h"
+#include "game/presentation/OrientationLayout.h"
 
 namespace engine {
 class Image;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/core/Object.h"
 #include "game/monsters/Attribute.h"
 #include "game/monsters/BaseMonster.h"

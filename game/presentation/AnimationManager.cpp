@@ -13,8 +13,8 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/Time.h"
 #include "engine/routine/Scheduler.h"
-#include "game/options/Options.h"
 #include "game/presentation/AnimationPattern.h"
+#include "game/presentation/Options.h"
 
 namespace jewelkin {
 namespace animation_detail {

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "game/audio/Sounds.h"
-#include "game/options/Options.h"
 #include "game/presentation/Actor.h"
 #include "game/presentation/AnimationPattern.h"
+#include "game/presentation/Options.h"
 #include "game/presentation/SceneController.h"
+#include "game/presentation/StatusHeader.h"
 #include "game/presentation/WaitFor.h"
-#include "game/state/GameStatus.h"
 
 namespace jewelkin {
 
@@ -241,7 +241,7 @@ void DialogManager::OpenDialog1(DialogObject dialog_object) {
     rect_transform_MessageItem = item;
     item->gameObject()->SetActive(true);
     item->SetParent(rect_transform_MessageBox.get(), false);
-    GameStatus::ShowMessage(dialog_object.message);
+    open_status_header.Call(&StatusHeader::ShowMessage, dialog_object.message);
   }
   ArrangeDialog();
   FitMessage();

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "game/presentation/AnimationStyle.h"
 
 namespace jewelkin {

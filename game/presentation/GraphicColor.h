@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "engine/base/Math.h"
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace jewelkin {

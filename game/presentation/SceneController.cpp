@@ -12,10 +12,10 @@
 #include "engine/ui/UISystem.h"
 #include "game/audio/Sounds.h"
 #include "game/monsters/ResourceManager.h"
-#include "game/options/Options.h"
 #include "game/presentation/Actor.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/DialogManager.h"
+#include "game/presentation/Options.h"
 #include "game/presentation/WaitFor.h"
 #include "game/state/GameStatus.h"
 

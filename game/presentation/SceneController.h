@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/ads/AdView.h"
+#include "engine/base/Math.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Registration.h"

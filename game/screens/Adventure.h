@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/base/Math.h"
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "game/presentation/AnimationManager.h"
 #include "game/presentation/Frame.h"

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/base/Math.h"
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "game/presentation/AnimationManager.h"
-#include "game/screens/OrientationLayout.h"
+#include "game/presentation/OrientationLayout.h"
 
 namespace engine {
 class Button;

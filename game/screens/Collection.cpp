@@ -18,8 +18,8 @@
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
-#include "game/screens/QuestData.h"
 #include "game/state/GameStatus.h"
+#include "game/state/QuestData.h"
 #include "game/state/UserStatus.h"
 
 namespace jewelkin {

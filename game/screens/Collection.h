@@ -10,8 +10,8 @@
 #include "engine/core/Object.h"
 #include "game/battle/CollectionScreen.h"
 #include "game/presentation/AnimationManager.h"
+#include "game/presentation/OrientationLayout.h"
 #include "game/screens/CollectionRules.h"
-#include "game/screens/OrientationLayout.h"
 
 namespace engine {
 class Button;

@@ -18,10 +18,10 @@
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
 #include "game/screens/OptionsPanel.h"
-#include "game/screens/QuestData.h"
 #include "game/state/DateTimeManager.h"
 #include "game/state/GameStatus.h"
 #include "game/state/NumberFormat.h"
+#include "game/state/QuestData.h"
 #include "game/state/UserStatus.h"
 
 namespace jewelkin {

@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "game/presentation/AnimationManager.h"
-#include "game/screens/OrientationLayout.h"
+#include "game/presentation/OrientationLayout.h"
 
 namespace engine {
 class Button;

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "game/presentation/AnimationManager.h"
 #include "game/presentation/Frame.h"
-#include "game/screens/OrientationLayout.h"
+#include "game/presentation/OrientationLayout.h"
 
 namespace engine {
 class RectTransform;

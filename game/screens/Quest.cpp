@@ -13,9 +13,9 @@
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
 #include "game/presentation/WaitFor.h"
-#include "game/screens/QuestData.h"
 #include "game/screens/QuestRules.h"
 #include "game/state/GameStatus.h"
+#include "game/state/QuestData.h"
 #include "game/state/UserStatus.h"
 
 namespace jewelkin {

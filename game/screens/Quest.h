@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/platform/Clock.h"
 #include "engine/routine/Routine.h"
-#include "game/screens/OrientationLayout.h"
+#include "game/presentation/OrientationLayout.h"
 
 namespace engine {
 class RectTransform;

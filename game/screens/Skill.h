@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "game/monsters/Element.h"
 #include "game/presentation/AnimationManager.h"
-#include "game/screens/OrientationLayout.h"
+#include "game/presentation/OrientationLayout.h"
 
 namespace engine {
 class RectTransform;

@@ -9,8 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "game/presentation/AnimationManager.h"
-#include "game/screens/OrientationLayout.h"
-#include "game/state/StatusHeader.h"
+#include "game/presentation/OrientationLayout.h"
+#include "game/presentation/StatusHeader.h"
 
 namespace engine {
 class Image;

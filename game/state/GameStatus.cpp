@@ -10,8 +10,8 @@
 #include "engine/platform/Random.h"
 #include "game/monsters/Monster.h"
 #include "game/presentation/Actor.h"
-#include "game/screens/QuestData.h"
 #include "game/state/DateTimeManager.h"
+#include "game/state/QuestData.h"
 
 namespace jewelkin {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/routine/Routine.h"
 #include "game/monsters/Element.h"
 #include "game/monsters/ResourceManager.h"
-#include "game/state/StatusHeader.h"
+#include "game/presentation/StatusHeader.h"
 #include "game/state/UserStatus.h"
 
 namespace jewelkin {
@@ -29,7 +29,7 @@ class GameStatus {
   using MonsterList = std::vector<std::shared_ptr<Monster>>;
 
   static inline engine::Ref<Actor> actor;
-  static inline engine::Registration<StatusHeader> status;
+  static inline engine::Registration<StatusHeader>& status = open_status_header;
   static inline std::unique_ptr<UserStatus> user_status;
   static inline std::array<std::shared_ptr<QuestData>, 3> quest_data;
   static inline std::shared_ptr<QuestData> current_quest;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/TestReset.h"
 #include "engine/core/Engine.h"
-#include "engine/core/TestReset.h"
 #include "engine/platform/Log.h"
 
 // A headless engine at a fixed 1/60 s step, fresh for every test; errors logged meanwhile are

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/TestReset.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
-#include "engine/core/TestReset.h"
 #include "engine/core/World.h"
 #include "engine/platform/JsonLimits.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "engine/base/Math.h"
+#include "engine/base/TestReset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
 #include "engine/core/RectTransform.h"
-#include "engine/core/TestReset.h"
 
 namespace jewelkin {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/TestReset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
-#include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Clock.h"

@@ -26,7 +26,7 @@
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/EmojiText.h"
 #include "game/presentation/SceneController.h"
-#include "game/state/StatusHeader.h"
+#include "game/presentation/StatusHeader.h"
 #include "tests/game/GameStateFixture.h"
 
 namespace jewelkin::testing {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/ads/AdView.h"
+#include "engine/base/TestReset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"

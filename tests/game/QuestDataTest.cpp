@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Random.h"
-#include "game/screens/QuestData.h"
 #include "game/state/DateTimeManager.h"
+#include "game/state/QuestData.h"
 #include "tests/game/GameStateFixture.h"
 
 namespace jewelkin {

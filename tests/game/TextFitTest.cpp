@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/TestReset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"

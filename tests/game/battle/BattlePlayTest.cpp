@@ -8,8 +8,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/battle/Battle.h"
-#include "game/screens/QuestData.h"
 #include "game/state/DateTimeManager.h"
+#include "game/state/QuestData.h"
 #include "tests/game/battle/BattlePlayFixture.h"
 
 namespace jewelkin {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Time.h"
-#include "game/options/Options.h"
+#include "game/presentation/Options.h"
 #include "tests/game/battle/BattlePlayFixture.h"
 
 namespace jewelkin {

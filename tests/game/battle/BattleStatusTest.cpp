@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/battle/CollectionScreen.h"
-#include "game/state/StatusHeader.h"
+#include "game/presentation/StatusHeader.h"
 #include "tests/game/battle/BattleFixture.h"
 
 namespace jewelkin {

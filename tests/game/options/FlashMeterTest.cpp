@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/TestReset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/Canvas.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/TestReset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/TestReset.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
@@ -27,8 +27,8 @@
 #include "game/battle/Battle.h"
 #include "game/battle/BattleStatus.h"
 #include "game/monsters/Monster.h"
-#include "game/options/Options.h"
 #include "game/presentation/DialogManager.h"
+#include "game/presentation/Options.h"
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
 #include "game/screens/Adventure.h"

@@ -1,4 +1,4 @@
-#include "game/options/Options.h"
+#include "game/presentation/Options.h"
 
 #include <gtest/gtest.h>
 

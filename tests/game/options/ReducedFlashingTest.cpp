@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/platform/Prefs.h"
-#include "game/options/Options.h"
 #include "game/presentation/AnimationManager.h"
 #include "game/presentation/AnimationPattern.h"
+#include "game/presentation/Options.h"
 #include "tests/engine/TempDir.h"
 #include "tests/game/AnimationFixture.h"
 #include "tests/game/FlashMeter.h"

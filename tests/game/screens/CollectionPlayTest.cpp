@@ -10,7 +10,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/ScrollRect.h"
-#include "game/screens/QuestData.h"
+#include "game/state/QuestData.h"
 #include "game/state/UserStatus.h"
 #include "tests/game/screens/CollectionPlayFixture.h"
 

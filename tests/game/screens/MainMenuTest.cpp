@@ -14,9 +14,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
-#include "game/screens/QuestData.h"
 #include "game/state/DateTimeManager.h"
 #include "game/state/NumberFormat.h"
+#include "game/state/QuestData.h"
 #include "tests/game/screens/MenuFixture.h"
 
 namespace jewelkin {

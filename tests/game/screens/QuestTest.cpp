@@ -12,9 +12,9 @@
 #include "game/monsters/Monster.h"
 #include "game/presentation/EmojiText.h"
 #include "game/screens/Quest.h"
-#include "game/screens/QuestData.h"
 #include "game/screens/QuestRules.h"
 #include "game/state/DateTimeManager.h"
+#include "game/state/QuestData.h"
 #include "tests/game/screens/RoomsFixture.h"
 
 namespace jewelkin {

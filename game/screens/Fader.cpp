@@ -1,4 +1,4 @@
-#include "game/presentation/Fader.h"
+#include "game/screens/Fader.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ScriptRegistry.h"

@@ -1,4 +1,4 @@
-#include "engine/core/TestReset.h"
+#include "engine/base/TestReset.h"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "game/presentation/Frame.h"
 
 namespace jewelkin {

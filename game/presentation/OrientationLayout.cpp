@@ -1,4 +1,4 @@
-#include "game/screens/OrientationLayout.h"
+#include "game/presentation/OrientationLayout.h"
 
 #include "game/presentation/SceneController.h"
 

@@ -1,4 +1,4 @@
-#include "game/screens/QuestData.h"
+#include "game/state/QuestData.h"
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/Random.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
@@ -181,11 +182,10 @@ void Adventure::ResetPictures() {
 void Adventure::PlayStep(const FrameTable& frames, Action action) {
   // The four animations take the same time, but a fade may end a frame after the keyframes: the
   // step is over when the last of them has ended, so that no fade lands after the reset.
-  engine::Ref<Adventure> self(this);
   auto remaining = std::make_shared<int>(4);
-  auto ended = [self, remaining, action = std::move(action)] {
-    if (--*remaining == 0 && self && action) action();
-  };
+  auto ended = engine::Bind(this, [remaining, action = std::move(action)](Adventure&) {
+    if (--*remaining == 0 && action) action();
+  });
   animation_manager.AlphaAnimation(image_BackgroundSub, 1, move_speed, ended);
   animation_manager.Animation(rect_transform_BackgroundSub, frames, move_speed, 1, ended);
   animation_manager.AlphaAnimation(image_Background, 0, move_speed, ended);
@@ -198,8 +198,7 @@ void Adventure::MoveStraight() {
   CloseRoutePanel();
   rect_transform_BackgroundSub->set_localPosition({0, static_cast<float>(forward_pixels), 0});
   rect_transform_BackgroundSub->set_localScale({1 - move_scale, 1 - move_scale, 0});
-  engine::Ref<Adventure> self(this);
-  PlayStep(frames_MoveStraight, [self] { self->AfterMove(); });
+  PlayStep(frames_MoveStraight, engine::Bind(this, &Adventure::AfterMove));
 }
 
 void Adventure::Turn(Direction turn, float from_x, float from_angle, const FrameTable& frames) {
@@ -209,12 +208,9 @@ void Adventure::Turn(Direction turn, float from_x, float from_angle, const Frame
   CloseRoutePanel();
   rect_transform_BackgroundSub->set_localPosition({from_x, 0, 0});
   rect_transform_BackgroundSub->set_localEulerAngles({0, from_angle, 0});
-  engine::Ref<Adventure> self(this);
-  PlayStep(frames, [self] {
-    self->Move([self] {
-      if (self) self->AfterMove();
-    });
-  });
+  PlayStep(frames, engine::Bind(this, [](Adventure& adventure) {
+             adventure.Move(engine::Bind(&adventure, &Adventure::AfterMove));
+           }));
 }
 
 void Adventure::MoveRight() {
@@ -293,39 +289,31 @@ engine::Routine Adventure::UnloadWhenCovered() {
 void Adventure::Boss() {
   // The back button lies inside this panel: nothing on the map can be pressed on the way.
   game_object_PanelAdventure->SetActive(false);
-  engine::Ref<Adventure> self(this);
-  Move([self] { self->Boss1(); });
+  Move(engine::Bind(this, &Adventure::Boss1));
 }
 
 void Adventure::Boss1() {
-  engine::Ref<Adventure> self(this);
-  Move([self] { self->Boss2(); });
+  Move(engine::Bind(this, &Adventure::Boss2));
 }
 
 void Adventure::Boss2() {
   image_BackgroundSub->sprite = GameStatus::BossBackground(-1);
-  engine::Ref<Adventure> self(this);
-  Move([self] { self->Boss3(); });
+  Move(engine::Bind(this, &Adventure::Boss3));
 }
 
 void Adventure::Boss3() {
   image_Background->sprite = GameStatus::BossBackground(-1);
-  engine::Ref<Adventure> self(this);
-  Move([self] { self->Boss4(); });
+  Move(engine::Bind(this, &Adventure::Boss4));
 }
 
 void Adventure::Boss4() {
-  engine::Ref<Adventure> self(this);
-  DialogManager::OpenDialog(ResourceManager::sprite_Warlock, "Caution!",
-                            "The Warlock " + GameStatus::BossEName() +
-                                "\nrevealed its presence!\n\n魔王" + GameStatus::BossJName() +
-                                "が\nその姿を現した！",
-                            [self] {
-                              if (!self) return;
-                              DialogManager::action_AllDialogClosed = [self] {
-                                if (self) self->ToBossScene();
-                              };
-                            });
+  DialogManager::OpenDialog(
+      ResourceManager::sprite_Warlock, "Caution!",
+      "The Warlock " + GameStatus::BossEName() + "\nrevealed its presence!\n\n魔王" +
+          GameStatus::BossJName() + "が\nその姿を現した！",
+      engine::Bind(this, [](Adventure& adventure) {
+        DialogManager::action_AllDialogClosed = engine::Bind(&adventure, &Adventure::ToBossScene);
+      }));
   animation_manager.Animation(rect_transform_BackgroundSub, AnimationPattern::frames_SwayVertical,
                               0.2f, -1);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Bind.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
@@ -126,24 +127,17 @@ void BoxRoom::Open(int32_t box_rank) {
 
 void BoxRoom::DrawRandomMonster(int32_t lower_limit, engine::Color color_Light) {
   UpdateStatus1();
-  engine::Ref<BoxRoom> self(this);
   Sound::Play(Sound::BoxOpen);
-  SceneController::Light(color_Light, 1.5f, [self, lower_limit] {
-    // The lock taken for this box is given back even when the room has gone meanwhile.
-    if (!self) {
-      SceneController::UnlockInput();
-      return;
-    }
-    self->DrawRandomMonster1(lower_limit);
-  });
+  // The lock taken for this box is given back even when the room has gone meanwhile.
+  SceneController::Light(color_Light, 1.5f, engine::Bind(this, [lower_limit](BoxRoom& room) {
+                                              room.DrawRandomMonster1(lower_limit);
+                                            }).OrElse(&SceneController::UnlockInput));
 }
 
 void BoxRoom::DrawRandomMonster1(int32_t lower_limit) {
-  engine::Ref<BoxRoom> self(this);
-  animation_manager->Animation(rect_transform_Treasure, AnimationPattern::frames_OpenDialog, 0.5f,
-                               1, [self, lower_limit] {
-                                 if (self) self->DrawRandomMonster2(lower_limit);
-                               });
+  animation_manager->Animation(
+      rect_transform_Treasure, AnimationPattern::frames_OpenDialog, 0.5f, 1,
+      engine::Bind(this, [lower_limit](BoxRoom& room) { room.DrawRandomMonster2(lower_limit); }));
 }
 
 void BoxRoom::DrawRandomMonster2(int32_t lower_limit) {
@@ -159,11 +153,8 @@ void BoxRoom::DrawRandomMonster2(int32_t lower_limit) {
   for (int32_t i = 0; i < n; ++i) GameStatus::GetJewel(BoxRoomRules::DrawJewel(lower_limit));
   // The box has changed the record: the key, the count of boxes and the jewels.
   GameStatus::user_status->Save();
-  engine::Ref<BoxRoom> self(this);
   animation_manager->Animation(rect_transform_Treasure, AnimationPattern::frames_CloseDialog, 1.f,
-                               1, [self] {
-                                 if (self) self->CloseTreasure1();
-                               });
+                               1, engine::Bind(this, &BoxRoom::CloseTreasure1));
 }
 
 void BoxRoom::CloseTreasure1() {

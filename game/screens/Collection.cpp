@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
@@ -237,22 +238,18 @@ void Collection::Fade1(bool is_active, std::function<void()> while_covered) {
   canvas_Setting->enabled = false;
   canvas_MemberList->enabled = false;
   UpdateMemberList();
-  engine::Ref<Collection> self(this);
-  SceneController::FadeOut([self, is_active, while_covered] {
-    if (!self) {
-      SceneController::FadeIn();
-      return;
-    }
-    self->canvas_Background->enabled = is_active;
-    self->canvas_Collection->enabled = is_active;
-    if (is_active) {
-      if (BattlePending()) self->OpenMemberList();
-    } else {
-      self->Hidden();
-    }
-    if (while_covered) while_covered();
-    SceneController::FadeIn();
-  });
+  // Whatever happens meanwhile, the fade ends.
+  SceneController::FadeOut(engine::Bind(this, [is_active, while_covered](Collection& collection) {
+                             collection.canvas_Background->enabled = is_active;
+                             collection.canvas_Collection->enabled = is_active;
+                             if (is_active) {
+                               if (BattlePending()) collection.OpenMemberList();
+                             } else {
+                               collection.Hidden();
+                             }
+                             if (while_covered) while_covered();
+                             SceneController::FadeIn();
+                           }).OrElse(&SceneController::FadeIn));
 }
 
 void Collection::Hidden() {
@@ -566,20 +563,19 @@ void Collection::StartBattle() {
     return;
   }
   question_pending_ = true;
-  engine::Ref<Collection> self(this);
   DialogManager::OpenDialogOKCancel(
       ResourceManager::sprite_Battle, "", kReadyToFight,
-      [self] {
-        if (!self) return;
-        self->question_pending_ = false;
-        // The party or the opponents may have gone while the question was open.
-        if (!BattlePending() || BattleStatus::allies.size() != BattleStatus::MEMBER_LIMIT) return;
-        SceneController::ChangeScene(SceneName::Battle, SceneName::Quest);
-        self->Fade(false);
-      },
-      [self] {
-        if (self) self->question_pending_ = false;
-      });
+      engine::Bind(this,
+                   [](Collection& collection) {
+                     collection.question_pending_ = false;
+                     // The party or the opponents may have gone while the question was open.
+                     if (!BattlePending() ||
+                         BattleStatus::allies.size() != BattleStatus::MEMBER_LIMIT)
+                       return;
+                     SceneController::ChangeScene(SceneName::Battle, SceneName::Quest);
+                     collection.Fade(false);
+                   }),
+      engine::Bind(this, [](Collection& collection) { collection.question_pending_ = false; }));
 }
 
 }  // namespace jewelkin

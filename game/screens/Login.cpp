@@ -1,5 +1,6 @@
 #include "game/screens/Login.h"
 
+#include "engine/core/Bind.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/platform/App.h"
@@ -139,28 +140,16 @@ void Login::OpenWebSite_OnClick() {
 void Login::Initialize_OnClick() {
   if (question_pending_) return;
   question_pending_ = true;
-  engine::Ref<Login> self(this);
-  DialogManager::OpenDialogOKCancel(
-      ResourceManager::sprite_Question, "", kResetQuestion,
-      [self] {
-        if (self) self->InitializeConfirmation();
-      },
-      [self] {
-        if (self) self->Cancel();
-      });
+  DialogManager::OpenDialogOKCancel(ResourceManager::sprite_Question, "", kResetQuestion,
+                                    engine::Bind(this, &Login::InitializeConfirmation),
+                                    engine::Bind(this, &Login::Cancel));
 }
 
 void Login::InitializeConfirmation() {
   question_pending_ = true;
-  engine::Ref<Login> self(this);
-  DialogManager::OpenDialogOKCancel(
-      ResourceManager::sprite_Question, "", kResetConfirmation,
-      [self] {
-        if (self) self->InitializeUserData();
-      },
-      [self] {
-        if (self) self->Cancel();
-      });
+  DialogManager::OpenDialogOKCancel(ResourceManager::sprite_Question, "", kResetConfirmation,
+                                    engine::Bind(this, &Login::InitializeUserData),
+                                    engine::Bind(this, &Login::Cancel));
 }
 
 void Login::InitializeUserData() {

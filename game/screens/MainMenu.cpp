@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Bind.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/platform/Assets.h"
@@ -279,16 +280,11 @@ void MainMenu::ToLogin_OnClick() {
 void MainMenu::ToBossRush_OnClick() {
   if (question_pending_) return;
   question_pending_ = true;
-  engine::Ref<MainMenu> self(this);
   DialogManager::OpenDialogOKCancel(
       ResourceManager::sprite_Warlock, "Boss Rush!",
       "Will you try the Boss Rush?\n\nボスラッシュにチャレンジ？",
-      [self] {
-        if (self) self->BossRush();
-      },
-      [self] {
-        if (self) self->question_pending_ = false;
-      });
+      engine::Bind(this, &MainMenu::BossRush),
+      engine::Bind(this, [](MainMenu& menu) { menu.question_pending_ = false; }));
 }
 
 void MainMenu::BossRush() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Bind.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
@@ -207,17 +208,14 @@ void Skill::ConfirmRankUp(Element element) {
     return;
   }
   question_pending = true;
-  engine::Ref<Skill> self(this);
   DialogManager::OpenDialogOKCancel(
       ResourceManager::sprite_Element[e], ElementName(element), QuestionMessage(element, cost),
-      [self, element] {
-        if (!self) return;
-        self->question_pending = false;
-        self->ExecuteRankUp(element);
-      },
-      [self] {
-        if (self) self->question_pending = false;
-      });
+      engine::Bind(this,
+                   [element](Skill& skill) {
+                     skill.question_pending = false;
+                     skill.ExecuteRankUp(element);
+                   }),
+      engine::Bind(this, [](Skill& skill) { skill.question_pending = false; }));
 }
 
 void Skill::ExecuteRankUp(Element element) {

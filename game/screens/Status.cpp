@@ -1,5 +1,6 @@
 #include "game/screens/Status.h"
 
+#include "engine/core/Bind.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/platform/Log.h"
@@ -144,11 +145,9 @@ void Status::AddMessage(const std::string& message) {
   FitNotice();
   animation_manager_Close->StopAllAnimations();
   transform_Message->set_localScale({1, 0, 1});
-  engine::Ref<Status> self(this);
-  animation_manager_Message->Animation(transform_Message, AnimationPattern::frames_Revert,
-                                       PANEL_SECONDS, 1, [self] {
-                                         if (self) self->StartRoutine(self->ShowMessage1());
-                                       });
+  animation_manager_Message->Animation(
+      transform_Message, AnimationPattern::frames_Revert, PANEL_SECONDS, 1,
+      engine::Bind(this, [](Status& status) { status.StartRoutine(status.ShowMessage1()); }));
 }
 
 void Status::ShowMessage(const std::string& message) {

@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include <SDL_keycode.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -241,6 +243,15 @@ bool EventSystem::Key(int key) {
   if (!current()) return false;
   if (auto* h = SelectedHandler()) h->OnKey(key);
   return true;
+}
+
+bool EventSystem::Back() {
+  if (!current()) return false;
+  if (auto* h = SelectedHandler()) {
+    h->OnKey(SDLK_ESCAPE);
+    return true;
+  }
+  return backAction && backAction();
 }
 
 Component* EventSystem::selected() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,10 @@ class EventSystem : public Component {
   static bool TextInput(std::string_view utf8);
   static bool TextEditing(std::string_view composition, int cursor);
   static bool Key(int sdlKeycode);
+  // The back action (Escape, a phone's or browser's back): ends the selected element's edit, or
+  // else runs backAction. False when nothing dispatches (input is locked) or nothing took it.
+  static bool Back();
+  static inline std::function<bool()> backAction;  // set by the game
 
   // The selected element (an input field); selecting another deselects it.
   static Component* selected();

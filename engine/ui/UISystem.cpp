@@ -211,7 +211,13 @@ void PumpWindowEvents() {
         EventSystem::TextEditing(e.edit.text, e.edit.start);
         break;
       case SDL_KEYDOWN:
-        EventSystem::Key(e.key.keysym.sym);
+        // Escape and a phone's back key are the back action; a held key repeats nothing there.
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+            e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+          if (!e.key.repeat) EventSystem::Back();
+        } else {
+          EventSystem::Key(e.key.keysym.sym);
+        }
         break;
       default:
         break;

@@ -2,8 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/ScriptRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/EmojiText.h"
 
@@ -24,10 +27,34 @@ const auto kRegistration = engine::ScriptClass<Dialog>("Dialog")
                                .Handler("OK_OnClick", &Dialog::OK_OnClick)
                                .Handler("Cancel_OnClick", &Dialog::Cancel_OnClick);
 
+// The dimmed screen around the panel: a tap there closes a plain dialog that takes taps. Taps on
+// the panel (its text, a card without a tap of its own) reach here too and are ignored.
+class DialogDim : public engine::Component, public engine::IPointerClickHandler {
+ public:
+  void OnPointerClick(const engine::PointerEventData& e) override {
+    if (!DialogManager::TakesTaps() || DialogManager::question()) return;
+    engine::RectTransform* panel = DialogManager::rect_transform_Dialog.get();
+    engine::Vec2 local;
+    if (panel && engine::UISystem::ScreenToLocal(*panel, e.position, local) &&
+        panel->rect().Contains(local))
+      return;
+    DialogManager::CloseDialog(true);
+  }
+};
+
+void SetTakesTaps(engine::GameObject* o, bool takes) {
+  engine::Button* b = o ? o->GetComponent<engine::Button>() : nullptr;
+  if (!b) return;
+  b->interactable = takes;
+  b->ApplyTint();  // this frame, whichever runs first
+}
+
 }  // namespace
 
 void Dialog::Start() {
   image_DialogBackground->enabled = false;
+  if (!image_DialogBackground->gameObject()->GetComponent<DialogDim>())
+    image_DialogBackground->gameObject()->AddComponent<DialogDim>();
   DialogManager::SetDialog(image_DialogBackground, rect_transform_Dialog, rect_transform_MessageBox,
                            image_DialogTitle, text_DialogTitle, text_DialogMessage,
                            game_object_CloseDialog, rect_transform_OK, rect_transform_Cancel);
@@ -35,6 +62,10 @@ void Dialog::Start() {
 
 void Dialog::Update() {
   DialogManager::FollowOrientation();
+  const bool takes = DialogManager::TakesTaps();
+  SetTakesTaps(game_object_CloseDialog, takes);
+  if (rect_transform_OK) SetTakesTaps(rect_transform_OK->gameObject(), takes);
+  if (rect_transform_Cancel) SetTakesTaps(rect_transform_Cancel->gameObject(), takes);
 }
 
 void Dialog::OK_OnClick() {

@@ -15,10 +15,13 @@ class EmojiText;
 
 // Script of the "Dialog" scene: hands the scene's dialog elements to DialogManager and carries
 // the handlers of its OK and Cancel buttons (the close button of plain dialogs is bound to OK).
+// The buttons look disabled exactly while they would ignore a tap (the dialog closing, or input
+// locked by an effect still running), and a plain dialog also closes with a tap on the dimmed
+// screen outside its panel.
 class Dialog : public engine::Component {
  public:
   void Start() override;
-  // Follows a turn of the screen while a dialog is open.
+  // Follows a turn of the screen while a dialog is open, and shows whether its buttons take taps.
   void Update() override;
   void OK_OnClick();
   void Cancel_OnClick();

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/audio/Sounds.h"
 #include "game/presentation/Actor.h"
 #include "game/presentation/AnimationPattern.h"
@@ -78,6 +82,7 @@ void DialogManager::SetDialog(engine::Image* image_DialogBackground_,
         rect_transform_OK, rect_transform_Cancel})
     scene_places_.push_back(
         Place{t, t ? t->anchoredPosition() : engine::Vec2{}, t ? t->sizeDelta() : engine::Vec2{}});
+  engine::EventSystem::backAction = [] { return Back(); };
   engine::GameObject* host = engine::GameObject::Create("");
   queue_host_ = host->AddComponent<Actor>();
   queue_host_->StartRoutine(CheckDialogQueue());
@@ -256,7 +261,9 @@ void DialogManager::OpenDialog1(DialogObject dialog_object) {
 
   action_OK = std::move(dialog_object.action_OK);
   action_Cancel = std::move(dialog_object.action_Cancel);
+  question_ = dialog_object.ok_cancel_mode;
 
+  // Input waits while the dialog grows (its buttons look disabled meanwhile, see TakesTaps).
   SceneController::LockInput();
   if (rect_transform_Dialog) {
     rect_transform_Dialog->set_localScale({0, 0, 0});
@@ -267,6 +274,57 @@ void DialogManager::OpenDialog1(DialogObject dialog_object) {
   } else {
     SceneController::UnlockInput();
   }
+}
+
+bool DialogManager::TakesTaps() {
+  return dialog_waiting && !closing_ && SceneController::lock_count == 0;
+}
+
+namespace {
+
+// The buttons that close a panel or go back one screen, by the scenes' names.
+constexpr const char* kBackButtons[] = {"Button_CloseSetting", "Button_OptionsClose",
+                                        "Button_CloseMemberList", "Button_CloseCollection",
+                                        "Button_Back"};
+
+bool Pressable(const engine::Button* b) {
+  if (!b || !b->interactable || !b->enabled || !b->gameObject()->activeInHierarchy()) return false;
+  const engine::Vec3 s = b->transform().lossyScale();
+  return s.x != 0 && s.y != 0;
+}
+
+}  // namespace
+
+bool DialogManager::Back() {
+  if (dialog_waiting) {
+    if (!TakesTaps()) return false;
+    CloseDialog(!question_);
+    return true;
+  }
+  if (SceneController::lock_count > 0) return false;
+  // The topmost canvas first: a panel's dimmed canvas that closes it on a tap, or the close or
+  // back button inside it.
+  const auto& canvases = engine::UISystem::canvasesInOrder();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    engine::GameObject* root = (*it)->gameObject();
+    if (!root->activeInHierarchy()) continue;
+    std::vector<engine::Button*> buttons;
+    root->GetComponentsInChildren(buttons);
+    engine::Button* own = root->GetComponent<engine::Button>();
+    for (const char* name : kBackButtons)
+      for (engine::Button* b : buttons)
+        if (b->gameObject()->name == name && Pressable(b)) {
+          if (engine::Button::anyClick) engine::Button::anyClick(*b);
+          b->onClick.Invoke();
+          return true;
+        }
+    if (own && root->name.rfind("Canvas_", 0) == 0 && Pressable(own)) {
+      if (engine::Button::anyClick) engine::Button::anyClick(*own);
+      own->onClick.Invoke();
+      return true;
+    }
+  }
+  return false;
 }
 
 void DialogManager::CloseDialog(bool is_ok) {
@@ -306,6 +364,7 @@ nlohmann::ordered_json DialogManager::State() {
   j["title"] = dialog_waiting ? open_title_ : "";
   j["message"] = dialog_waiting ? open_message_ : "";
   j["queued"] = dialogs.size();
+  j["ready"] = TakesTaps();
   return j;
 }
 
@@ -328,6 +387,8 @@ void DialogManager::ResetForTests() {
   action_AllDialogClosed = nullptr;
   dialog_waiting = false;
   closing_ = false;
+  question_ = false;
+  engine::EventSystem::backAction = nullptr;
   if (queue_host_) engine::GameObject::Destroy(queue_host_->gameObject());
   queue_host_ = nullptr;
 }

@@ -96,8 +96,17 @@ class DialogManager {
   static void FitMessage();
 
   static bool closing() { return closing_; }
-  // What the script driver reads: {"open", "title", "message", "queued"}, the title and message
-  // of the dialog now open as they were requested.
+  // The open dialog's buttons take a tap now: it is open, not closing, and no effect holds the
+  // input (the light of a new jewel); its buttons look disabled otherwise.
+  static bool TakesTaps();
+  // The open dialog is a question (OK and Cancel), which a tap beside it does not answer.
+  static bool question() { return question_; }
+  // The back action (Escape, a phone's back): answers the open dialog (a question with Cancel)
+  // once it takes taps, or else presses the close or back button of the topmost screen or panel
+  // that has one. True when it found something to close.
+  static bool Back();
+  // What the script driver reads: {"open", "title", "message", "queued", "ready"}, the title and
+  // message of the dialog now open as they were requested, and whether its buttons take taps.
   static nlohmann::ordered_json State();
   static void ResetForTests();
 
@@ -117,6 +126,7 @@ class DialogManager {
   static inline std::optional<bool> arranged_portrait_;
 
   static inline bool closing_ = false;
+  static inline bool question_ = false;
   static inline std::string open_title_, open_message_;
   static inline engine::Ref<engine::Component> queue_host_;
 };

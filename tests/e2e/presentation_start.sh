@@ -14,6 +14,6 @@ S
 expect_status 0 "start"
 expect_out '{"scenes":["Fader","Dialog"],"lock_count":1,"frame":2' "start: input locked by the first fade"
 expect_out '{"scenes":["Fader","Dialog","Login"],"lock_count":0' "start: the title screen, input back on"
-expect_out '{"open":false,"title":"","message":"","queued":0}' "start: no dialog"
+expect_out '{"open":false,"title":"","message":"","queued":0,"ready":false}' "start: no dialog"
 grep -qF 'cannot load scene "Login"' <<< "$ERR" && fail "start: the title screen failed to load: $ERR"
 finish

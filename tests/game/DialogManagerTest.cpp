@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UISystem.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
 #include "game/state/GameStatus.h"
@@ -116,6 +121,125 @@ TEST_F(DialogManagerTest, InputIsLockedOnlyWhileTheDialogOpensAndCloses) {
   Seconds(0.2f);
   Frames(1);
   EXPECT_EQ(SceneController::lock_count, 0);
+}
+
+// Frame by frame through a dialog whose opening holds the input under a light (a new jewel): its
+// button looks disabled exactly while a tap would be lost, and from the first frame it is drawn
+// in its normal look a tap reaches it.
+TEST_F(DialogManagerTest, TheButtonLooksReadyExactlyWhenATapReachesIt) {
+  for (float light_seconds : {0.f, 1.5f}) {
+    SCOPED_TRACE(light_seconds);
+    DialogManager::OpenDialog(nullptr, "NEW!", "A new jewel", nullptr, [light_seconds] {
+      if (light_seconds <= 0) return;
+      SceneController::LockInput();
+      SceneController::Light(engine::Color{1, 1, 1, 0.8f}, light_seconds,
+                             [] { SceneController::UnlockInput(); });
+    });
+    auto* button = button_close->GetComponent<engine::Button>();
+    auto* image = button_close->GetComponent<engine::Image>();
+    int frames = 0, disabled_frames = 0;
+    for (; frames < 600; ++frames) {
+      Frames(1);
+      if (!DialogManager::dialog_waiting) continue;
+      const bool looks_ready = image->tint == button->normalColor;
+      engine::Vec2 c;
+      const bool dispatching = engine::EventSystem::current() != nullptr &&
+                               engine::UISystem::ScreenCenterOf(button_close->transform(), c) &&
+                               engine::EventSystem::ClickTargetAt(c) == button_close;
+      if (!looks_ready) {
+        EXPECT_EQ(image->tint, button->disabledColor);
+        ++disabled_frames;
+        continue;
+      }
+      ASSERT_TRUE(dispatching) << "frame " << frames;
+      EXPECT_TRUE(DialogManager::State()["ready"]);
+      Tap(button_close);
+      EXPECT_TRUE(DialogManager::closing()) << "the tap on the first ready frame was lost";
+      break;
+    }
+    // Disabled while it opened (0.2 s) or for the whole light, and not a frame longer.
+    const float expected = std::max(DialogManager::OPEN_SECONDS, light_seconds);
+    EXPECT_NEAR(disabled_frames * kDt, expected, 3 * kDt);
+    Seconds(0.5f);
+    EXPECT_FALSE(DialogManager::dialog_waiting);
+    EXPECT_EQ(SceneController::lock_count, 0);
+  }
+}
+
+// A tap on the dim outside closes a plain dialog once it takes taps; a tap on its panel does not,
+// nor one outside a question, which waits for OK or Cancel.
+TEST_F(DialogManagerTest, ATapBesideAPlainDialogClosesItButNotAQuestion) {
+  int closed = 0, cancelled = 0;
+  const engine::Vec2 beside{20, 20};  // screen pixels, upper left: outside the panel
+  DialogManager::OpenDialog(nullptr, "Notice", "Hello", [&] { ++closed; });
+  UntilOpen();
+  Frames(1);
+  engine::GameObject* panel = DialogManager::rect_transform_Dialog->gameObject();
+  Tap(panel);  // the panel's middle: its message
+  Seconds(0.3f);
+  EXPECT_TRUE(DialogManager::dialog_waiting);
+  engine::EventSystem::PointerDown(0, beside);
+  Frames(1);
+  engine::EventSystem::PointerUp(0, beside);
+  Seconds(0.4f);
+  EXPECT_FALSE(DialogManager::dialog_waiting);
+  EXPECT_EQ(closed, 1);
+
+  DialogManager::OpenDialogOKCancel(
+      nullptr, "Sure?", "Really?", [&] { ++closed; }, [&] { ++cancelled; });
+  UntilOpen();
+  Frames(1);
+  engine::EventSystem::PointerDown(0, beside);
+  Frames(1);
+  engine::EventSystem::PointerUp(0, beside);
+  Seconds(0.4f);
+  EXPECT_TRUE(DialogManager::dialog_waiting);
+  Tap(button_cancel);
+  Seconds(0.4f);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(cancelled, 1);
+}
+
+// The back action (Escape, a phone's back) answers the open dialog (a question with Cancel) once
+// it takes taps; with none open it closes the topmost panel, or presses the screen's back button.
+TEST_F(DialogManagerTest, TheBackActionClosesTheTopDialogOrPanelOrGoesBackOneScreen) {
+  std::vector<std::string> pressed;
+  engine::GameObject* screen = RootCanvas("Canvas_Screen", 10);
+  Button("Button_Back", screen, {0, -700}, [&] { pressed.push_back("back"); });
+  Button("Button_Other", screen, {0, 0}, [&] { pressed.push_back("other"); });
+  engine::GameObject* panel = RootCanvas("Canvas_Panel", 13);
+  panel->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0.6f};
+  panel->AddComponent<engine::Button>()->onClick.AddListener([&] {
+    pressed.push_back("panel");
+    engine::GameObject::Find("Canvas_Panel")->SetActive(false);
+  });
+  Frames(1);
+
+  int closed = 0, cancelled = 0;
+  DialogManager::OpenDialogOKCancel(
+      nullptr, "Sure?", "Really?", [&] { ++closed; }, [&] { ++cancelled; });
+  for (int i = 0; i < 30 && !DialogManager::dialog_waiting; ++i) Frames(1);
+  ASSERT_TRUE(DialogManager::dialog_waiting);
+  EXPECT_FALSE(engine::EventSystem::Back());  // still opening: nothing takes it
+  UntilOpen();
+  Frames(1);
+  EXPECT_TRUE(engine::EventSystem::Back());
+  Seconds(0.4f);
+  EXPECT_FALSE(DialogManager::dialog_waiting);
+  EXPECT_EQ(cancelled, 1);
+  DialogManager::OpenDialog(nullptr, "Notice", "Hello", [&] { ++closed; });
+  UntilOpen();
+  Frames(1);
+  EXPECT_TRUE(engine::EventSystem::Back());
+  Seconds(0.4f);
+  EXPECT_EQ(closed, 1);
+
+  EXPECT_TRUE(engine::EventSystem::Back());  // the panel above the screen
+  EXPECT_TRUE(engine::EventSystem::Back());  // then the screen's back button
+  EXPECT_EQ(pressed, (std::vector<std::string>{"panel", "back"}));
+  engine::GameObject::Find("Button_Back")->GetComponent<engine::Button>()->interactable = false;
+  EXPECT_FALSE(engine::EventSystem::Back());  // nothing to go back with
+  EXPECT_EQ(pressed.size(), 2u);
 }
 
 TEST_F(DialogManagerTest, AllDialogsClosedRunsOnceWithinATenthOfASecond) {

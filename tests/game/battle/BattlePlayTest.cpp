@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <array>
 #include <cmath>
 
@@ -416,3 +418,56 @@ TEST_F(BattlePlayTest, AQuestLostLeavesTheQuestOpenAndReturnsToTheQuestScreen) {
 
 }  // namespace
 }  // namespace jewelkin
+
+namespace jewelkin::testing {
+namespace {
+
+// A player who taps each dialog of a won battle the first frame its button takes taps: every tap
+// lands, the dialogs keep their order, and the time from the first dialog to the map is printed.
+// Each new jewel's light holds the input for half a second per star and a half (1 s for these),
+// which keeps the walk above 6 s; the bound guards the figure as it stands.
+TEST_F(BattlePlayTest, AWonBattlesDialogsTappedAsSoonAsTheyTakeTapsTakeEveryTapInOrder) {
+  Member(0, 5);
+  Member(1, 5);
+  Member(8, 5);
+  Opponents({{2, 2}, {3, 2}, {4, 2}});
+  SceneController::ChangeScene("Battle", "Adventure");
+  Seconds(1.2f);
+  ASSERT_TRUE(engine::SceneManager::IsLoaded("Battle"));
+  for (int i = 0; i < static_cast<int>(180 / kDt) && !DialogManager::dialog_waiting; ++i) {
+    engine::GameObject* tips = Tips();
+    if (tips && tips->activeSelf() && SceneController::lock_count == 0)
+      for (const auto& m : BattleStatus::allies)
+        if (!m->is_dead()) {
+          Tap(m->game_object_BattleStatus());
+          break;
+        }
+    Frames(1);
+  }
+  ASSERT_TRUE(DialogManager::dialog_waiting);
+  std::vector<std::string> titles;
+  int frames = 0;
+  for (; frames < static_cast<int>(60 / kDt); ++frames) {
+    if (DialogManager::TakesTaps()) {
+      std::cout << "  " << DialogTitle() << " ready at " << static_cast<float>(frames) * kDt
+                << " s\n";
+      titles.push_back(DialogTitle());
+      Tap(engine::GameObject::Find("Button_Close"));
+      EXPECT_TRUE(DialogManager::closing()) << titles.back() << ": the tap was lost";
+      frames += 1;  // the tap's second frame
+      continue;
+    }
+    if (!DialogManager::dialog_waiting && DialogManager::dialogs.empty() &&
+        engine::SceneManager::IsLoaded("Adventure") && SceneController::lock_count == 0)
+      break;
+    Frames(1);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"You Won!", "NEW!", "NEW!", "NEW!", "", "↑ UP!",
+                                              "↑ UP!", "↑ UP!"}));
+  const float seconds = static_cast<float>(frames) * kDt;
+  std::cout << "won battle, first dialog to the map: " << seconds << " s\n";
+  EXPECT_LE(seconds, 7.5f);
+}
+
+}  // namespace
+}  // namespace jewelkin::testing

@@ -31,6 +31,7 @@
 #include "engine/routine/Scheduler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -90,6 +91,20 @@ json StateNow() {
   state["frame"] = Time::frameCount();
   state["time"] = std::round(Time::time() * 1000.0) / 1000.0;
   return state;
+}
+
+// The sounds played since the last call, the music asked for and the loops that sound now with
+// their gains to a thousandth (the script's `sounds`).
+json SoundsNow() {
+  json played = json::array();
+  for (const Audio::Played& p : Audio::TakePlayed())
+    played.push_back(json{{"kind", p.kind}, {"name", p.name}, {"frame", p.frame}});
+  json loops = json::array();
+  for (const Audio::Voice& v : Audio::musicVoices())
+    loops.push_back(json{
+        {"name", v.name}, {"gain", std::round(v.gain * 1000.0) / 1000.0}, {"falling", v.falling}});
+  return json{
+      {"played", std::move(played)}, {"music", Audio::currentMusic()}, {"loops", std::move(loops)}};
 }
 
 double Rounded(float v) {
@@ -552,23 +567,9 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
     case ScriptOp::Screenshot:
       if (!UISystem::Screenshot(c.name)) return Fail(c, "could not write screenshot " + c.name);
       return true;
-    case ScriptOp::Sounds: {
-      json played = json::array();
-      for (const Audio::Played& p : Audio::TakePlayed())
-        played.push_back(json{{"kind", p.kind}, {"name", p.name}, {"frame", p.frame}});
-      // The loops that sound now with their gains, to a thousandth.
-      json loops = json::array();
-      for (const Audio::Voice& v : Audio::musicVoices())
-        loops.push_back(json{{"name", v.name},
-                             {"gain", std::round(v.gain * 1000.0) / 1000.0},
-                             {"falling", v.falling}});
-      out_ << json{{"played", std::move(played)},
-                   {"music", Audio::currentMusic()},
-                   {"loops", std::move(loops)}}
-                  .dump()
-           << std::endl;
+    case ScriptOp::Sounds:
+      out_ << SoundsNow().dump() << std::endl;
       return true;
-    }
     case ScriptOp::Clock:
       Clock::SetFixed(*LocalDateTime::Parse(c.name));
       return true;
@@ -651,7 +652,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* jewelkin_state() {
                     ? nlohmann::json(engine::AutomationHooks::dialogState())
                     : nlohmann::json(nullptr);
   r["keyboard"] = engine::ScreenKeyboard::isOpen();
+  // The size the last frame was laid out and drawn at, and the size of the surface it went to.
+  const engine::DrawList& list = engine::UISystem::drawList();
+  r["drawn"] = {list.width(), list.height()};
+  if (const engine::RenderBackend* b = engine::UISystem::backend())
+    r["output"] = {b->width(), b->height()};
+  // The reference area of the first scaled canvas on the screen, left, top, right and bottom:
+  // how much of the screen the laid-out game takes.
+  for (engine::Canvas* c : engine::UISystem::canvasesInOrder()) {
+    const auto* scaler = c->gameObject()->GetComponent<engine::CanvasScaler>();
+    if (!scaler || !scaler->enabled) continue;
+    const engine::Vec2 a = engine::UISystem::ReferenceToScreen({0, 0});
+    const engine::Vec2 z = engine::UISystem::ReferenceToScreen(scaler->referenceResolution);
+    r["reference"] = {a.x, a.y, z.x, z.y};
+    break;
+  }
   reply = r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return reply.c_str();
+}
+
+// The script's `sounds`: what the game played since the last call and the loops that sound.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* jewelkin_sounds() {
+  static std::string reply;
+  reply = engine::SoundsNow().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return reply.c_str();
 }
 

@@ -5,6 +5,9 @@
 #include <exception>
 #include <string>
 #include <vector>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/platform/Log.h"
 
@@ -123,6 +126,22 @@ void App::AddSuspendHook(std::function<void()> hook) {
   State().suspendHooks.push_back(std::move(hook));
 }
 
+bool App::TakePageSize(int& width, int& height) {
+#ifdef __EMSCRIPTEN__
+  // The page answers width * 32768 + height (each below 32768), or 0 when nothing changed.
+  const int packed =
+      EM_ASM_INT({ return Module.jewelkinTakeSize ? Module.jewelkinTakeSize() : 0; });
+  if (packed <= 0) return false;
+  width = packed / 32768;
+  height = packed % 32768;
+  return width > 0 && height > 0;
+#else
+  (void)width;
+  (void)height;
+  return false;
+#endif
+}
+
 void App::ResetForTests() {
   AppState& s = State();
   s.quit = false;
@@ -132,3 +151,12 @@ void App::ResetForTests() {
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// Called by the page (web/index.html) when it is hidden or left (visibilitychange, pagehide): a
+// phone may end a background tab without a word, and no frame of the game runs while it is
+// hidden, so the record is written now, inside the page's event.
+extern "C" EMSCRIPTEN_KEEPALIVE void jewelkin_page_hidden() {
+  engine::App::Suspend();
+}
+#endif

@@ -37,6 +37,11 @@ struct App {
   static void Suspend();
   static void AddSuspendHook(std::function<void()> hook);
 
+  // In a browser: the size of the game's canvas in pixels that the page asks for since the last
+  // call (it changes when the phone turns or the page is resized); false when nothing changed,
+  // and always false outside a browser. The window owner applies it (web/index.html chooses it).
+  static bool TakePageSize(int& width, int& height);
+
   static void ResetForTests();  // clears the quit request, screen size and opener (not hooks)
 };
 

@@ -4,6 +4,9 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/console.h>
+#endif
 
 namespace engine {
 namespace {
@@ -29,7 +32,19 @@ void Write(LogLevel level, std::string_view message) {
   if (s.listener) {
     s.listener(level, message);
   } else {
+#ifdef __EMSCRIPTEN__
+    // In a browser each line goes to the page's console at its own level (standard error would
+    // make every line a warning there).
+    const std::string line = "[" + std::string(tag) + "] " + std::string(message);
+    if (level == LogLevel::Info)
+      emscripten_console_log(line.c_str());
+    else if (level == LogLevel::Warning)
+      emscripten_console_warn(line.c_str());
+    else
+      emscripten_console_error(line.c_str());
+#else
     std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(message.size()), message.data());
+#endif
   }
   if (s.file) {
     std::fprintf(s.file, "[%s] %.*s\n", tag, static_cast<int>(message.size()), message.data());

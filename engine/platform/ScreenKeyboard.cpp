@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 
 bool open_ = false;
+SDL_Rect area_{0, 0, 0, 0};  // where the field was last told to be
 
 bool HaveVideo() {
   return SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -20,6 +21,7 @@ bool HaveVideo() {
 
 void ScreenKeyboard::Open(const SDL_Rect& area) {
   open_ = true;
+  area_ = area;
   if (!HaveVideo()) return;
   SDL_Rect r = area;
   SDL_SetTextInputRect(&r);
@@ -28,6 +30,21 @@ void ScreenKeyboard::Open(const SDL_Rect& area) {
   EM_ASM(
       {
         if (Module.jewelkinKeyboard) Module.jewelkinKeyboard.open($0, $1, $2, $3);
+      },
+      area.x, area.y, area.w, area.h);
+#endif
+}
+
+void ScreenKeyboard::Follow(const SDL_Rect& area) {
+  if (!open_ || SDL_RectEquals(&area, &area_)) return;
+  area_ = area;
+  if (!HaveVideo()) return;
+  SDL_Rect r = area;
+  SDL_SetTextInputRect(&r);
+#ifdef __EMSCRIPTEN__
+  EM_ASM(
+      {
+        if (Module.jewelkinKeyboard) Module.jewelkinKeyboard.place($0, $1, $2, $3);
       },
       area.x, area.y, area.w, area.h);
 #endif
@@ -49,8 +66,13 @@ bool ScreenKeyboard::isOpen() {
   return open_;
 }
 
+SDL_Rect ScreenKeyboard::area() {
+  return area_;
+}
+
 void ScreenKeyboard::ResetForTests() {
   open_ = false;
+  area_ = SDL_Rect{0, 0, 0, 0};
 }
 
 namespace {

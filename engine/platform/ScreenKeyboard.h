@@ -13,8 +13,13 @@ namespace engine {
 struct ScreenKeyboard {
   // area: the field on the screen, in the game's pixels.
   static void Open(const SDL_Rect& area);
+  // The field moved on the screen while it has the keyboard (the screen was turned or resized
+  // and laid out anew): the IME's place and the page's text box follow it. Nothing happens
+  // when the keyboard is closed or the place is the same.
+  static void Follow(const SDL_Rect& area);
   static void Close();
   static bool isOpen();
+  static SDL_Rect area();  // where the keyboard was last told its field is
   static void ResetForTests();
 };
 

@@ -37,8 +37,17 @@ void RenderBackend::Open(Mode mode, int width, int height, const std::string& ti
   if (mode == Mode::Window) {
     if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw std::runtime_error(std::string("video: ") + SDL_GetError());
+#ifdef __EMSCRIPTEN__
+    // In a browser the page sizes the canvas: width x height is its backing store in pixels,
+    // chosen by the page from its size on the screen and the screen's density, and a turn or a
+    // resize comes as a new size from the page (App::TakePageSize). SDL's own resizing and
+    // density scaling would second-guess it.
+    const Uint32 flags = 0;
+#else
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               height, flags);
     if (!window_) throw std::runtime_error(std::string("window: ") + SDL_GetError());
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ScreenKeyboard.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -156,6 +157,10 @@ bool InvertAffine2D(const Mat4& m, Vec2 screen, Vec2& local) {
 
 void PumpWindowEvents() {
   RenderBackend* b = S().backend;
+  // A browser's page turned or resized: the canvas takes its new size before this frame's
+  // events are read and its layout is made, as a desktop window's drawable follows the window.
+  if (int w = 0, h = 0; b->window() && App::TakePageSize(w, h))
+    SDL_SetWindowSize(b->window(), w, h);
   SDL_Event e;
   int ww = 1, wh = 1;
   if (b->window()) SDL_GetWindowSize(b->window(), &ww, &wh);
@@ -226,6 +231,22 @@ void PumpWindowEvents() {
   App::SetScreenSize(Vec2{static_cast<float>(b->width()), static_cast<float>(b->height())});
 }
 
+// While an input field has the keyboard, the keyboard's place follows the field on the screen
+// (a turned or resized screen lays it out somewhere else).
+void FollowKeyboard() {
+  if (!ScreenKeyboard::isOpen()) return;
+  Component* field = EventSystem::selected();
+  Mat4 m;
+  if (!field || field->gameObject()->isDestroyed() ||
+      !UISystem::LocalToScreen(field->transform(), m))
+    return;
+  const Rect b = ScreenBounds(field->transform(), m);
+  // Rounded as the field rounds its place when it opens the keyboard.
+  ScreenKeyboard::Follow(
+      SDL_Rect{static_cast<int>(std::floor(b.x)), static_cast<int>(std::floor(b.y)),
+               static_cast<int>(std::ceil(b.width)), static_cast<int>(std::ceil(b.height))});
+}
+
 }  // namespace
 
 void UISystem::Install(RenderBackend* backend) {
@@ -236,7 +257,10 @@ void UISystem::Install(RenderBackend* backend) {
     RenderBackend* b = S().backend;
     if (b && b->mode() == RenderBackend::Mode::Window) PumpWindowEvents();
   });
-  s.hooks[1] = Engine::AddHook(EnginePhase::Layout, [] { UISystem::Layout(); });
+  s.hooks[1] = Engine::AddHook(EnginePhase::Layout, [] {
+    UISystem::Layout();
+    FollowKeyboard();
+  });
   s.hooks[2] = Engine::AddHook(EnginePhase::Draw, [] {
     RenderBackend* b = S().backend;
     if (!b || b->mode() == RenderBackend::Mode::None) return;

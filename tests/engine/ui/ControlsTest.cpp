@@ -201,3 +201,31 @@ TEST_F(Controls, ALongPasteIsCutAtTheLimitAndTheFullFieldRefusesTheRest) {
     Frames(1);
   }
 }
+
+TEST_F(Controls, TheKeyboardFollowsItsFieldWhenTheScreenChanges) {
+  GameObject* c = Canvas();
+  Image* box = Panel(c, "InputField", {0, 100}, {400, 80}, Color::White());
+  auto* field = box->gameObject()->AddComponent<InputField>();
+  field->textComponent = Box(box->gameObject(), "Text", {0, 0}, {380, 80})->AddComponent<Text>();
+  Frames(1);
+  Tap(CenterOf(box->gameObject()));
+  ASSERT_TRUE(ScreenKeyboard::isOpen());
+  const SDL_Rect portrait = ScreenKeyboard::area();
+  EXPECT_EQ(portrait.x, 270 - 200);
+  EXPECT_EQ(portrait.y, 480 - 100 - 40);
+  EXPECT_EQ(portrait.w, 400);
+  EXPECT_EQ(portrait.h, 80);
+  // The screen turned: the next frame's layout moves the field, and the keyboard goes with it.
+  App::SetScreenSize({960, 540});
+  Frames(1);
+  const SDL_Rect turned = ScreenKeyboard::area();
+  EXPECT_EQ(turned.x, 480 - 200);
+  EXPECT_EQ(turned.y, 270 - 100 - 40);
+  EXPECT_EQ(turned.w, 400);
+  // Closed, it stays where it was told last.
+  EventSystem::Key(SDLK_RETURN);
+  ASSERT_FALSE(ScreenKeyboard::isOpen());
+  App::SetScreenSize({540, 960});
+  Frames(1);
+  EXPECT_EQ(ScreenKeyboard::area().x, turned.x);
+}

@@ -103,9 +103,33 @@ Json* NodeAt(Json& root, const std::string& path) {
 // "rects" (node path -> rect fields, the same for an inner node), "texts" (node path -> text of
 // its Text, EmojiText or InputField), "fields" (node path -> {"Component.field": value}, which
 // is how a copy gets handlers of its own scene:
-// {"Button_OK": {"Button.onClick": "Boss.OK_OnClick"}}) and "names" (node path -> the name the
-// copy's node takes, so that the objects of each copy keep names of their own). Every path
-// names a node by the template's own names; "" is the root.
+// {"Button_OK": {"Button.onClick": "Boss.OK_OnClick"}}), "names" (node path -> the name the
+// copy's node takes, so that the objects of each copy keep names of their own) and
+// "components" (components the template lacks, added to the copy's root after its own: the
+// script of a screen whose canvas is a template). Every path names a node by the template's
+// own names; "" is the root.
+Json ExpandTemplate(const Json& instance, const std::string& where, LoadContext& ctx);
+
+// Template nodes inside a template's own tree, expanded in place so that the overrides of a copy
+// of the outer template reach into them too.
+void ExpandInner(Json& node, const std::string& where, LoadContext& ctx) {
+  const auto children = node.find("children");
+  if (children == node.end() || !children->is_array()) return;
+  for (Json& child : *children) {
+    if (!child.is_object()) continue;
+    if (!child.contains("template")) {
+      ExpandInner(child, where, ctx);
+      continue;
+    }
+    if (ctx.templateDepth >= kMaxTemplateDepth)
+      Fail(ctx, where, "templates nest deeper than " + std::to_string(kMaxTemplateDepth));
+    ++ctx.templateDepth;
+    Json expanded = ExpandTemplate(child, where, ctx);
+    --ctx.templateDepth;
+    child = std::move(expanded);
+  }
+}
+
 Json ExpandTemplate(const Json& instance, const std::string& where, LoadContext& ctx) {
   const std::string name =
       instance["template"].is_string() ? instance["template"].get<std::string>() : std::string();
@@ -117,6 +141,7 @@ Json ExpandTemplate(const Json& instance, const std::string& where, LoadContext&
     Fail(ctx, where, e.what());
   }
   if (!tree.is_object()) Fail(ctx, where, "template \"" + name + "\" is not one node");
+  ExpandInner(tree, where, ctx);
   const auto mergeRect = [&](Json& node, const Json& fields) {
     if (!fields.is_object()) Fail(ctx, where, "a rect override must be a JSON object");
     Json& rect = node["rect"];
@@ -131,6 +156,17 @@ Json ExpandTemplate(const Json& instance, const std::string& where, LoadContext&
       tree[key] = value;
     } else if (key == "rect") {
       mergeRect(tree, value);
+    } else if (key == "components") {
+      if (!value.is_object()) Fail(ctx, where, "\"components\" must be a JSON object");
+      Json& components = tree["components"];
+      if (!components.is_object()) components = Json::object();
+      for (const auto& [kind, fields] : value.items()) {
+        if (components.contains(kind))
+          Fail(ctx, where,
+               "template \"" + name + "\" has a " + kind +
+                   " already; set its fields with \"fields\"");
+        components[kind] = fields;
+      }
     } else if (key == "rects" || key == "names") {
       if (!value.is_object()) Fail(ctx, where, "\"" + key + "\" must be a JSON object");
       for (const auto& [path, v] : value.items()) {

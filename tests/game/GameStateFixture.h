@@ -178,8 +178,9 @@ class GameStateFixture : public ::testing::Test {
     // The game's own UI templates and the UI kit pictures they use.
     namespace fs = std::filesystem;
     const fs::path packaged(JEWELKIN_SOURCE_ASSETS);
-    for (const char* name : {"Panel_MonsterFullData", "Panel_MonsterBattleData", "Image_Character",
-                             "Panel_MonsterBattleEntity", "Text_Damage"})
+    for (const char* name :
+         {"Panel_MonsterFullData", "Panel_MonsterBattleData", "Panel_MonsterName",
+          "Image_Character", "Panel_MonsterBattleEntity", "Text_Damage"})
       fs::copy_file(packaged / "Templates" / (std::string(name) + ".json"),
                     assets.path / "Templates" / (std::string(name) + ".json"),
                     fs::copy_options::overwrite_existing);

@@ -246,8 +246,33 @@ TEST_F(Wiring, ASceneFilePlacesTemplatesWithOverrides) {
   Frames(1);
 }
 
+// A template may place another; a copy of the outer one reaches into the inner one by path and
+// may add the components its own screen needs (its script) to the root.
+TEST_F(Wiring, CopiesReachIntoTemplatesPlacedByTemplates) {
+  assets.Write("Templates/Panel_Outer.json", R"({"name": "Panel_Outer", "children": [
+    {"template": "Panel_Hud", "name": "Panel_Hud1", "names": {"Text_Caption": "Text_Caption1"}}]})");
+  // Paths go by the names the outer template gives its inner copy.
+  assets.Write("Scenes/Outer.json", R"({"roots": [
+    {"template": "Panel_Outer", "name": "Canvas",
+     "components": {"Script": {"class": "WiringUnsure"}},
+     "names": {"Panel_Hud1/Text_Caption1": "Text_Item"},
+     "texts": {"Panel_Hud1/Text_Caption1": "outer copy"},
+     "rects": {"Panel_Hud1/Panel_Row/Button_Go": {"pos": [5, 6]}}}]})");
+  SceneManager::LoadSceneNow("Outer");
+  RectTransform* canvas = SceneManager::GetScene("Outer")->roots().front();
+  auto* script = canvas->gameObject()->GetComponent<Unsure>();
+  ASSERT_NE(script, nullptr);
+  ASSERT_NE(script->label_Item, nullptr);  // bound to the renamed inner caption
+  EXPECT_EQ(script->label_Item->text, "outer copy");
+  EXPECT_EQ(canvas->Find("Panel_Hud1/Panel_Row/Button_Go")->anchoredPosition(), (Vec2{5, 6}));
+  EXPECT_EQ(canvas->Find("Panel_Hud1/Panel_Row/Button_Go")->sizeDelta(), (Vec2{100, 100}));
+  Frames(1);
+}
+
 TEST_F(Wiring, BadTemplateInstancesFailNamingTheNode) {
   assets.Write("Templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+  assets.Write("Templates/Panel_Outer.json", R"({"name": "Panel_Outer",
+    "components": {"WiringLabel": {}}, "children": [{"template": "Panel_Hud", "name": "Panel_Hud1"}]})");
   const struct {
     const char* instance;
     const char* expected;
@@ -265,6 +290,10 @@ TEST_F(Wiring, BadTemplateInstancesFailNamingTheNode) {
       {R"({"template": "Panel_Hud", "rects": {"Text_Caption": [0, 0]}})",
        "a rect override must be a JSON object"},
       {R"({"template": "Panel_Hud", "rects": {"Text_Caption": {"pos": "left"}}})", "pos"},
+      {R"({"template": "Panel_Outer", "components": {"WiringLabel": {}}})",
+       "has a WiringLabel already"},
+      {R"({"template": "Panel_Outer", "texts": {"Panel_Hud1/Text_None": "x"}})",
+       "has no node \"Panel_Hud1/Text_None\""},
       {R"({"template": "Loop"})", "templates nest deeper than 8"},
   };
   for (const auto& c : cases) {

@@ -29,8 +29,8 @@ class BattleFixture : public GameStateFixture {
 
   // The packaged battle templates, so that the parts the game looks up are the real ones.
   void WriteBattleTemplates() const {
-    for (const char* name : {"Panel_MonsterBattleData", "Panel_MonsterBattleEntity", "Text_Damage",
-                             "Image_Character"}) {
+    for (const char* name : {"Panel_MonsterBattleData", "Panel_MonsterName",
+                             "Panel_MonsterBattleEntity", "Text_Damage", "Image_Character"}) {
       const std::string path = std::string("Templates/") + name + ".json";
       std::ifstream in(std::string(JEWELKIN_TEST_DIR) + "/../assets/" + path, std::ios::binary);
       ASSERT_TRUE(in) << path;

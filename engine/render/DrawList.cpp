@@ -120,6 +120,7 @@ void DrawList::Emit(const Vec2* pos, const Vec2* uv, const Color* color, int n,
 
 void DrawList::AddQuad(const Texture* texture, const Vec2 pos[4], const Vec2 uv[4],
                        const Color color[4]) {
+  if (texture) texture->MarkUsed();
   Emit(pos, texture ? uv : nullptr, color, 4, texture);
 }
 

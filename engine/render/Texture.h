@@ -36,6 +36,12 @@ class Texture {
   // The always-available 4x4 white texture for solid quads that follow a texture without one.
   static Texture& White();
 
+  // When it was last drawn or laid out, in ticks of useTick (which the glyph cache advances once
+  // a frame): caches free what has not been used for a while.
+  mutable uint64_t lastUse = 0;
+  static inline uint64_t useTick = 1;
+  void MarkUsed() const { lastUse = useTick; }
+
   // Backend upload slots (0: window renderer, 1: offscreen renderer).
   struct Upload {
     SDL_Renderer* renderer = nullptr;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/platform/Log.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Utf.h"
@@ -36,6 +37,16 @@ bool IsControl(char32_t c) {
 }
 
 long gRendered = 0;
+uint64_t gGeneration = 1;
+
+// Trim runs at the start of every frame once glyphs exist.
+void InstallTrim() {
+  static const bool installed = [] {
+    Engine::AddHook(EnginePhase::Input, [] { GlyphAtlas::Trim(); });
+    return true;
+  }();
+  (void)installed;
+}
 
 void ReportMissing(char32_t c) {
   static std::unordered_set<char32_t> reported;
@@ -52,15 +63,93 @@ GlyphAtlas& GlyphAtlas::For(bool bold, int pixelSize, bool italic) {
   pixelSize = std::clamp(pixelSize, 1, 512);
   const int key = (bold ? 1 << 16 : 0) | (italic ? 1 << 17 : 0) | pixelSize;
   auto& atlases = Atlases();
-  if (auto it = atlases.find(key); it != atlases.end()) return *it->second;
+  if (auto it = atlases.find(key); it != atlases.end()) {
+    it->second->lastUse_ = Texture::useTick;
+    return *it->second;
+  }
   auto* atlas = new GlyphAtlas(bold, italic, pixelSize);
   atlases.emplace(key, std::unique_ptr<GlyphAtlas>(atlas));
+  atlas->lastUse_ = Texture::useTick;
+  InstallTrim();
   return *atlas;
+}
+
+struct GlyphCacheAccess {
+  static size_t Entries(const GlyphAtlas& a) { return a.glyphs_.size() + a.advances_.size(); }
+  static uint64_t LastUse(const GlyphAtlas& a) { return a.lastUse_; }
+  static size_t Forget(GlyphAtlas& a, const Texture* page) {
+    size_t n = 0;
+    for (auto it = a.glyphs_.begin(); it != a.glyphs_.end();)
+      if (it->second.texture == page) {
+        it = a.glyphs_.erase(it);
+        ++n;
+      } else {
+        ++it;
+      }
+    return n;
+  }
+};
+
+size_t GlyphAtlas::bytes() {
+  size_t total = 0;
+  for (const Page& p : Pages())
+    total += static_cast<size_t>(p.texture->width()) * static_cast<size_t>(p.texture->height()) * 4;
+  for (const auto& [key, atlas] : Atlases())
+    total += GlyphCacheAccess::Entries(*atlas) * kEntryBytes;
+  return total;
+}
+
+size_t GlyphAtlas::atlasCount() {
+  return Atlases().size();
+}
+
+uint64_t GlyphAtlas::generation() {
+  return gGeneration;
+}
+
+void GlyphAtlas::Trim() {
+  const uint64_t tick = ++Texture::useTick;
+  size_t total = bytes();
+  if (total <= kByteBudget) return;
+  // Used in the frame before or in this one: it may be on the screen, or in the draw list just
+  // shown.
+  auto recent = [tick](uint64_t lastUse) { return lastUse + 1 >= tick; };
+  auto& pages = Pages();
+  auto& atlases = Atlases();
+  bool freedGlyphs = false;
+  while (total > kByteBudget) {
+    size_t oldest = pages.size();
+    for (size_t i = 0; i < pages.size(); ++i)
+      if (!recent(pages[i].texture->lastUse) &&
+          (oldest == pages.size() || pages[i].texture->lastUse < pages[oldest].texture->lastUse))
+        oldest = i;
+    if (oldest == pages.size()) break;
+    const Texture* page = pages[oldest].texture.get();
+    for (auto& [key, atlas] : atlases) GlyphCacheAccess::Forget(*atlas, page);
+    pages.erase(pages.begin() + static_cast<std::ptrdiff_t>(oldest));
+    freedGlyphs = true;
+    total = bytes();
+  }
+  // Then the sizes least recently asked for, whose glyphs and advances go with them (bitmaps of
+  // theirs left on pages still in use go with those pages).
+  while (total > kByteBudget) {
+    auto oldest = atlases.end();
+    for (auto it = atlases.begin(); it != atlases.end(); ++it)
+      if (!recent(GlyphCacheAccess::LastUse(*it->second)) &&
+          (oldest == atlases.end() ||
+           GlyphCacheAccess::LastUse(*it->second) < GlyphCacheAccess::LastUse(*oldest->second)))
+        oldest = it;
+    if (oldest == atlases.end()) break;
+    total -= GlyphCacheAccess::Entries(*oldest->second) * kEntryBytes;
+    atlases.erase(oldest);
+  }
+  if (freedGlyphs) ++gGeneration;
 }
 
 void GlyphAtlas::ClearAll() {
   Atlases().clear();
   Pages().clear();
+  ++gGeneration;
 }
 
 GlyphAtlas::GlyphAtlas(bool bold, bool italic, int size)
@@ -183,6 +272,7 @@ const Glyph& GlyphAtlas::Render(char32_t c) {
   SDL_UnlockSurface(argb);
   SDL_FreeSurface(argb);
   page->texture->MarkChanged();
+  page->texture->MarkUsed();
   g.texture = page->texture.get();
   g.x = px + 1;
   g.y = py + 1;

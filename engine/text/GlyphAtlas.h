@@ -23,8 +23,26 @@ struct Glyph {
 // rendered on first use into pages that every size and style shares, so the memory they take
 // follows the glyphs drawn, not the number of sizes a text asks for. Characters missing from the
 // font are logged once per character for the whole run.
+//
+// The glyphs kept are bounded by kByteBudget: the pages' pixels (4 bytes each) plus kEntryBytes
+// for every glyph and advance known. Trim, at the start of every frame, frees the pages least
+// recently drawn or laid out (never one used in the frame before or in this one) with their
+// glyphs, and forgets sizes no text used for a while, until the cache is within its budget;
+// then generation() changes, and every text laid out before lays itself out again (its glyphs
+// rendered anew where they are still shown). A single frame that needs more than the budget is
+// given it, and trimmed back after.
 class GlyphAtlas {
  public:
+  static constexpr size_t kByteBudget = 16u << 20;
+  static constexpr size_t kEntryBytes = 64;  // a glyph's or an advance's share of its map
+  // Called at the start of every frame (the first page installs it as an engine hook).
+  static void Trim();
+  // Changes whenever glyphs are freed: a layout made under another generation may point at
+  // freed glyphs.
+  static uint64_t generation();
+  // What the cache holds now, in the terms of kByteBudget.
+  static size_t bytes();
+  static size_t atlasCount();
   static GlyphAtlas& For(bool bold, int pixelSize, bool italic = false);
   static void ClearAll();
   static constexpr int kPageSize = 1024;
@@ -32,7 +50,9 @@ class GlyphAtlas {
 
   const Glyph& Get(char32_t c) {
     auto it = glyphs_.find(c);
-    return it != glyphs_.end() ? it->second : Render(c);
+    if (it == glyphs_.end()) return Render(c);
+    if (it->second.texture) it->second.texture->MarkUsed();
+    return it->second;
   }
   // The pen's advance for c, without rendering its bitmap: a text laid out at one size and
   // drawn at another (the canvas scale) measures at the first and rasterises only the second.
@@ -54,6 +74,8 @@ class GlyphAtlas {
  private:
   GlyphAtlas(bool bold, bool italic, int size);
   const Glyph& Render(char32_t c);
+  friend struct GlyphCacheAccess;
+  uint64_t lastUse_ = 0;  // Texture::useTick when a text last asked for this size
   bool bold_;
   bool italic_;
   int size_;

@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Gradient.h"
 #include "engine/ui/UIFileFields.h"
 
@@ -40,7 +41,11 @@ void Text::EnsureLayout(float rasterScale) {
   // Glyphs drawn at the canvas scale exactly: one bitmap pixel per screen pixel. The canvas
   // scale changes only with the screen size, so atlases of other sizes are rare.
   s.rasterScale = std::max(0.05f, rasterScale);
-  if (!dirty_ && laidOut_ && SameSettings(s, last_) && minFontSize == lastMinFontSize_) return;
+  // Glyphs freed by the glyph cache since the last layout may be among this one's.
+  if (!dirty_ && laidOut_ && SameSettings(s, last_) && minFontSize == lastMinFontSize_ &&
+      glyphGeneration_ == GlyphAtlas::generation())
+    return;
+  glyphGeneration_ = GlyphAtlas::generation();
   last_ = s;
   lastMinFontSize_ = minFontSize;
   layout_.Layout(text_, s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ class Text : public Graphic {
   int lastMinFontSize_ = 0;
   int fitted_ = 0;
   float rasterScale_ = 1;
+  uint64_t glyphGeneration_ = 0;  // of the glyph cache at the last layout
 };
 
 }  // namespace engine

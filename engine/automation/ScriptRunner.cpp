@@ -29,6 +29,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteStore.h"
 #include "engine/routine/Scheduler.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -319,6 +320,15 @@ void CollectButtons(RectTransform& t, std::vector<RectTransform*>& out) {
     if (RectTransform* child = t.GetChild(i)) CollectButtons(*child, out);
 }
 
+bool OnAdView(Vec2 screen) {
+  Graphic* top = UISystem::Raycast(screen);
+  for (RectTransform* t = top ? &top->transform() : nullptr; t; t = t->parent()) {
+    const std::string& name = t->gameObject()->name;
+    if (name == "AdIcon" || name == "AdBanner") return true;
+  }
+  return false;
+}
+
 struct Gauge {
   size_t first = 0, max = 0, last = 0;
   void Take(size_t v, bool isFirst) {
@@ -340,7 +350,7 @@ bool ScriptRunner::Monkey(const ScriptCommand& c) {
   std::vector<std::string> seen;
   int worstLock = 0;
   long long lockedFrames = 0, longestLocked = 0, frames = 0;
-  Gauge objects, sprites, routines;
+  Gauge objects, sprites, routines, glyphBytes;
   for (long long step = 0; step < steps; ++step) {
     const Vec2 size = UISystem::screenSize();
     auto anywhere = [&] { return Vec2{uniform(0, size.x), uniform(0, size.y)}; };
@@ -374,7 +384,11 @@ bool ScriptRunner::Monkey(const ScriptCommand& c) {
         const auto pick = std::uniform_int_distribution<size_t>(0, ofKind.size() - 1)(rng);
         UISystem::ScreenCenterOf(*ofKind[pick], at);
       }
-      if (kind < 0.75f) {
+      // The ads are left alone, as the buttons above leave them: every click on one is a reward
+      // and two more dialogs in the queue, so taps there would only pile up dialogs for hours.
+      if (OnAdView(at)) {
+        // Nothing this step but the wait.
+      } else if (kind < 0.75f) {
         TapAt(at);
       } else {
         // A drag (or a press held in place) over a few frames.
@@ -417,6 +431,7 @@ bool ScriptRunner::Monkey(const ScriptCommand& c) {
     objects.Take(World::objectCount(), step == 0);
     sprites.Take(SpriteStore::loadedCount(), step == 0);
     routines.Take(Scheduler::count(), step == 0);
+    glyphBytes.Take(GlyphAtlas::bytes(), step == 0);
   }
   out_ << json{{"steps", steps},
                {"frames", frames},
@@ -426,7 +441,8 @@ bool ScriptRunner::Monkey(const ScriptCommand& c) {
                 std::round(static_cast<double>(longestLocked) * Engine::kFixedStep * 100) / 100},
                {"objects", objects.ToJson()},
                {"sprites", sprites.ToJson()},
-               {"routines", routines.ToJson()}}
+               {"routines", routines.ToJson()},
+               {"glyph_bytes", glyphBytes.ToJson()}}
               .dump()
        << std::endl;
   return true;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Gallery.h"
 #include "game/presentation/SceneNames.h"
 
 namespace jewelkin {
@@ -14,17 +16,34 @@ engine::Audio::Catalogue Sound::Catalogue() {
           {MenuLoop, MapLoop, BattleLoop, BossLoop, NarrationLoop}};
 }
 
+const std::vector<Sound::SceneMusic>& Sound::SceneMusicTable() {
+  static const std::vector<SceneMusic> table = {
+      {SceneName::First, KeepsPlaying},  // the fader over everything
+      {SceneName::Login, MenuLoop},
+      {SceneName::Dialog, KeepsPlaying},
+      {SceneName::Status, KeepsPlaying},      // the header band
+      {SceneName::Collection, KeepsPlaying},  // the collection window over a room
+      {SceneName::Narration, NarrationLoop},
+      {SceneName::MainMenu, MenuLoop},
+      {SceneName::BoxRoom, MenuLoop},
+      {SceneName::Skill, MenuLoop},
+      {SceneName::Adventure, MapLoop},
+      {SceneName::Quest, MenuLoop},
+      {SceneName::Battle, BattleLoop},
+      {SceneName::Boss, BossLoop},
+      {SceneName::BossRush, BossLoop},
+      {SceneName::Options, KeepsPlaying},           // the options panel over the main menu
+      {engine::Gallery::kSceneName, KeepsPlaying},  // the engine's own screen, without the game
+  };
+  return table;
+}
+
 std::string Sound::MusicFor(std::string_view scene) {
-  if (scene == SceneName::Battle) return BattleLoop;
-  if (scene == SceneName::Boss || scene == SceneName::BossRush) return BossLoop;
-  if (scene == SceneName::Adventure) return MapLoop;
-  if (scene == SceneName::Narration) return NarrationLoop;
-  if (scene == SceneName::Login || scene == SceneName::MainMenu || scene == SceneName::BoxRoom ||
-      scene == SceneName::Skill || scene == SceneName::Quest)
-    return MenuLoop;
-  // The layers over other screens (the fader, the dialogs, the header, the collection window)
-  // keep the music of the screen under them.
-  return "";
+  for (const SceneMusic& line : SceneMusicTable())
+    if (scene == line.scene) return line.loop;
+  engine::Log::Error("scene \"" + std::string(scene) +
+                     "\" has no music line (game/audio/Sounds.cpp); the music keeps playing");
+  return KeepsPlaying;
 }
 
 void Sound::PlaySceneMusic(std::string_view scene, float fadeSeconds) {

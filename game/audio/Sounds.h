@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 
@@ -34,7 +35,19 @@ struct Sound {
 
   // Every effect and loop above, for Audio::Open.
   static engine::Audio::Catalogue Catalogue();
-  // The loop a scene plays ("" for a scene that keeps whatever plays).
+
+  // What the music does when a scene loads: a screen names its loop; a layer over other screens
+  // (the fader, the dialogs, the header, the collection window, the options panel) says
+  // KeepsPlaying and leaves the loop of the screen under it. Every packaged scene has one line
+  // (docs/SCREENS.md, "Music").
+  static constexpr const char* KeepsPlaying = "";
+  struct SceneMusic {
+    const char* scene;
+    const char* loop;  // a loop above, or KeepsPlaying
+  };
+  static const std::vector<SceneMusic>& SceneMusicTable();
+  // The loop of a scene: its line of the table (KeepsPlaying for a scene without a line, which
+  // is logged as an error).
   static std::string MusicFor(std::string_view scene);
   // Cross-fades to the loop of a screen being loaded (nothing for a layer without one, nor for
   // the loop that already plays).

@@ -207,11 +207,21 @@ async function click(address) {
   const p = await clickable(address);
   await tapAt(await toPage(p.centre));
 }
-// The dialog on top closed: the queue's state changes once it is gone.
+// The dialog on top closed by a tap on its button: the queue's state changes once it is gone
+// (whether its buttons take taps yet is no part of that). A dialog that goes by itself first is
+// gone all the same.
+const dialogKey = (d) => JSON.stringify(d && [d.open, d.title, d.message, d.queued]);
 async function closeDialog() {
-  const before = JSON.stringify((await state()).dialog);
-  await click('Button_Close');
-  await until('the dialog closed', async () => JSON.stringify((await state()).dialog) !== before);
+  const before = dialogKey((await state()).dialog);
+  const changed = async () => dialogKey((await state()).dialog) !== before;
+  const button = await until('the dialog\'s button, or the dialog gone', async () => {
+    if (await changed()) return 'gone';
+    const r = await probe('Button_Close');
+    return r.clickable && r;
+  });
+  if (button === 'gone') return;
+  await tapAt(await toPage(button.centre));
+  await until('the dialog closed', changed);
 }
 // Dialogs are closed one by one until address can be clicked, then it is.
 async function proceed(address) {
@@ -540,11 +550,14 @@ async function hidden(whileHidden) {
   await until('the page shown again', async () => !(await page()).hidden, 10000);
 }
 step('the page hidden');
+await until('the saves before it stored', async () => !(await evaluate('Module.jewelkinSavePending()')));
 const savedBefore = await savesDone();
 await hidden(async () => {
   // Written at once, with no frame of the game to run it: the page's own event wrote it.
+  const frame = (await state()).frame;
   await until('the record written while the page is hidden', async () =>
-    await savesDone() > savedBefore && !(await evaluate('Module.jewelkinSavePending()')), 10000);
+    await savesDone() > savedBefore && !(await evaluate('Module.jewelkinSavePending()')));
+  if ((await state()).frame !== frame) await fail('the hidden page still ran frames of the game');
   const p = await page();
   if (p.audio !== 'suspended') await fail(`the sound is "${p.audio}" while hidden`);
 });

@@ -17,7 +17,6 @@
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/Options.h"
 #include "game/presentation/WaitFor.h"
-#include "game/state/GameStatus.h"
 
 namespace jewelkin {
 
@@ -273,9 +272,7 @@ void SceneController::Advertisement() {
   DialogManager::OpenDialog(ResourceManager::sprite_Information, "from Creator\n制作者より",
                             "Thank you for viewing advertisement!\n広告閲覧ありがとうございます！",
                             nullptr, nullptr);
-  GameStatus::GetGoldKey();
-  // The key is the player's at once, whatever screen the ad was tapped over.
-  if (GameStatus::user_status) GameStatus::user_status->Save();
+  if (advertisement_reward) advertisement_reward();
 }
 
 void SceneController::ResetForTests() {
@@ -292,6 +289,7 @@ void SceneController::ResetForTests() {
   scenes_exist.clear();
   ad_icon = nullptr;
   ad_banner = nullptr;
+  advertisement_reward = nullptr;
   canvas_scaler = nullptr;
   is_portrait = false;
   lock_count = 0;

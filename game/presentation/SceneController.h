@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -118,8 +119,10 @@ class SceneController {
   // again when it closes or goes away.
   static void CoverAdIconBy(const void* owner, bool covered);
   static inline std::set<const void*> icon_covered_by;
-  // The reward for a click on either ad view: a thank-you dialog and one gold key.
+  // The reward for a click on either ad view: a thank-you dialog, then advertisement_reward (one
+  // gold key, saved at once), which the game state sets once the player's record is loaded.
   static void Advertisement();
+  static inline std::function<void()> advertisement_reward;
 
   // Back to the state before Initialize, for the next test.
   static void ResetForTests();

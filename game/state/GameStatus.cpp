@@ -10,6 +10,7 @@
 #include "engine/platform/Random.h"
 #include "game/monsters/Monster.h"
 #include "game/presentation/Actor.h"
+#include "game/presentation/SceneController.h"
 #include "game/state/DateTimeManager.h"
 #include "game/state/QuestData.h"
 
@@ -60,6 +61,11 @@ engine::Routine GameStatus::StartUp() {
 void GameStatus::LoadUserStatus() {
   user_status = std::make_unique<UserStatus>();
   user_status->Load();
+  SceneController::advertisement_reward = [] {
+    GetGoldKey();
+    // The key is the player's at once, whatever screen the ad was tapped over.
+    user_status->Save();
+  };
 }
 
 void GameStatus::UpdateUserStatus() {

@@ -272,7 +272,9 @@ class TextFitTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine::Engine::Step(kDt);
   }
   static void Seconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f)); }
-  static void SetScreen(const Screen& s) { engine::App::SetScreenSize({s.width, s.height}); }
+  static void SetScreen(const Screen& s) {
+    engine::App::SetScreenSize({static_cast<float>(s.width), static_cast<float>(s.height)});
+  }
   // A new screen size, and time for every layout to follow the turn.
   static void Turn(const Screen& s) {
     SetScreen(s);

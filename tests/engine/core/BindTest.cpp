@@ -26,7 +26,7 @@ struct Screen : Component {
 
 struct Runner : Component {};
 
-struct Bound : EngineTest {
+struct BindTest : EngineTest {
   TempDir assets;
   Screen* screen = nullptr;
   Ref<Screen> handle;
@@ -43,7 +43,7 @@ struct Bound : EngineTest {
   }
 };
 
-TEST_F(Bound, RunsTheOwnersActionWhileItLivesAndNothingOnceItIsDestroyed) {
+TEST_F(BindTest, RunsTheOwnersActionWhileItLivesAndNothingOnceItIsDestroyed) {
   auto done = Bind(screen, &Screen::Done);
   auto with_value = Bind(screen, &Screen::Value);
   auto lambda = Bind(screen, [](Screen& s, int n) { s.calls.push_back("n " + std::to_string(n)); });
@@ -67,7 +67,7 @@ TEST_F(Bound, RunsTheOwnersActionWhileItLivesAndNothingOnceItIsDestroyed) {
   EXPECT_FALSE(handle);
 }
 
-TEST_F(Bound, FallbackRunsOnlyWithTheOwnerGone) {
+TEST_F(BindTest, FallbackRunsOnlyWithTheOwnerGone) {
   int fallbacks = 0;
   std::function<void()> completion = Bind(screen, &Screen::Done).OrElse([&] { ++fallbacks; });
   completion();
@@ -87,7 +87,7 @@ struct Pending {
   std::function<std::function<void()>(std::function<void()> completion)> ask;
 };
 
-TEST_F(Bound, PendingCompletionsOfADestroyedOwnerDoNotRun) {
+TEST_F(BindTest, PendingCompletionsOfADestroyedOwnerDoNotRun) {
   auto* runner = GameObject::Create("Runner")->AddComponent<Runner>();
   Event<> clicked;
   const std::vector<Pending> forms = {

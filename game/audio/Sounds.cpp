@@ -6,7 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Gallery.h"
-#include "game/presentation/SceneNames.h"
+#include "game/base/SceneNames.h"
 
 namespace jewelkin {
 

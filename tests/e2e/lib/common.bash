@@ -7,8 +7,8 @@ TESTS_DIR=$(dirname "$E2E_DIR")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 # The fixture stands in for the game's first scene: an asset overlay puts it under that name.
-FIRST_SCENE=$(sed -n 's/.*First = "\([A-Za-z]*\)".*/\1/p' "$TESTS_DIR/../game/presentation/SceneNames.h")
-[ -n "$FIRST_SCENE" ] || { echo "cannot find the first scene's name in game/presentation/SceneNames.h" >&2; exit 1; }
+FIRST_SCENE=$(sed -n 's/.*First = "\([A-Za-z]*\)".*/\1/p' "$TESTS_DIR/../game/base/SceneNames.h")
+[ -n "$FIRST_SCENE" ] || { echo "cannot find the first scene's name in game/base/SceneNames.h" >&2; exit 1; }
 FIXTURE="$WORK/overlay"
 mkdir -p "$FIXTURE/Scenes"
 cp "$TESTS_DIR/fixtures/automation/Fixture.json" "$FIXTURE/Scenes/$FIRST_SCENE.json"

@@ -7,6 +7,7 @@
 #include "game/presentation/Options.h"
 #include "game/presentation/SceneController.h"
 #include "game/state/GameStatus.h"
+#include "game/state/KeptData.h"
 
 namespace jewelkin {
 namespace {
@@ -20,6 +21,7 @@ void ResetGameForTests() {
   EmojiText::ResetForTests();
   BattleStatus::ResetForTests();
   GameStatus::ResetForTests();
+  KeptData::ResetForTests();
   ResourceManager::ResetForTests();
   Options::ResetForTests();
 }

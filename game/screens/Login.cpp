@@ -5,6 +5,7 @@
 #include "engine/core/ScriptRegistry.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
 #include "engine/text/Utf.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -15,6 +16,7 @@
 #include "game/presentation/SceneNames.h"
 #include "game/screens/OptionsPanel.h"
 #include "game/state/GameStatus.h"
+#include "game/state/KeptData.h"
 #include "game/state/UserStatus.h"
 
 #ifndef JEWELKIN_WEBSITE_URL
@@ -92,9 +94,24 @@ void Login::Start() {
     button_Login->interactable = false;
     return;
   }
-  input_field_UserName->set_text(GameStatus::user_status->user_name());
+  const std::string stored = GameStatus::user_status->user_name();
+  input_field_UserName->set_text(stored);
   // The field reports only a change of its text: an empty stored name reports nothing.
   NameChanged();
+  // A stored name the field cannot show as it is (control characters, more than twelve
+  // characters) is cut or cleaned: the record as it was is kept first, and the player told.
+  const std::string shown = input_field_UserName->text();
+  if (shown != stored) {
+    if (const auto key = UserStatus::KeepStoredValue(
+            "the stored name is changed for the title screen to \"" + shown + "\"")) {
+      KeptData::NoteRecord(KeptData::Record::Name, *key, shown);
+      // Kept now: the changed name is written by the next save, the kept record with it.
+      engine::Prefs::Save();
+    }
+  }
+  // Whatever was set aside at start-up is told on this first screen.
+  if (KeptData::TakeNotice())
+    DialogManager::OpenDialog(ResourceManager::sprite_Information, "", KeptData::Message());
 }
 
 void Login::NameChanged() {

@@ -18,6 +18,7 @@
 #include "game/presentation/SceneController.h"
 #include "game/presentation/SceneNames.h"
 #include "game/state/GameStatus.h"
+#include "game/state/KeptData.h"
 
 namespace jewelkin {
 namespace {
@@ -41,7 +42,8 @@ const auto kRegistration =
         .Handler("Close_OnClick", &OptionsPanel::Close_OnClick)
         .Handler("Export_OnClick", &OptionsPanel::Export_OnClick)
         .Handler("Paste_OnClick", &OptionsPanel::Paste_OnClick)
-        .Handler("Import_OnClick", &OptionsPanel::Import_OnClick);
+        .Handler("Import_OnClick", &OptionsPanel::Import_OnClick)
+        .Handler("Kept_OnClick", &OptionsPanel::Kept_OnClick);
 
 // A long code in lines of 40 characters, so that it fits the dialog (Import ignores the breaks).
 std::string Lines(const std::string& code) {
@@ -76,7 +78,18 @@ void OptionsPanel::Start() {
       {"Button_Export", {205, 30}, {330, 100}, 1.f},
       {"Button_Import", {555, 30}, {330, 100}, 1.f},
       {"Button_OptionsClose", {385, -210}, {420, 120}, 1.f},
+      {"Button_Kept", {385, -90}, {420, 100}, 1.f},
   };
+  // The kept game's button shows only while a game is kept; in portrait it then shares the
+  // close button's row.
+  const bool kept = KeptData::Newest().has_value();
+  if (engine::RectTransform* t = rect_transform_Options->Find("Button_Kept"))
+    t->gameObject()->SetActive(kept);
+  if (engine::RectTransform* close = rect_transform_Options->Find("Button_OptionsClose");
+      close && kept) {
+    close->set_anchoredPosition({215, -430});
+    close->set_sizeDelta({390, 120});
+  }
   layout_.AddTable(rect_transform_Options, kLandscape);
   SceneController::CoverAdIconBy(this, true);
   const Options& o = Options::current();
@@ -195,15 +208,18 @@ void OptionsPanel::Import_OnClick() {
                               checked.message);
     return;
   }
+  AskToReplace(code, "Transfer code",
+               "Replace this device's game with the one of the code?\nThe current one is kept as "
+               "a backup.\n\nこの端末のデータをコードのデータで置き換えますか？\n今のデータは"
+               "バックアップとして残ります。");
+}
+
+void OptionsPanel::AskToReplace(const std::string& code, const std::string& title,
+                                const std::string& question) {
   DialogManager::OpenDialogOKCancel(
-      ResourceManager::sprite_Question, "Transfer code",
-      "Replace this device's game with the one of the code?\nThe current one is kept as a "
-      "backup."
-      "\n\nこの端末のデータをコードのデータで置き換えますか？\n今のデータはバックアップとして"
-      "残ります。",
-      [code] {
+      ResourceManager::sprite_Question, title, question, [code, title] {
         if (!TransferCode::Import(code)) {
-          DialogManager::OpenDialog(ResourceManager::sprite_Information, "Transfer code",
+          DialogManager::OpenDialog(ResourceManager::sprite_Information, title,
                                     "The code could not be stored; nothing was changed.\n"
                                     "コードを保存できませんでした。何も変わっていません。");
           return;
@@ -211,11 +227,35 @@ void OptionsPanel::Import_OnClick() {
         // The screens hold the old record's monsters: the game closes and its next start plays
         // the new record.
         DialogManager::OpenDialog(
-            ResourceManager::sprite_Information, "Transfer code",
+            ResourceManager::sprite_Information, title,
             "The game of the code is stored.\nThe game now closes: start it again to play it.\n\n"
             "コードのデータを保存しました。\nゲームを終了します。もう一度起動してください。",
             [] { engine::App::Quit(0); });
       });
+}
+
+void OptionsPanel::Kept_OnClick() {
+  const auto kept = KeptData::Newest();
+  if (!kept) return;
+  const std::string code = TransferCode::CodeOf(kept->stored);
+  const TransferCode::Checked checked = TransferCode::Check(code);
+  if (checked.ok) {
+    AskToReplace(code, "Kept game",
+                 "Bring back the game that was kept aside?\nThe current one is kept as a "
+                 "backup.\n\n保管しているゲームを戻しますか？\n今のデータはバックアップとして"
+                 "残ります。");
+    return;
+  }
+  // Not a game this version can play as it is: its code, to keep or to bring to another device
+  // or a newer version.
+  engine::Log::Info("kept game under " + kept->key +
+                    " is not playable as it is: " + checked.detail);
+  const bool copied = SDL_SetClipboardText(code.c_str()) == 0;
+  DialogManager::OpenDialog(
+      ResourceManager::sprite_Information, "Kept game",
+      std::string("The kept game cannot be played as it is. Its transfer code:\n"
+                  "保管しているゲームはこのままでは遊べません。引き継ぎコード：") +
+          (copied ? "\n(copied / コピーしました)" : "") + "\n\n" + Lines(code));
 }
 
 }  // namespace jewelkin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -47,12 +48,20 @@ class OptionsPanel : public engine::Component {
   // What Paste does with the clipboard's text: into the field, or a dialog saying why not
   // (nothing to paste, or far too long for a code).
   void Paste(std::string_view clipboard);
+  // The game kept aside at start-up (KeptData::Newest): brought back after a question (the
+  // current one kept as the backup) when it is a playable record, else its transfer code shown.
+  // The button shows only while a game is kept.
+  void Kept_OnClick();
 
   // Opens the panel over whatever screen shows (once).
   static void Open();
 
  private:
   void SetSpeed(int speed);
+  // Asks, then replaces the record with the code's and closes the game (the old record kept as
+  // TransferCode::BACKUP_KEY).
+  static void AskToReplace(const std::string& code, const std::string& title,
+                           const std::string& question);
   void Show();
   bool ready_ = false;  // the sliders are set from the stored options before they may store
   OrientationLayout layout_;

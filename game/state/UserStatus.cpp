@@ -8,9 +8,11 @@
 #include "engine/platform/Prefs.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
+#include "game/presentation/DialogManager.h"
 #include "game/state/CompressionManager.h"
 #include "game/state/DateTimeManager.h"
 #include "game/state/GameStatus.h"
+#include "game/state/KeptData.h"
 
 namespace jewelkin {
 namespace {
@@ -19,6 +21,10 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kSavedMessage = "saved.\nセーブしました";
 constexpr const char* kSaveFailedMessage = "Save failed.\nセーブに失敗しました";
+constexpr const char* kSaveFailedDialog =
+    "The game could not be saved.\nIf it closes now, what you did since the last save is "
+    "lost.\n\nセーブできませんでした。\n今ゲームを終了すると、前回のセーブ以降の進行が"
+    "失われます。";
 
 template <typename T>
 bool ToNumber(const Json& v, T& out) {
@@ -122,6 +128,7 @@ void UserStatus::Initialize() {
   lc_ = 0;
   br_ = 0;
   dc_ = 1;
+  unknown_ = Json::object();
 
   for (const auto& old : GameStatus::monsters()) old->DestroyFullStatus();
   GameStatus::MonsterList roster;
@@ -151,11 +158,12 @@ void UserStatus::ReadStoredValue() {
   try {
     json = engine::ParseBoundedJson(CompressionManager::DecompressString(*stored));
   } catch (const std::exception& e) {
-    KeepUnreadable(*stored, e.what());
+    KeptData::NoteRecord(KeptData::Record::Unreadable, KeepUnreadable(*stored, e.what()));
     return;
   }
   if (!json.is_object()) {
-    KeepUnreadable(*stored, "the record is not a JSON object");
+    KeptData::NoteRecord(KeptData::Record::Unreadable,
+                         KeepUnreadable(*stored, "the record is not a JSON object"));
     return;
   }
   const UserStatus defaults = *this;
@@ -173,7 +181,14 @@ void UserStatus::ReadStoredValue() {
                        : "; values outside the record's rules are clamped:";
     for (const auto& c : clamped) why += " " + c;
   }
-  if (!why.empty()) KeepUnreadable(*stored, why);
+  if (!why.empty())
+    KeptData::NoteRecord(KeptData::Record::SomeValues, KeepUnreadable(*stored, why));
+}
+
+std::optional<std::string> UserStatus::KeepStoredValue(const std::string& why) {
+  const auto stored = engine::Prefs::GetString(KEY);
+  if (!stored) return std::nullopt;
+  return KeepUnreadable(*stored, why);
 }
 
 namespace {
@@ -250,6 +265,12 @@ std::vector<std::string> UserStatus::Problems(const Json& json) {
 
 std::vector<std::string> UserStatus::OverwriteFromJson(const Json& json) {
   std::vector<std::string> problems;
+  static const char* const kKnown[] = {"un", "wn", "cn", "tf", "bd", "xp", "rk", "ml", "ru",
+                                       "ky", "fl", "ld", "qc", "bx", "wc", "lc", "br", "dc"};
+  unknown_ = Json::object();
+  for (const auto& [key, value] : json.items())
+    if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown))
+      unknown_[key] = value;
   if (const auto it = json.find("un"); it != json.end()) {
     if (it->is_string())
       un_ = it->get<std::string>();
@@ -304,7 +325,7 @@ void UserStatus::ReplaceInvalidRecentIds(std::vector<std::string>& replaced) {
   }
 }
 
-void UserStatus::KeepUnreadable(const std::string& stored, const std::string& why) {
+std::string UserStatus::KeepUnreadable(const std::string& stored, const std::string& why) {
   std::string key = KEPT_KEY;
   for (int n = 2;; ++n) {
     const auto existing = engine::Prefs::GetString(key);
@@ -313,7 +334,7 @@ void UserStatus::KeepUnreadable(const std::string& stored, const std::string& wh
       engine::Log::Error("save record under \"" + std::string(KEY) +
                          "\" could not be read whole (" + why + "); it is already kept under \"" +
                          key + "\"");
-      return;
+      return key;
     }
     key = std::string(KEPT_KEY) + "." + std::to_string(n);
   }
@@ -321,6 +342,7 @@ void UserStatus::KeepUnreadable(const std::string& stored, const std::string& wh
   engine::Log::Error("save record under \"" + std::string(KEY) + "\" could not be read whole (" +
                      why + "); it is kept under \"" + key +
                      "\" and the game goes on with defaults");
+  return key;
 }
 
 std::string UserStatus::ToJson() const {
@@ -343,6 +365,8 @@ std::string UserStatus::ToJson() const {
   j["lc"] = lc_;
   j["br"] = br_;
   j["dc"] = dc_;
+  // Another version's keys go back as they came, after the game's own.
+  for (const auto& [key, value] : unknown_.items()) j[key] = value;
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -362,6 +386,11 @@ bool UserStatus::Save() {
   Store();
   const bool flushed = engine::Prefs::Save();
   GameStatus::ShowMessage(flushed ? kSavedMessage : kSaveFailedMessage);
+  // The header's line may be gone at once (no header yet on the way to the first screen, a later
+  // message in the same frame): the first of a run of failed saves also says so in a dialog.
+  if (!flushed && !save_failing_)
+    DialogManager::OpenDialog(ResourceManager::sprite_Information, "", kSaveFailedDialog);
+  save_failing_ = !flushed;
   return flushed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,16 +33,24 @@ class UserStatus {
   // the recently used monsters their marks.
   void Load();
   // Keeps the ten most recent monsters in ru, stores the record and flushes the store at once.
-  // False (and no "saved." message) when the store could not be written.
+  // False (and no "saved." message) when the store could not be written: the header says so
+  // every time, and the first failure after a good save (or of the run) opens a dialog too.
   bool Save();
   // Save without the flush: ru, the JSON, the compression and the store's value under "D".
   void Store();
   // Reads and decodes "D" over the current fields; a value that fails, or whose fields could not
-  // all be used as stored, is kept under KEPT_KEY and logged. Never throws. Load's second step.
+  // all be used as stored, is kept under KEPT_KEY and logged, and the player told (KeptData).
+  // Keys the game does not know (a newer version's) are kept as they are and written back by
+  // every save. Never throws. Load's second step.
   void ReadStoredValue();
+  // Keeps the stored value of "D" as it is under KEPT_KEY (or a free follower) before the game
+  // changes it; the key it is kept under, or nothing when there is no stored value.
+  static std::optional<std::string> KeepStoredValue(const std::string& why);
 
-  // The stored forms.
+  // The stored forms. Keys the game does not know follow its own, as they were read.
   std::string ToJson() const;
+  // Stored keys the game does not know, in their stored order.
+  const nlohmann::ordered_json& unknown_keys() const { return unknown_; }
   // Overwrites the fields whose keys are present; entries of the wrong type keep their default.
   // Returns a description of every value that could not be used (empty when all were fine).
   std::vector<std::string> OverwriteFromJson(const nlohmann::ordered_json& json);
@@ -103,7 +112,8 @@ class UserStatus {
   // to 8, XP pools to kMaxExperiencePoint); one line per change.
   std::vector<std::string> ClampToRules();
   void ReplaceInvalidRecentIds(std::vector<std::string>& replaced);
-  static void KeepUnreadable(const std::string& stored, const std::string& why);
+  // The key the stored text is kept under.
+  static std::string KeepUnreadable(const std::string& stored, const std::string& why);
 
   // Declaration order is the stored order.
   std::string un_;
@@ -124,6 +134,8 @@ class UserStatus {
   int32_t lc_ = 0;
   int32_t br_ = 0;
   int32_t dc_ = 1;
+  nlohmann::ordered_json unknown_ = nlohmann::ordered_json::object();
+  bool save_failing_ = false;  // the last Save failed
 };
 
 }  // namespace jewelkin

@@ -4,6 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "game/options/TransferCode.h"
+#include "game/presentation/DialogManager.h"
 #include "game/state/CompressionManager.h"
 #include "game/state/DateTimeManager.h"
 #include "tests/game/GameStateFixture.h"
@@ -350,6 +352,74 @@ TEST_F(UserStatusTest, ADestroyedHeaderIsNoLongerCalled) {
   GameStatus::UpdateUserStatus();
   EXPECT_TRUE(record().Save());  // the save message has no header to go to
   EXPECT_EQ(GameStatus::status.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace jewelkin
+
+namespace jewelkin {
+namespace {
+
+// A record written by a newer version holds keys this one does not know: they are kept as they
+// are, after the game's own keys, through every save, a transfer code and the next start, and
+// nothing is set aside for them.
+TEST_F(UserStatusTest, KeysFromANewerVersionGoBackUnchangedWithEverySave) {
+  ResourceManager::ReadResources();
+  ReadFullCatalogue();
+  const std::string future =
+      R"({"un":"Gale","wn":2,"cn":20,"zq":{"pets":[3,1,4],"name":"ジュエル"},"dc":4,"zz":-1.5})";
+  Store(future);
+  GameStatus::LoadUserStatus();
+  EXPECT_EQ(record().user_name(), "Gale");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    record().set_win_count(record().win_count() + 1);
+    ASSERT_TRUE(record().Save());
+    const Json saved = Json::parse(StoredJson());
+    EXPECT_EQ(saved["zq"], Json::parse(R"({"pets":[3,1,4],"name":"ジュエル"})"));
+    EXPECT_EQ(saved["zz"], -1.5);
+    EXPECT_EQ(saved["wc"], round + 1);
+    // The game's eighteen keys first, in their order; the others after them, as stored.
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : saved.items()) keys.push_back(k);
+    ASSERT_EQ(keys.size(), 20u);
+    EXPECT_EQ(keys[0], "un");
+    EXPECT_EQ(keys[17], "dc");
+    EXPECT_EQ(keys[18], "zq");
+    EXPECT_EQ(keys[19], "zz");
+    // The next start reads them back.
+    GameStatus::LoadUserStatus();
+  }
+  EXPECT_FALSE(engine::Prefs::HasKey(UserStatus::KEPT_KEY));
+  // A transfer code carries them to the other device.
+  const TransferCode::Checked checked = TransferCode::Check(TransferCode::Export());
+  ASSERT_TRUE(checked.ok) << checked.detail;
+  EXPECT_EQ(Json::parse(CompressionManager::DecompressString(checked.stored))["zq"]["pets"][2], 4);
+}
+
+// Every failed save says so in the header; the first of a run of failures opens a dialog too,
+// the very first save of the game included (no header is open then).
+TEST_F(UserStatusTest, AFailedSaveIsToldEveryTimeAndItsFirstInADialog) {
+  StartNewGame();
+  engine::Prefs::SetRenameForTests([](const char*, const char*) { return -1; });
+  EXPECT_FALSE(record().Save());  // no header yet
+  ASSERT_EQ(DialogManager::dialogs.size(), 1u);
+  EXPECT_NE(DialogManager::dialogs.back().message.find("The game could not be saved."),
+            std::string::npos);
+  EXPECT_NE(DialogManager::dialogs.back().message.find("セーブできませんでした。"),
+            std::string::npos);
+  RecordingHeader header;
+  GameStatus::status.Register(&header);
+  EXPECT_FALSE(record().Save());
+  EXPECT_EQ(header.shown.back(), "Save failed.\nセーブに失敗しました");
+  EXPECT_EQ(DialogManager::dialogs.size(), 1u) << "one dialog for a run of failures";
+  engine::Prefs::SetRenameForTests(nullptr);
+  ASSERT_TRUE(record().Save());
+  engine::Prefs::SetRenameForTests([](const char*, const char*) { return -1; });
+  EXPECT_FALSE(record().Save());
+  EXPECT_EQ(DialogManager::dialogs.size(), 2u) << "failing again after a good save is told again";
+  engine::Prefs::SetRenameForTests(nullptr);
+  GameStatus::status = nullptr;
 }
 
 }  // namespace

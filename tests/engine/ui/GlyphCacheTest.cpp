@@ -28,8 +28,9 @@ uint64_t Ink(GlyphCache& t, int x0, int y0, int x1, int y1) {
 }  // namespace
 
 // Texts at ever new sizes fill the glyph cache far past its budget: it stays within a couple of
-// pages of it, is back within it once the churn stops, and a text that stays on the screen the whole time draws the same pixels at the end as at
-// the start, though the pages it was first drawn from have long been freed.
+// pages of it, is back within it once the churn stops, and a text that stays on the screen the
+// whole time draws the same pixels at the end as at the start, though the pages it was first drawn
+// from have long been freed.
 TEST_F(GlyphCache, TextsAtEverNewSizesStayWithinTheBudgetAndWhatStaysShownDrawsTheSame) {
   GlyphAtlas::ClearAll();
   GameObject* canvas = Canvas();

@@ -53,7 +53,7 @@ Run OneBattle(uint32_t seed, bool cards_in_collection) {
     engine::GameObject* grid = engine::GameObject::Create("Collection stand-in");
     grid->SetActive(false);
     for (const auto& m : GameStatus::monsters())
-      if (m->rect_transform_FullStatus) m->rect_transform_FullStatus->SetParent(&grid->transform());
+      if (m->card().rect_transform) m->card().rect_transform->SetParent(&grid->transform());
   }
   // Members of three elements, opponents of the other two and one repeated.
   for (int32_t id : {0, 1, 8}) {
@@ -86,7 +86,7 @@ Run OneBattle(uint32_t seed, bool cards_in_collection) {
     if (!battle->monster_AllyFighter && !battle->monster_NextAllyFighter)
       for (const auto& m : BattleStatus::allies)
         if (!m->is_dead()) {
-          m->button_BattleStatus()->onClick.Invoke();
+          m->panel().button()->onClick.Invoke();
           break;
         }
     if (run.frames > 60 * 60 * 10) break;  // ten minutes of game time: something is stuck

@@ -81,7 +81,7 @@ struct OpenCollection {
     BattleStatus::ResetForTests();
     for (int32_t id = 0; id < 100; ++id) {
       GameStatus::SetMonsterLevel(id, 1 + id % 9);
-      GameStatus::monsters()[static_cast<size_t>(id)]->InitializeFullStatus();
+      GameStatus::monsters()[static_cast<size_t>(id)]->card().Initialize();
     }
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     engine::SceneManager::LoadSceneAsync("Collection");

@@ -543,7 +543,7 @@ void EveryMenuScreen(Walk& w) {
   // The first member standing is sent in through its panel, as a tap on it does.
   for (const auto& m : BattleStatus::allies)
     if (!m->is_dead()) {
-      m->button_BattleStatus()->onClick.Invoke();
+      m->panel().button()->onClick.Invoke();
       break;
     }
   if (!g.Script("wait 1\n")) return w.Missed("Battle", g.problem());

@@ -84,8 +84,8 @@ void Battle::Start() {
 
   engine::Ref<Battle> self(this);
   for (const std::shared_ptr<Monster>& m : BattleStatus::allies) {
-    m->rect_transform_BattleStatus()->SetParent(rect_transform_BattleStatus.get(), false);
-    engine::Button* button = m->button_BattleStatus();
+    m->panel().rect_transform()->SetParent(rect_transform_BattleStatus.get(), false);
+    engine::Button* button = m->panel().button();
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener([self, tapped = engine::Ref<Monster>(m.get())] {
       if (self && tapped && tapped.get() != self->monster_AllyFighter.get())
@@ -93,7 +93,7 @@ void Battle::Start() {
     });
   }
   for (const std::shared_ptr<Monster>& m : BattleStatus::enemies)
-    m->rect_transform_BattleStatus()->SetParent(rect_transform_BattleStatus.get(), false);
+    m->panel().rect_transform()->SetParent(rect_transform_BattleStatus.get(), false);
   PlaceLineUps();
   // Landscape: the action bars, the ability band and the tips in the middle, between the
   // line-ups' blocks.
@@ -141,7 +141,7 @@ void Battle::PlaceLineUps() {
   rect_transform_BattleStatus->set_localScale({s, s, 1});
   const int32_t w = ResourceManager::battle_status.width;
   const int32_t h = ResourceManager::battle_status.height;
-  const auto step = static_cast<float>(Monster::forward_pixels);
+  const auto step = static_cast<float>(BattlePanel::forward_pixels);
   const auto place = [&](const BattleStatus::MonsterList& line_up, bool opponent,
                          const Monster* fighter) {
     for (size_t i = 0; i < line_up.size(); ++i) {
@@ -151,7 +151,7 @@ void Battle::PlaceLineUps() {
       // Steps forward taken: as the fighter, and while showing its ability.
       const int forward = (&m == fighter ? 1 : 0) + (&m == ability_user_ ? 1 : 0);
       p.y += static_cast<float>(forward) * (opponent ? -step : step);
-      m.rect_transform_BattleStatus()->set_localPosition(p);
+      m.panel().rect_transform()->set_localPosition(p);
     }
   };
   place(BattleStatus::allies, false, monster_AllyFighter.get());
@@ -187,13 +187,13 @@ void Battle::ShowAbility(const std::shared_ptr<Monster>& monster) {
 engine::Routine Battle::ShowAbility1(std::shared_ptr<Monster> m) {
   while (waiting) co_await WaitFor::split_second;
   waiting = true;
-  m->Forward();
+  m->panel().Forward();
   ability_user_ = m.get();
   text_AbilityEffect->set_text(m->e_ability_name() + "\n" + m->j_ability_name());
   image_AbilityEffect->color = m->color_camp();
   image_AbilityUser->sprite = m->sprite();
   image_AbilityUser->color = Scaled(m->color_element(), 0.7f);
-  m->image_BattleStatus()->color = engine::Color::White();
+  m->panel().image()->color = engine::Color::White();
   rect_transform_AbilityEffect->set_localPosition({2000, 0, 0});
   co_await engine::NextFrame{};
   engine::Ref<Battle> self(this);
@@ -204,11 +204,11 @@ engine::Routine Battle::ShowAbility1(std::shared_ptr<Monster> m) {
 }
 
 engine::Routine Battle::WaitAbility1(std::shared_ptr<Monster> m) {
-  m->image_BattleStatus()->color = m->color_camp();
+  m->panel().image()->color = m->color_camp();
   m->ApplyAbility(true);
   BattleStatus::UpdateAllMonstersBattleStatus();
   co_await WaitFor::half_a_second;
-  m->Backward();
+  m->panel().Backward();
   if (ability_user_ == m.get()) ability_user_ = nullptr;
   HideAbility1();
 }
@@ -238,15 +238,16 @@ void Battle::EnemyChange() {
     monster_EnemyFighter = nullptr;
     return;
   }
-  if (monster_EnemyFighter) monster_EnemyFighter->Backward();
+  if (monster_EnemyFighter) monster_EnemyFighter->panel().Backward();
   monster_EnemyFighter = next;
-  next->Forward();
+  next->panel().Forward();
   const int32_t x = engine::Random::Range(-100, 100);
   const int32_t y = engine::Random::Range(-100, 100);
   const engine::Vec3 home = EnemyHome();
-  next->home_offset = home;
-  next->PutToBattleField(rect_transform_BattleField.get(),
-                         {static_cast<float>(x) + home.x, static_cast<float>(y) + home.y, 0});
+  next->entity().home_offset = home;
+  next->entity().PutToBattleField(
+      rect_transform_BattleField.get(),
+      {static_cast<float>(x) + home.x, static_cast<float>(y) + home.y, 0});
   image_ActionBar_Enemy->sprite = next->sprite();
   image_ActionBar_Enemy->color = next->color_element();
 }
@@ -277,7 +278,7 @@ void Battle::FrameStep() {
   if (monster_AllyFighter && monster_AllyFighter->is_dead()) {
     action_point_ally = action_point_enemy = 0;
     SetActionBars();
-    monster_AllyFighter->Backward();
+    monster_AllyFighter->panel().Backward();
     monster_AllyFighter = nullptr;
   }
   if (monster_AllyFighter) {
@@ -288,17 +289,17 @@ void Battle::FrameStep() {
   }
   if (monster_NextAllyFighter) {
     if (monster_AllyFighter) {
-      monster_AllyFighter->ReturnFromBattleField();
-      monster_AllyFighter->Backward();
+      monster_AllyFighter->entity().ReturnFromBattleField();
+      monster_AllyFighter->panel().Backward();
     }
     monster_AllyFighter = std::move(monster_NextAllyFighter);
     monster_NextAllyFighter = nullptr;
-    monster_AllyFighter->Forward();
+    monster_AllyFighter->panel().Forward();
     const int32_t x = engine::Random::Range(-100, 100);
     const int32_t y = engine::Random::Range(-100, 100);
     const engine::Vec3 home = MemberHome();
-    monster_AllyFighter->home_offset = home;
-    monster_AllyFighter->PutToBattleField(
+    monster_AllyFighter->entity().home_offset = home;
+    monster_AllyFighter->entity().PutToBattleField(
         rect_transform_BattleField.get(),
         {static_cast<float>(x) + home.x, static_cast<float>(y) + home.y, 0});
     image_ActionBar_Ally->sprite = monster_AllyFighter->sprite();
@@ -308,8 +309,8 @@ void Battle::FrameStep() {
   if (monster_AllyFighter->action > 0 || monster_EnemyFighter->action > 0) return;
 
   // The fighter lower on the field is drawn in front; at equal height the opponent is.
-  engine::RectTransform* ally_anchor = monster_AllyFighter->rect_transform_Anchor();
-  engine::RectTransform* enemy_anchor = monster_EnemyFighter->rect_transform_Anchor();
+  engine::RectTransform* ally_anchor = monster_AllyFighter->entity().rect_transform_Anchor();
+  engine::RectTransform* enemy_anchor = monster_EnemyFighter->entity().rect_transform_Anchor();
   // Only the two change places: floating numbers on the field stay above both.
   engine::RectTransform* front =
       ally_anchor->localPosition().y < enemy_anchor->localPosition().y ? ally_anchor : enemy_anchor;
@@ -326,10 +327,10 @@ void Battle::FrameStep() {
   SetActionBars();
   if (action_point_ally >= FULL_ACTION) {
     action_point_ally -= FULL_ACTION;
-    monster_AllyFighter->AttackTo(monster_EnemyFighter.get());
+    monster_AllyFighter->entity().AttackTo(monster_EnemyFighter.get());
   } else if (action_point_enemy >= FULL_ACTION) {
     action_point_enemy -= FULL_ACTION;
-    monster_EnemyFighter->AttackTo(monster_AllyFighter.get());
+    monster_EnemyFighter->entity().AttackTo(monster_AllyFighter.get());
   }
 }
 
@@ -401,7 +402,7 @@ void Battle::Result() {
   const BattleStatus::MonsterList members = BattleStatus::allies;
   for (const auto& m : members) {
     if (m->camp != Camp::Self) continue;
-    m->SetFullStatusInteractable(true);
+    m->card().SetInteractable(true);
     GameStatus::GetJewel(m->id());
   }
   // The battle's outcome is kept at once: closing the game on the next screen loses nothing.

@@ -11,6 +11,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/audio/Sounds.h"
 #include "game/battle/CollectionScreen.h"
+#include "game/monsters/DamageRules.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/state/GameStatus.h"
@@ -68,8 +69,8 @@ void BattleStatus::AddAlly(const std::shared_ptr<Monster>& monster) {
 void BattleStatus::AddAllyNoMessage(const std::shared_ptr<Monster>& monster) {
   if (allies.size() >= MEMBER_LIMIT || !monster || monster->level() == 0 || IsMember(monster.get()))
     return;
-  monster->SetFullStatusInteractable(false);
-  monster->button_BattleStatus()->interactable = true;
+  monster->card().SetInteractable(false);
+  monster->panel().button()->interactable = true;
   allies.push_back(monster);
   // The collection screen is the only caller in play; without it there is nothing to refresh.
   if (collection) {
@@ -96,11 +97,11 @@ void BattleStatus::RemoveAllyNoMessage(const std::shared_ptr<Monster>& monster) 
   const std::shared_ptr<Monster> keep = monster;
   // A panel that is gone (disposed, or left with its scene) is not built again just to hide it
   // or to switch its button off: a new one would stay behind, active and outside any screen.
-  engine::GameObject* panel = keep->existing_game_object_BattleStatus();
+  engine::GameObject* panel = keep->panel().existing_game_object();
   if (panel) panel->SetActive(false);
   if (keep->camp == Camp::Self) {
-    keep->SetFullStatusInteractable(true);
-    if (panel) keep->button_BattleStatus()->interactable = false;
+    keep->card().SetInteractable(true);
+    if (panel) keep->panel().button()->interactable = false;
   }
   const auto at = std::find(allies.begin(), allies.end(), keep);
   if (at != allies.end()) allies.erase(at);
@@ -138,26 +139,26 @@ void BattleStatus::WarmTexts(engine::Component& screen) {
   root->gameObject()->GetComponentsInChildren<engine::Text>(texts, true);
   for (const MonsterList* side : {&allies, &enemies})
     for (const auto& m : *side)
-      m->rect_transform_BattleStatus()->gameObject()->GetComponentsInChildren<engine::Text>(texts,
-                                                                                            true);
+      m->panel().rect_transform()->gameObject()->GetComponentsInChildren<engine::Text>(texts, true);
   for (engine::Text* t : texts) t->Prepare(scale);
   // The floating numbers: the hit on the panel at the template's size, the damage on the field
   // at each size it can grow to, and the boss's call.
   const int32_t base = ResourceManager::damage_text_font_size;
   if (base > 0) {
     for (int32_t sixteenths = 0; sixteenths <= 16; ++sixteenths) {
-      const int32_t size = Monster::DamageFontSize(sixteenths, 16, base);
+      const int32_t size = DamageRules::DamageFontSize(sixteenths, 16, base);
       engine::GlyphAtlas::For(true, engine::Text::RasterSize(size, scale)).Warm("0123456789");
     }
     engine::GlyphAtlas::For(true, engine::Text::RasterSize(base, scale)).Warm("Go!");
   }
-  engine::GlyphAtlas::For(true, engine::Text::RasterSize(Monster::PANEL_EFFECT_FONT_SIZE, scale))
+  engine::GlyphAtlas::For(true,
+                          engine::Text::RasterSize(BattlePanel::PANEL_EFFECT_FONT_SIZE, scale))
       .Warm("AtkDefSpd +-x0123456789");
 }
 
 void BattleStatus::UpdateAllMonstersBattleStatus() {
-  for (const auto& m : allies) m->UpdateBattleStatus();
-  for (const auto& m : enemies) m->UpdateBattleStatus();
+  for (const auto& m : allies) m->panel().Update();
+  for (const auto& m : enemies) m->panel().Update();
 }
 
 void BattleStatus::DisposeAllEnemiesAndFriends() {

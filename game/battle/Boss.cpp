@@ -210,7 +210,7 @@ engine::Routine Boss::Win() {
   SceneController::Light(engine::Color{1, 1, 1, 1}, 2, nullptr);
   Shake(0.5f, 10);
   // A boss that came in already beaten (all of its vitality dealt in earlier tries) falls now.
-  boss_monster->FallDown();
+  boss_monster->boss_entity().FallDown();
   co_await engine::Seconds{6};
   SceneController::UnlockInput();
 

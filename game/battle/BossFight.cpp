@@ -32,25 +32,25 @@ std::vector<std::shared_ptr<Monster>> BossFight::OwnFighters() {
                    [](const auto& a, const auto& b) { return a->level() < b->level(); });
   for (const auto& m : own) {
     m->ResetBattleData();
-    m->home_offset = kFighterHome;
+    m->entity().home_offset = kFighterHome;
   }
   return own;
 }
 
 void BossFight::PlaceBoss(BossMonster& boss, engine::RectTransform* battle_status,
                           engine::RectTransform* battle_field) {
-  boss.home_offset = kBossHome;
+  boss.entity().home_offset = kBossHome;
   // The field draws first, under the bars and the panels: a grown (or the final, larger and
   // spinning) warlock never hides its own panel, its vitality or the action bars.
   battle_field->SetAsFirstSibling();
-  engine::RectTransform* panel = boss.rect_transform_BattleStatus();
+  engine::RectTransform* panel = boss.panel().rect_transform();
   panel->SetParent(battle_status, false);
   panel->set_localPosition(BossPanelPosition(battle_field->size()));
   const int32_t x = engine::Random::Range(-200, 200);
   const int32_t y = engine::Random::Range(-200, 200);
   // Half the height's spread keeps the grown warlock clear of its own panel.
-  boss.PutToBattleField(battle_field, {static_cast<float>(x) + kBossHome.x,
-                                       static_cast<float>(y) / 2 + kBossHome.y, 0});
+  boss.entity().PutToBattleField(battle_field, {static_cast<float>(x) + kBossHome.x,
+                                                static_cast<float>(y) / 2 + kBossHome.y, 0});
 }
 
 engine::Vec3 BossFight::BossPanelPosition(engine::Vec2 field) {
@@ -72,24 +72,24 @@ void BossFight::KeepPanels(BossMonster& boss, Monster* fighter, engine::RectTran
   const engine::Vec2 field = battle_field->size();
   if (field.x == placed_for.x && field.y == placed_for.y) return;
   placed_for = field;
-  boss.rect_transform_BattleStatus()->set_localPosition(BossPanelPosition(field));
+  boss.panel().rect_transform()->set_localPosition(BossPanelPosition(field));
   if (fighter && !fighter->is_dead())
-    fighter->rect_transform_BattleStatus()->set_localPosition(FighterPanelPosition(field));
+    fighter->panel().rect_transform()->set_localPosition(FighterPanelPosition(field));
 }
 
 void BossFight::BuildPanels(const std::vector<std::shared_ptr<Monster>>& fighters,
                             engine::RectTransform* battle_status) {
   for (const auto& m : fighters) {
-    m->rect_transform_BattleStatus()->SetParent(battle_status, false);
-    m->game_object_BattleStatus()->SetActive(false);
+    m->panel().rect_transform()->SetParent(battle_status, false);
+    m->panel().game_object()->SetActive(false);
   }
 }
 
 void BossFight::SendIn(Monster& m, engine::RectTransform* battle_status,
                        engine::RectTransform* battle_field) {
-  m.home_offset = kFighterHome;
-  m.game_object_BattleStatus()->SetActive(true);
-  engine::RectTransform* panel = m.rect_transform_BattleStatus();
+  m.entity().home_offset = kFighterHome;
+  m.panel().game_object()->SetActive(true);
+  engine::RectTransform* panel = m.panel().rect_transform();
   panel->SetParent(battle_status, false);
   panel->set_localScale({1, 1, 1});
   panel->set_localPosition({2000, 0, 0});
@@ -97,14 +97,14 @@ void BossFight::SendIn(Monster& m, engine::RectTransform* battle_status,
       panel, ToPosition(FighterPanelPosition(battle_field->size())), 0.1f, 1);
   const int32_t x = engine::Random::Range(-100, 100);
   const int32_t y = engine::Random::Range(-100, 100);
-  m.PutToBattleField(battle_field, {static_cast<float>(x) + kFighterHome.x,
-                                    static_cast<float>(y) + kFighterHome.y, 0});
+  m.entity().PutToBattleField(battle_field, {static_cast<float>(x) + kFighterHome.x,
+                                             static_cast<float>(y) + kFighterHome.y, 0});
 }
 
 void BossFight::SendOff(Monster& m) {
-  engine::Ref<engine::GameObject> panel(m.game_object_BattleStatus());
-  BattleStatus::animation_manager.Animation(m.rect_transform_BattleStatus(),
-                                            ToPosition({-2000, 0, 0}), 0.1f, 1, [panel] {
+  engine::Ref<engine::GameObject> panel(m.panel().game_object());
+  BattleStatus::animation_manager.Animation(m.panel().rect_transform(), ToPosition({-2000, 0, 0}),
+                                            0.1f, 1, [panel] {
                                               if (panel) panel->SetActive(false);
                                             });
 }
@@ -118,10 +118,10 @@ void BossFight::ActionStep(Monster& fighter, BossMonster& boss, Points& p) {
   p.action_point_enemy += p.speed_enemy;
   if (p.action_point_ally >= FULL_ACTION) {
     p.action_point_ally -= FULL_ACTION;
-    fighter.AttackTo(&boss);
+    fighter.entity().AttackTo(&boss);
   } else if (p.action_point_enemy >= FULL_ACTION) {
     p.action_point_enemy -= FULL_ACTION;
-    boss.AttackTo(&fighter);
+    boss.entity().AttackTo(&fighter);
   }
 }
 

@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "game/battle/BossEntity.h"
 #include "game/monsters/Monster.h"
 
 namespace jewelkin {
 
 // The warlock at the end of a world: an opponent whose level and stats come from the world, not
-// from the catalogue. It grows out of nothing when it enters, cycles its portrait through the
-// element colours, can be tapped for a little damage, is never knocked back and, when beaten,
-// flattens out and disappears.
+// from the catalogue. What it does on the field is its entity's (BossEntity.h).
 class BossMonster : public Monster {
  public:
   // The boss of the current world at the current chapter, less the damage of earlier tries.
@@ -34,19 +33,7 @@ class BossMonster : public Monster {
   // "BossPanel": there is one boss on the field at a time.
   std::string battle_panel_name() const override { return "BossPanel"; }
 
-  void InitializeBattleEntity() override;
-  void PutToBattleField(engine::RectTransform* transform_battlefield,
-                        engine::Vec3 vector3_position) override;
-  void AttackTo(Monster* monster_target) override;
-  void HitTo(Monster* monster_target, AttackFrames frames_attack) override;
-  void TakeDamage(int32_t damage, AttackFrames frames_attack) override;
-  void ShowDamage(int32_t damage) override;
-  // The fall of a beaten boss: it flashes and flattens for five seconds, then hides. Runs once,
-  // however many hits land on the beaten boss.
-  void FallDown();
-  bool fallen() const { return fallen_; }
-  // The tap's damage runs from 0 to max_damage - 1 (the world number).
-  int32_t max_damage() const { return max_damage_; }
+  BossEntity& boss_entity() { return static_cast<BossEntity&>(entity()); }
 
   // The vitality factor of a world: 64 per world plus 64 up to world 15, 3968 from world 16 on.
   static int32_t VitalityFactor(int32_t world);
@@ -64,26 +51,18 @@ class BossMonster : public Monster {
 
   int32_t world = 1;
 
- protected:
-  // Builds the panel when it does not exist yet, and the entity's picture (a copy of the
-  // entity template with the boss's look).
-  void InitializeBossEntity();
-
  private:
   int32_t level_ = 1;
   int32_t id_ = 0;
-  int32_t max_damage_ = 1;
-  bool fallen_ = false;
 };
 
 // The boss of every fourth world: the same warlock, drawn larger, spinning, in its own picture.
 class FinalBossMonster : public BossMonster {
  public:
-  FinalBossMonster() = default;
-  explicit FinalBossMonster(int32_t id) : BossMonster(id) {}
+  FinalBossMonster();
+  explicit FinalBossMonster(int32_t id);
 
   engine::SpriteRef sprite() const override;
-  void InitializeBattleEntity() override;
 };
 
 }  // namespace jewelkin

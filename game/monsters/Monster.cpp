@@ -2,14 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/RectTransform.h"
-#include "engine/platform/Log.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "game/battle/BattleStatus.h"
-#include "game/presentation/EmojiText.h"
 #include "game/state/GameStatus.h"
 
 namespace jewelkin {
@@ -88,81 +81,21 @@ FrameTable Monster::frames_Blink() const {
   }
 }
 
-Monster::Monster(int32_t id, int32_t level, Camp camp_) : camp(camp_), id_(id), level_(level) {
+Monster::Monster(int32_t id, int32_t level, Camp camp_)
+    : camp(camp_),
+      id_(id),
+      level_(level),
+      card_(std::make_unique<StatusCard>(*this)),
+      panel_(std::make_unique<BattlePanel>(*this)),
+      entity_(std::make_unique<FieldEntity>(*this)) {
   if (id < 0 || static_cast<size_t>(id) >= ResourceManager::base_monsters.size())
     throw std::out_of_range("Monster: no catalogue row " + std::to_string(id));
   base_monster = ResourceManager::base_monsters[static_cast<size_t>(id)];
   ResetBattleData();
-  if (camp == Camp::Self) BuildFullStatus();
+  if (camp == Camp::Self) card_->Build();
 }
 
 Monster::~Monster() = default;
-
-namespace {
-
-// A part of the card; a template without it is logged once per card and the part stays empty.
-template <typename T>
-engine::Ref<T> Part(engine::GameObject& card, const char* path, std::string& missing) {
-  engine::RectTransform* t = card.transform().Find(path);
-  T* part = nullptr;
-  if constexpr (std::is_same_v<T, engine::RectTransform>)
-    part = t;
-  else
-    part = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!part) missing += std::string(missing.empty() ? "" : ", ") + path;
-  return part;
-}
-
-}  // namespace
-
-void Monster::BuildFullStatus() {
-  // Before the templates are read (or after they failed and the game is quitting) there is no card.
-  if (!ResourceManager::template_PanelMonsterFullData) return;
-  engine::GameObject* card = nullptr;
-  try {
-    card = ResourceManager::CreateNewFullStatus(nullptr);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("monster status card: ") + e.what());
-    return;
-  }
-  card->name = card_name();
-  game_object_FullStatus = card;
-  std::string missing;
-  image_FullStatus = card->GetComponent<engine::Image>();
-  button_FullStatus = card->GetComponent<engine::Button>();
-  rect_transform_FullStatus = &card->transform();
-  // A press puts the monster into the party; the roster lookup never touches a dropped monster.
-  if (button_FullStatus)
-    button_FullStatus->onClick.AddListener([this] { BattleStatus::AddAlly(this); });
-  if (!image_FullStatus) missing += "Image";
-  if (!button_FullStatus) missing += std::string(missing.empty() ? "" : ", ") + "Button";
-  text_EName_Full = Part<engine::Text>(*card, "Panel_Name/Text_EName", missing);
-  text_JName_Full = Part<engine::Text>(*card, "Panel_Name/Text_JName", missing);
-  text_Rarity_Full = Part<engine::Text>(*card, "Text_Rarity", missing);
-  text_EElement_Full = Part<engine::Text>(*card, "Text_EElement", missing);
-  text_Attribute_Full = Part<engine::Text>(*card, "Text_Attribute", missing);
-  text_Level_Full = Part<engine::Text>(*card, "Text_Level", missing);
-  text_LevelMax_Full = Part<engine::Text>(*card, "Text_LevelMax", missing);
-  text_EAbilityName_Full = Part<engine::Text>(*card, "Panel_Ability/Text_EAbilityName", missing);
-  text_JAbilityName_Full = Part<engine::Text>(*card, "Panel_Ability/Text_JAbilityName", missing);
-  emojiText_EAbilityDetail_Full =
-      Part<EmojiText>(*card, "Panel_Ability/EmojiText_EAbilityDetail", missing);
-  emojiText_JAbilityDetail_Full =
-      Part<EmojiText>(*card, "Panel_Ability/EmojiText_JAbilityDetail", missing);
-  image_Icon_Full = Part<engine::Image>(*card, "Image_Icon", missing);
-  rect_transform_Icon_Full = Part<engine::RectTransform>(*card, "Image_Icon", missing);
-  image_Element_Full = Part<engine::Image>(*card, "Image_Element", missing);
-  if (!missing.empty()) engine::Log::Error("Templates/Panel_MonsterFullData has no " + missing);
-}
-
-std::string Monster::card_name() const {
-  return "Card_" + std::to_string(id());
-}
-
-void Monster::DestroyFullStatus() {
-  if (game_object_FullStatus) engine::GameObject::Destroy(game_object_FullStatus.get());
-  game_object_FullStatus = nullptr;
-}
 
 int32_t Monster::attack() const {
   return Mul32(base_monster->attack_coefficient, level());
@@ -304,76 +237,6 @@ std::string Monster::ElementName(Element element) {
   }
 }
 
-FullStatusContent Monster::full_status_content() const {
-  FullStatusContent c;
-  c.rarity = rarity_string();
-  c.element = ElementName(element());
-  c.icon_color = color_element();
-  if (level() <= 0) {
-    c.e_name = c.j_name = "???";
-    c.attribute = attribute_coefficient_string();
-    c.level = "-";
-    c.e_ability_name = c.j_ability_name = "???";
-    c.icon = "Secret";
-    c.button_enabled = false;
-    return c;
-  }
-  c.card_color = color_camp();
-  c.e_name = e_name();
-  c.j_name = j_name();
-  c.attribute = attribute_string();
-  c.level = std::to_string(level());
-  c.level_max = "<b>/</b> " + std::to_string(max_level());
-  c.e_ability_name = base_monster->e_ability_name;
-  c.j_ability_name = base_monster->j_ability_name;
-  c.icon = icon();
-  c.button_enabled = true;
-  return c;
-}
-
-namespace {
-
-template <typename T>
-void SetText(const engine::Ref<T>& text, const std::string& value) {
-  if (text) text->set_text(value);
-}
-
-}  // namespace
-
-void Monster::InitializeFullStatus() {
-  if (camp != Camp::Self || !game_object_FullStatus) return;
-  const FullStatusContent c = full_status_content();
-  if (c.card_color && image_FullStatus) image_FullStatus->color = *c.card_color;
-  SetText(text_EName_Full, c.e_name);
-  SetText(text_JName_Full, c.j_name);
-  SetText(text_Rarity_Full, c.rarity);
-  SetText(text_EElement_Full, c.element);
-  SetText(text_Attribute_Full, c.attribute);
-  SetText(text_Level_Full, c.level);
-  SetText(text_LevelMax_Full, c.level_max);
-  SetText(text_EAbilityName_Full, c.e_ability_name);
-  SetText(text_JAbilityName_Full, c.j_ability_name);
-  // A silhouette hides the ability; a collected monster's follows its current strength.
-  SetText(emojiText_EAbilityDetail_Full, exists() ? e_ability_detail() : "???");
-  SetText(emojiText_JAbilityDetail_Full, exists() ? j_ability_detail() : "???");
-  if (image_Element_Full) image_Element_Full->sprite = sprite_element();
-  if (image_Icon_Full) {
-    image_Icon_Full->sprite = exists() ? sprite() : ResourceManager::GetMonsterSprite(c.icon);
-    image_Icon_Full->color = c.icon_color;
-  }
-  if (button_FullStatus) button_FullStatus->interactable = c.button_enabled;
-}
-
-void Monster::UpdateFullStatus() {
-  if (camp != Camp::Self || !game_object_FullStatus || level() == 0) return;
-  const FullStatusContent c = full_status_content();
-  SetText(text_Attribute_Full, c.attribute);
-  SetText(text_Level_Full, c.level);
-  SetText(text_LevelMax_Full, c.level_max);
-  SetText(emojiText_EAbilityDetail_Full, e_ability_detail());
-  SetText(emojiText_JAbilityDetail_Full, j_ability_detail());
-}
-
 void Monster::SetRecent() {
   ++recent_number;
   recent = recent_number;
@@ -384,7 +247,32 @@ void Monster::ResetBattleData() {
   current_defense = defense();
   current_speed = speed();
   current_vitality = vitality();
-  if (text_Attribute_Battle) UpdateBattleStatus();
+  if (panel_->text_Attribute) panel_->Update();
+}
+
+void Monster::Dispose() {
+  panel_->Destroy();
+  entity_->Forget();
+}
+
+void Monster::set_entity(std::unique_ptr<FieldEntity> entity) {
+  entity_ = std::move(entity);
+}
+
+Action Monster::IfAlive(std::function<void(Monster&)> step) {
+  return [self = engine::Ref<Monster>(this), step = std::move(step)] {
+    if (Monster* m = self.get()) step(*m);
+  };
+}
+
+std::string Monster::battle_panel_name() const {
+  if (camp == Camp::Self) return "BattlePanel_" + std::to_string(id());
+  const BattleStatus::MonsterList& line_up =
+      camp == Camp::Enemy ? BattleStatus::enemies : BattleStatus::allies;
+  size_t place = 0;
+  for (size_t i = 0; i < line_up.size(); ++i)
+    if (line_up[i].get() == this) place = i + 1;
+  return (camp == Camp::Enemy ? "EnemyPanel_" : "FriendPanel_") + std::to_string(place);
 }
 
 }  // namespace jewelkin

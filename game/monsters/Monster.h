@@ -1,53 +1,35 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/base/Math.h"
 #include "engine/core/Object.h"
 #include "game/monsters/Attribute.h"
 #include "game/monsters/BaseMonster.h"
+#include "game/monsters/BattlePanel.h"
 #include "game/monsters/Camp.h"
 #include "game/monsters/Element.h"
+#include "game/monsters/FieldEntity.h"
 #include "game/monsters/ResourceManager.h"
+#include "game/monsters/StatusCard.h"
 #include "game/presentation/AnimationManager.h"
 #include "game/presentation/Frame.h"
 
-namespace engine {
-class Button;
-class GameObject;
-class Image;
-class RectTransform;
-class Slider;
-class Text;
-}  // namespace engine
-
 namespace jewelkin {
 
-class EmojiText;
-
-// What the status card of an own monster shows: a silhouette until the monster is collected.
-struct FullStatusContent {
-  std::string e_name, j_name;
-  std::string rarity;
-  std::string element;    // the Element value's name: "Wood" ... "Void"
-  std::string attribute;  // the stats once collected, the coefficient letters before
-  std::string level;
-  std::string level_max;
-  std::string e_ability_name, j_ability_name;
-  std::string icon;  // monster picture name: "Secret" until collected
-  engine::Color icon_color;
-  std::optional<engine::Color> card_color;  // the card is tinted only once collected
-  bool button_enabled = false;
-};
-
-// One monster in play: a catalogue row at a level, on a side. The player's roster holds one per
-// catalogue row (level 0: not owned yet); battles and quests make further ones. Stats and texts
-// read the virtual operations, so the boss kinds' overrides take effect everywhere. C++ calls the
-// base's operations while a base is being built, so a derived kind that overrides the stats
-// calls ResetBattleData() again in its own constructor.
+// One monster in play: a catalogue row at a level, on a side, with its roster mark, its battle
+// values and its ability. The player's roster holds one per catalogue row (level 0: not owned
+// yet); battles and quests make further ones. Stats and texts read the virtual operations, so
+// the boss kinds' overrides take effect everywhere. C++ calls the base's operations while a base
+// is being built, so a derived kind that overrides the stats calls ResetBattleData() again in
+// its own constructor.
+// Its pictures are views it owns, one per picture, each reading these values: the status card
+// (card(), game/monsters/StatusCard.h), the battle panel (panel(), BattlePanel.h) and the
+// picture on the field with its attacks (entity(), FieldEntity.h). The arithmetic of a hit is
+// DamageRules (DamageRules.h).
 // Monsters are owned by shared pointers (roster, line-ups, quests) and held weakly by
 // engine::Ref<Monster> (an engine::Object, as scene objects are): a handle tests false once the
 // last owner has let the monster go. shared_from_this gives an owner back from a handle.
@@ -70,7 +52,6 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   virtual int32_t vitality() const;
   virtual engine::SpriteRef sprite() const;
   virtual engine::SpriteRef sprite_element() const;
-  virtual void Dispose();
 
   // Values of the catalogue row.
   int32_t index() const { return base_monster->index; }
@@ -103,20 +84,11 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   FrameTable frames_Blink() const;
 
   static std::string ElementName(Element element);
-  // The card's contents from the monster's current values (own monsters only carry a card).
-  FullStatusContent full_status_content() const;
-  // Fill the whole card / refresh what changes with level and skill ranks; nothing for a monster
-  // without a card (other camps), and the refresh leaves an uncollected card as it is.
-  void InitializeFullStatus();
-  void UpdateFullStatus();
-  // Drops the card with the monster when a roster is replaced.
-  void DestroyFullStatus();
-  // The names a script addresses this monster's objects by; the parts inside keep the template's
-  // names ("Card_12/Text_Level"). An own monster's card is "Card_<id>" and its battle panel
-  // "BattlePanel_<id>" (the roster holds one monster per catalogue row); a friend's or an
-  // opponent's panel is named by its place in the line-up, "FriendPanel_<n>" / "EnemyPanel_<n>"
-  // counted from 1 (0 while it is in no line-up), so two of one kind on the field stay apart.
-  std::string card_name() const;
+  // The name a script addresses this monster's battle panel by; the parts inside keep the
+  // template's names. An own monster's panel is "BattlePanel_<id>" (the roster holds one
+  // monster per catalogue row); a friend's or an opponent's is named by its place in the
+  // line-up, "FriendPanel_<n>" / "EnemyPanel_<n>" counted from 1 (0 while it is in no line-up),
+  // so two of one kind on the field stay apart.
   virtual std::string battle_panel_name() const;
 
   // One jewel of this monster: a new monster starts at half its maximum level, an owned one grows
@@ -124,16 +96,15 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   // Returns the new level (not yet written to the record: callers follow with SetMonsterLevel)
   // and the bilingual message of the change.
   int32_t LevelUp(std::string& message);
-  // The jump of the picture on the status card when its jewel dialog opens: up to twice its size,
-  // the element's blink, then back to its place on the card and its size.
-  void WarCry();
 
   // Takes the next recent mark; the save record keeps the ten most recently marked.
   void SetRecent();
   // Battle values back to the stats; the battle panel is refreshed when it exists.
   void ResetBattleData();
+  // Drops the battle panel and lets the field entity go (it leaves with its scene).
+  void Dispose();
 
-  // ---- Battle: abilities (MonsterAbility.cpp) ----
+  // ---- Abilities (MonsterAbility.cpp) ----
   // Twice the maximum level: the skill rank for own monsters, the level for the others.
   int32_t ability_value() const;
   std::string ability_value_text() const;
@@ -144,98 +115,27 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   // line-ups; with flash, each affected panel plays its raise or lower effect.
   void ApplyAbility(bool flash);
 
-  // ---- Battle: panel, field entity and attacks (MonsterBattle.cpp) ----
-  // Each property builds its object on first use and again after it was destroyed.
-  engine::GameObject* game_object_BattleStatus();
-  engine::Image* image_BattleStatus();
-  engine::Button* button_BattleStatus();
-  engine::RectTransform* rect_transform_BattleStatus();
-  void set_game_object_BattleStatus(engine::GameObject* v);
-  void set_image_BattleStatus(engine::Image* v);
-  void set_button_BattleStatus(engine::Button* v);
-  void set_rect_transform_BattleStatus(engine::RectTransform* v);
-  // The panel when it exists, without building one.
-  engine::GameObject* existing_game_object_BattleStatus() const;
-  engine::GameObject* game_object_Anchor();
-  engine::RectTransform* rect_transform_Anchor();
-  engine::RectTransform* rect_transform_BattleEntity();
-  engine::Image* image_BattleEntity();
-  engine::RectTransform* rect_transform_Vitality_BattleEntity();
-  void set_game_object_Anchor(engine::GameObject* v);
-  void set_rect_transform_Anchor(engine::RectTransform* v);
-  void set_rect_transform_BattleEntity(engine::RectTransform* v);
-  void set_image_BattleEntity(engine::Image* v);
-  void set_rect_transform_Vitality_BattleEntity(engine::RectTransform* v);
+  // ---- The pictures ----
+  StatusCard& card() { return *card_; }
+  const StatusCard& card() const { return *card_; }
+  BattlePanel& panel() { return *panel_; }
+  FieldEntity& entity() { return *entity_; }
 
-  // The anchor's local position on the field, cut toward zero.
-  int32_t x();
-  int32_t y();
-  virtual void InitializeBattleStatus();
-  virtual void InitializeBattleEntity();
-  void UpdateBattleStatus();
-  virtual void PutToBattleField(engine::RectTransform* transform_battlefield,
-                                engine::Vec3 vector3_position);
-  void ChangeToMonster();
-  void ReturnFromBattleField();
-  void ChangeToJewel();
-  void Forward();
-  void Backward();
-  void ExpandBattlePanel(const std::string& effect);
-  void ShrinkBattlePanel(const std::string& effect);
-  void BattlePanelAnimation(const std::string& effect, FrameTable frames);
-
-  // An attack's own keyframe table: the attacker's lunge, doubled in place for the knock-back.
-  using AttackFrames = std::shared_ptr<std::vector<Frame>>;
-  virtual void AttackTo(Monster* monster_target);
-  virtual void HitTo(Monster* monster_target, AttackFrames frames_attack);
-  virtual void TakeDamage(int32_t damage, AttackFrames frames_attack);
-  virtual void ShowDamage(int32_t damage);
-  void FlashBattlePanel(int32_t repeat);
-
-  // The status card's button (the card itself is the roster's).
-  void SetFullStatusInteractable(bool interactable);
-
-  // The damage of one hit: what attack exceeds defense by, plus a random 0 to max_level.
-  static int32_t RollDamage(int32_t attack, int32_t defense, int32_t max_level);
-  // The knock-back offset v of an anchor at p, cut so that the anchor stays in the square
-  // from -300 to 300.
-  static engine::Vec3 ClampKnockBack(engine::Vec3 p, engine::Vec3 v);
-  // The second damage number grows with the share of the full vitality a hit takes, up to twice.
-  static int32_t DamageFontSize(int32_t damage, int32_t vitality, int32_t font_size);
-  // Where a new damage number under `parent` rises from near `spot`: the first of three places
-  // around it that keeps clear of the numbers still rising there (or the clearest), so that the
-  // numbers of quick hits, on one fighter or on the next one at the same spot, read apart.
-  static engine::Vec3 DamagePlace(const engine::RectTransform* parent, engine::Vec3 spot);
-
-  engine::Ref<engine::Text> text_EName_Battle, text_JName_Battle, text_Rarity_Battle,
-      text_Level_Battle, text_Attribute_Battle, text_Vitality_Battle;
-  engine::Ref<engine::RectTransform> rect_transform_Icon_Battle;
-  engine::Ref<engine::Image> image_Icon_Battle;
-  engine::Ref<engine::Image> image_Element_Battle;
-  engine::Ref<engine::Slider> slider_Vitality_Battle;
-  engine::Ref<engine::Slider> slider_Vitality_BattleEntity;
+  // A completion action that runs `step` only while this monster lives: animations hold the
+  // monster weakly (engine::Ref, the liveness of engine::Object), so a monster dropped while its
+  // animation runs is no longer touched.
+  Action IfAlive(std::function<void(Monster&)> step);
 
   Camp camp = Camp::Self;
   std::shared_ptr<const BaseMonster> base_monster;
   int32_t recent = 0;
+  // The battle values, reset from the stats before each battle.
   int32_t current_attack = 0;
   int32_t current_defense = 0;
   int32_t current_speed = 0;
   int32_t current_vitality = 0;
+  // The animation chains of the monster's pictures still running: a busy fighter does not act.
   int32_t action = 0;
-
-  // The status card of an own monster and its parts, found by child name in the card template.
-  engine::Ref<engine::GameObject> game_object_FullStatus;
-  engine::Ref<engine::Image> image_FullStatus;
-  engine::Ref<engine::Button> button_FullStatus;
-  engine::Ref<engine::RectTransform> rect_transform_FullStatus;
-  engine::Ref<engine::Text> text_EName_Full, text_JName_Full, text_Rarity_Full, text_EElement_Full,
-      text_Attribute_Full, text_Level_Full, text_LevelMax_Full, text_EAbilityName_Full,
-      text_JAbilityName_Full;
-  engine::Ref<EmojiText> emojiText_EAbilityDetail_Full, emojiText_JAbilityDetail_Full;
-  engine::Ref<engine::Image> image_Icon_Full;
-  engine::Ref<engine::RectTransform> rect_transform_Icon_Full;
-  engine::Ref<engine::Image> image_Element_Full;
 
   static inline int32_t recent_number = 0;
   // Runs the monsters' own movements.
@@ -252,47 +152,17 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   static constexpr engine::Color color_self{0.2f, 0.2f, 0.8f, 1};
   static constexpr engine::Color color_enemy{0.8f, 0.2f, 0.2f, 1};
   static constexpr engine::Color color_ally{0.2f, 0.8f, 0.2f, 1};
-  static constexpr int32_t forward_pixels = 30;
-  // The floating text of an ability's effect beside a battle panel: its size, its gap to the
-  // panel and how far it rises.
-  static constexpr int32_t PANEL_EFFECT_FONT_SIZE = 48;
-  static constexpr float PANEL_EFFECT_GAP = 24;
-  static constexpr float PANEL_EFFECT_RISE = 100;
-
-  static const FrameTable frames_FallGem_Self, frames_FallGem_Enemy, frames_FallGem_Ally;
-  static const FrameTable frames_ReturnGem_Self, frames_ReturnGem_Enemy, frames_ReturnGem_Ally;
-  static const FrameTable frames_Forward, frames_Backward;
-
-  // Where the screen wants this fighter to stand: the random spots of entering and of drifting
-  // back after a hit are drawn around it, so that the two sides keep apart on the field.
-  engine::Vec3 home_offset{0, 0, 0};
 
  protected:
-  // Completion actions of animations hold the monster weakly (engine::Ref, the liveness of
-  // engine::Object): a monster dropped while its animation runs is no longer touched. A derived
-  // kind holds itself the same way: `engine::Ref<BossMonster> self(this)`.
-  Action IfAlive(std::function<void(Monster&)> step);
-  // One forward or backward move of the anchor by the given frames.
-  void Step(const FrameTable& frames, bool forward);
+  // A kind with its own field behaviour (the bosses) brings its own entity, in its constructor.
+  void set_entity(std::unique_ptr<FieldEntity> entity);
 
  private:
-  // Where the card's layout put the picture that WarCry moves, read at its first cry.
-  engine::Ref<engine::RectTransform> war_cry_icon_;
-  engine::Vec2 war_cry_home_;
   int32_t id_ = 0;
   int32_t level_ = 0;
-
-  void BuildFullStatus();
-
-  engine::Ref<engine::GameObject> _game_object_BattleStatus;
-  engine::Ref<engine::Image> _image_BattleStatus;
-  engine::Ref<engine::Button> _button_BattleStatus;
-  engine::Ref<engine::RectTransform> _rect_transform_BattleStatus;
-  engine::Ref<engine::GameObject> _game_object_Anchor;
-  engine::Ref<engine::RectTransform> _rect_transform_Anchor;
-  engine::Ref<engine::RectTransform> _rect_transform_BattleEntity;
-  engine::Ref<engine::Image> _image_BattleEntity;
-  engine::Ref<engine::RectTransform> _rect_transform_Vitality_BattleEntity;
+  std::unique_ptr<StatusCard> card_;
+  std::unique_ptr<BattlePanel> panel_;
+  std::unique_ptr<FieldEntity> entity_;
 };
 
 }  // namespace jewelkin

@@ -165,14 +165,14 @@ void Monster::ApplyAbility(bool flash) {
     case Camp::Ally:
       for (const auto& m : own) {
         if (!in_cycle || m->element() != related) continue;
-        if (flash) m->ExpandBattlePanel(ability_value_text());
+        if (flash) m->panel().Expand(ability_value_text());
         Change(*m, attribute, v);
       }
       break;
     case Camp::Enemy:
       for (const auto& m : opposing) {
         if (!in_cycle || m->element() != related) continue;
-        if (flash) m->ShrinkBattlePanel(ability_value_text());
+        if (flash) m->panel().Shrink(ability_value_text());
         Change(*m, attribute, -int64_t{v});
       }
       break;
@@ -181,7 +181,7 @@ void Monster::ApplyAbility(bool flash) {
       for (const auto& m : opposing)
         if (in_cycle && m->element() == related) ++n;
       if (n == 0) return;
-      if (flash) ExpandBattlePanel(ability_value_text() + (n >= 2 ? " x" + std::to_string(n) : ""));
+      if (flash) panel().Expand(ability_value_text() + (n >= 2 ? " x" + std::to_string(n) : ""));
       Change(*this, attribute, int64_t{n} * v);
       break;
     }

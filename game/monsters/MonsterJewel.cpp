@@ -1,10 +1,8 @@
-// The jewel rule of the player's monsters and the war cry of their jewel dialog (kept apart from
-// the roster and stats in Monster.cpp).
+// The jewel rule of the player's monsters (kept apart from the roster and stats in Monster.cpp).
 #include <cmath>
 #include <string>
 
 #include "game/monsters/Monster.h"
-#include "game/presentation/AnimationPattern.h"
 #include "game/state/GameStatus.h"
 #include "game/state/UserStatus.h"
 
@@ -32,16 +30,6 @@ int32_t HalfUp(double value) {
   return static_cast<int32_t>(std::ceil(value * 0.5));
 }
 
-// The jump of the card's picture: to twice its size in one keyframe.
-const FrameTable& WarCryJump() {
-  static const FrameTable table = [] {
-    Frame f;
-    f.set_scale({2, 2, 2});
-    return MakeFrameTable({f});
-  }();
-  return table;
-}
-
 }  // namespace
 
 int32_t Monster::LevelUp(std::string& message) {
@@ -51,7 +39,7 @@ int32_t Monster::LevelUp(std::string& message) {
     const int32_t attack0 = attack(), defense0 = defense(), speed0 = speed(),
                   vitality0 = vitality();
     set_level(HalfUp(static_cast<double>(L) + static_cast<double>(M)));
-    UpdateFullStatus();
+    card().Update();
     message = emoji_element() + "<i>" + e_name_short() + "</i> has grown up!\n" + emoji_element() +
               "<i>" + j_name_short() + "</i> が成長した！\n      Carat: " + Growth(L, level()) +
               "\n    Attack: " + Growth(attack0, attack()) +
@@ -60,13 +48,13 @@ int32_t Monster::LevelUp(std::string& message) {
               "\n  Vitality: " + Growth(vitality0, vitality());
   } else if (L < M && L == 0) {
     set_level(HalfUp(static_cast<double>(M)));
-    InitializeFullStatus();
+    card().Initialize();
     message = "You got a new jewel of summoning:\n" + emoji_element() + "<i>" + e_name() +
               "</i>!\n\n新しい召喚ジュエルを獲得:\n" + emoji_element() + "<i>" + j_name() +
               "</i>！";
   } else {
     set_level(M);
-    UpdateFullStatus();
+    card().Update();
     const uint64_t X = static_cast<uint64_t>(static_cast<double>(M) * static_cast<double>(M));
     GameStatus::user_status->experience_point()[static_cast<size_t>(element())] += X;
     message = emoji_element() + "<i>" + e_name_short() +
@@ -76,27 +64,6 @@ int32_t Monster::LevelUp(std::string& message) {
               Grouped(X) + "ポイント獲得！";
   }
   return level();
-}
-
-void Monster::WarCry() {
-  const engine::Ref<engine::RectTransform> icon = rect_transform_Icon_Full;
-  if (!icon) return;
-  // The picture goes back to where the card's layout put it: its place is read the first time
-  // the card cries, at rest, and kept, so a cry that starts during another one still ends there.
-  if (war_cry_icon_.get() != icon.get()) {
-    war_cry_icon_ = icon;
-    war_cry_home_ = icon->anchoredPosition();
-  }
-  const engine::Vec2 home = war_cry_home_;
-  const FrameTable blink = frames_Blink();
-  animation_manager.Animation(icon.get(), WarCryJump(), 0.5f, 1, [icon, blink, home] {
-    if (!icon) return;
-    animation_manager.Animation(icon.get(), blink, 1.f, 1, [icon, home] {
-      if (!icon) return;
-      icon->set_anchoredPosition(home);
-      animation_manager.Animation(icon.get(), AnimationPattern::frames_Revert, 0.5f, 1);
-    });
-  });
 }
 
 }  // namespace jewelkin

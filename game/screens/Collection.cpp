@@ -108,7 +108,7 @@ engine::Vec3 At(CollectionRules::Point p) {
 
 // A battle panel's press shows the monster's ability, as it reads when the list is laid out.
 void ShowAbilityOnPress(Monster& m) {
-  engine::Button* button = m.button_BattleStatus();
+  engine::Button* button = m.panel().button();
   if (!button) return;
   button->onClick.RemoveAllListeners();
   const std::string text = m.ability_name_and_detail();
@@ -413,14 +413,13 @@ void Collection::UpdateCollection() {
   // anchors of the card template.
   int32_t last = -1;
   for (size_t at : order)
-    if (roster[at]->rect_transform_FullStatus && CollectionRules::Passes(filters, cards_[at]))
-      ++last;
+    if (roster[at]->card().rect_transform && CollectionRules::Passes(filters, cards_[at])) ++last;
   rect_transform_Collection->set_sizeDelta(
       {0, static_cast<float>(CollectionRules::ContentHeight(last, card, PANEL_MARGIN))});
   int32_t k = -1;
   for (size_t at : order) {
     Monster& m = *roster[at];
-    engine::RectTransform* t = m.rect_transform_FullStatus.get();
+    engine::RectTransform* t = m.card().rect_transform.get();
     if (!t) continue;
     t->SetParent(rect_transform_Collection, false);
     t->set_localScale({0, 0, 0});
@@ -445,11 +444,11 @@ void Collection::UpdateMemberList() {
     }
     monster = BattleStatus::allies[i];
     button_RemoveMember[i]->interactable = true;
-    if (monster->camp == Camp::Self) monster->SetFullStatusInteractable(false);
+    if (monster->camp == Camp::Self) monster->card().SetInteractable(false);
     monster->ApplyAbility(false);
-    monster->game_object_BattleStatus()->SetActive(true);
-    monster->button_BattleStatus()->interactable = true;
-    engine::RectTransform* t = monster->rect_transform_BattleStatus();
+    monster->panel().game_object()->SetActive(true);
+    monster->panel().button()->interactable = true;
+    engine::RectTransform* t = monster->panel().rect_transform();
     t->set_localScale({1, 1, 1});
     t->SetParent(rect_transform_MemberList, false);
     ShowAbilityOnPress(*monster);
@@ -457,8 +456,8 @@ void Collection::UpdateMemberList() {
   for (size_t j = 0; j < BattleStatus::enemies.size() && j < BattleStatus::MEMBER_LIMIT; ++j) {
     monster = BattleStatus::enemies[j];
     monster->ApplyAbility(false);
-    monster->game_object_BattleStatus()->SetActive(true);
-    engine::RectTransform* t = monster->rect_transform_BattleStatus();
+    monster->panel().game_object()->SetActive(true);
+    engine::RectTransform* t = monster->panel().rect_transform();
     t->set_localScale({1, 1, 1});
     t->SetParent(rect_transform_MemberList, false);
     ShowAbilityOnPress(*monster);
@@ -508,7 +507,7 @@ void Collection::PlaceMemberList() {
   if (button_StartBattle) button_StartBattle->transform().set_anchoredPosition({half + 250, -125});
   const Size panel = ResourceManager::battle_status;
   for (size_t i = 0; i < BattleStatus::allies.size() && i < BattleStatus::MEMBER_LIMIT; ++i)
-    BattleStatus::allies[i]->rect_transform_BattleStatus()->set_localPosition(
+    BattleStatus::allies[i]->panel().rect_transform()->set_localPosition(
         At(CollectionRules::MemberPosition(static_cast<int32_t>(i), panel, PANEL_MARGIN)));
   for (size_t j = 0; j < BattleStatus::enemies.size() && j < BattleStatus::MEMBER_LIMIT; ++j) {
     const auto k = static_cast<int32_t>(j);
@@ -516,7 +515,7 @@ void Collection::PlaceMemberList() {
                                           : CollectionRules::EnemyPosition(k, panel, PANEL_MARGIN);
     engine::Vec3 at = At(p);
     if (wide) at.x += beside - m;
-    BattleStatus::enemies[j]->rect_transform_BattleStatus()->set_localPosition(at);
+    BattleStatus::enemies[j]->panel().rect_transform()->set_localPosition(at);
   }
   FitMemberList();
 }

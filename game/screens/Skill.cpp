@@ -245,7 +245,7 @@ void Skill::ExecuteRankUp(Element element) {
   r.rank()[e] = rank + 1;
   xp[e] = payment.own;
   xp[kPool] = payment.pool;
-  for (const auto& m : GameStatus::monsters()) m->UpdateFullStatus();
+  for (const auto& m : GameStatus::monsters()) m->card().Update();
   animation_manager->StopAllAnimations();
   UpdateStatus();
   r.Save();

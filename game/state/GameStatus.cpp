@@ -87,7 +87,7 @@ void GameStatus::CreateMonsters() {
     const int32_t level = id < levels.size() ? levels[id] : 0;
     auto monster = std::make_shared<Monster>(static_cast<int32_t>(id), level, Camp::Self);
     monsters_.push_back(monster);
-    monster->InitializeFullStatus();
+    monster->card().Initialize();
   }
 }
 

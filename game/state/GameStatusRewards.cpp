@@ -30,13 +30,13 @@ void GameStatus::GetJewel(int32_t id) {
   SetMonsterLevel(monster->id(), new_level);
   if (old_level == 0) user_status->Save();
   const engine::Color color = monster->color_element();
-  if (monster->button_FullStatus) monster->button_FullStatus->interactable = true;
+  if (monster->card().button) monster->card().button->interactable = true;
   const float rarity = static_cast<float>(monster->rarity());
   DialogManager::OpenDialog(
       ResourceManager::sprite_Gem, old_level > 0 ? "↑ UP!" : "NEW!",
-      monster->rect_transform_FullStatus.get(), message, [] { UpdateUserStatus(); },
+      monster->card().rect_transform.get(), message, [] { UpdateUserStatus(); },
       [monster, old_level, color, rarity] {
-        monster->WarCry();
+        monster->card().WarCry();
         Sound::Play(old_level > 0 ? Sound::LevelUp : Sound::NewMonster);
         if (old_level > 0) {
           SceneController::Light(engine::Color{color.r, color.g, color.b, 0.5f}, 1.f, nullptr);

@@ -170,53 +170,54 @@ TEST_F(MonsterTest, StatusCardShowsASilhouetteUntilCollected) {
   Catalogue({Row(0, "水", 5, 3, 3, 2, 2, "敵", "速")});
   EXPECT_FALSE(Logged("Panel_MonsterFullData has no")) << Joined();  // every part is there
   auto& own = *GameStatus::monsters()[0];
-  ASSERT_TRUE(own.game_object_FullStatus);
-  ASSERT_TRUE(own.text_EName_Full && own.text_JName_Full && own.text_Rarity_Full &&
-              own.text_EElement_Full && own.text_Attribute_Full && own.text_Level_Full &&
-              own.text_LevelMax_Full && own.text_EAbilityName_Full && own.text_JAbilityName_Full &&
-              own.emojiText_EAbilityDetail_Full && own.emojiText_JAbilityDetail_Full &&
-              own.image_Icon_Full && own.rect_transform_Icon_Full && own.image_Element_Full &&
-              own.image_FullStatus && own.button_FullStatus && own.rect_transform_FullStatus);
-  const engine::Color card_colour = own.image_FullStatus->color;
-  EXPECT_EQ(own.text_EName_Full->text(), "???");
-  EXPECT_EQ(own.text_JName_Full->text(), "???");
-  EXPECT_EQ(own.text_Rarity_Full->text(), "★★\n★★★");
-  EXPECT_EQ(own.text_EElement_Full->text(), "Water");
-  EXPECT_EQ(own.text_Attribute_Full->text(), "A\nA\nB\nB");
-  EXPECT_EQ(own.text_Level_Full->text(), "-");
-  EXPECT_EQ(own.text_LevelMax_Full->text(), "");
-  EXPECT_EQ(own.text_EAbilityName_Full->text(), "???");
-  EXPECT_EQ(own.emojiText_JAbilityDetail_Full->text(), "???");
-  EXPECT_EQ(own.image_Icon_Full->sprite->path, "Sprites/Monster/Secret");
-  EXPECT_EQ(own.image_Icon_Full->color, Monster::color_water);
-  EXPECT_EQ(own.image_Element_Full->sprite, ResourceManager::sprite_Element[4]);
-  EXPECT_FALSE(own.button_FullStatus->interactable);
-  own.UpdateFullStatus();  // leaves the silhouette as it is
-  EXPECT_EQ(own.text_Attribute_Full->text(), "A\nA\nB\nB");
+  ASSERT_TRUE(own.card().game_object);
+  ASSERT_TRUE(own.card().text_EName && own.card().text_JName && own.card().text_Rarity &&
+              own.card().text_EElement && own.card().text_Attribute && own.card().text_Level &&
+              own.card().text_LevelMax && own.card().text_EAbilityName &&
+              own.card().text_JAbilityName && own.card().emojiText_EAbilityDetail &&
+              own.card().emojiText_JAbilityDetail && own.card().image_Icon &&
+              own.card().rect_transform_Icon && own.card().image_Element && own.card().image &&
+              own.card().button && own.card().rect_transform);
+  const engine::Color card_colour = own.card().image->color;
+  EXPECT_EQ(own.card().text_EName->text(), "???");
+  EXPECT_EQ(own.card().text_JName->text(), "???");
+  EXPECT_EQ(own.card().text_Rarity->text(), "★★\n★★★");
+  EXPECT_EQ(own.card().text_EElement->text(), "Water");
+  EXPECT_EQ(own.card().text_Attribute->text(), "A\nA\nB\nB");
+  EXPECT_EQ(own.card().text_Level->text(), "-");
+  EXPECT_EQ(own.card().text_LevelMax->text(), "");
+  EXPECT_EQ(own.card().text_EAbilityName->text(), "???");
+  EXPECT_EQ(own.card().emojiText_JAbilityDetail->text(), "???");
+  EXPECT_EQ(own.card().image_Icon->sprite->path, "Sprites/Monster/Secret");
+  EXPECT_EQ(own.card().image_Icon->color, Monster::color_water);
+  EXPECT_EQ(own.card().image_Element->sprite, ResourceManager::sprite_Element[4]);
+  EXPECT_FALSE(own.card().button->interactable);
+  own.card().Update();  // leaves the silhouette as it is
+  EXPECT_EQ(own.card().text_Attribute->text(), "A\nA\nB\nB");
 
   GameStatus::SetMonsterLevel(0, 7);
   GameStatus::user_status->rank()[static_cast<int>(Element::Water)] = 10;
-  own.UpdateFullStatus();  // refreshes values but not names or pictures
-  EXPECT_EQ(own.text_Level_Full->text(), "7");
-  EXPECT_EQ(own.text_LevelMax_Full->text(), "<b>/</b> 10");
-  EXPECT_EQ(own.text_Attribute_Full->text(), "21\n21\n14\n42");
-  EXPECT_EQ(own.text_EName_Full->text(), "???");
-  EXPECT_FALSE(own.button_FullStatus->interactable);
-  own.InitializeFullStatus();
-  EXPECT_EQ(own.text_EName_Full->text(), "Beast 0, the Title 0");
-  EXPECT_EQ(own.text_JName_Full->text(), "モンスター0、称号0");
-  EXPECT_EQ(own.text_EAbilityName_Full->text(), "Skill 0");
-  EXPECT_EQ(own.text_JAbilityName_Full->text(), "能力0");
-  EXPECT_EQ(own.image_Icon_Full->sprite->path, "Sprites/Monster/monster_0");
-  EXPECT_EQ(own.image_FullStatus->color, Monster::color_self);
+  own.card().Update();  // refreshes values but not names or pictures
+  EXPECT_EQ(own.card().text_Level->text(), "7");
+  EXPECT_EQ(own.card().text_LevelMax->text(), "<b>/</b> 10");
+  EXPECT_EQ(own.card().text_Attribute->text(), "21\n21\n14\n42");
+  EXPECT_EQ(own.card().text_EName->text(), "???");
+  EXPECT_FALSE(own.card().button->interactable);
+  own.card().Initialize();
+  EXPECT_EQ(own.card().text_EName->text(), "Beast 0, the Title 0");
+  EXPECT_EQ(own.card().text_JName->text(), "モンスター0、称号0");
+  EXPECT_EQ(own.card().text_EAbilityName->text(), "Skill 0");
+  EXPECT_EQ(own.card().text_JAbilityName->text(), "能力0");
+  EXPECT_EQ(own.card().image_Icon->sprite->path, "Sprites/Monster/monster_0");
+  EXPECT_EQ(own.card().image->color, Monster::color_self);
   EXPECT_NE(card_colour, Monster::color_self);  // the silhouette kept the template's colour
-  EXPECT_TRUE(own.button_FullStatus->interactable);
+  EXPECT_TRUE(own.card().button->interactable);
 
   Monster enemy(0, 3, Camp::Enemy);  // other camps have no card
-  enemy.InitializeFullStatus();
-  enemy.UpdateFullStatus();
-  EXPECT_FALSE(enemy.game_object_FullStatus);
-  EXPECT_FALSE(Monster(0, 3, Camp::Ally).game_object_FullStatus);
+  enemy.card().Initialize();
+  enemy.card().Update();
+  EXPECT_FALSE(enemy.card().game_object);
+  EXPECT_FALSE(Monster(0, 3, Camp::Ally).card().game_object);
 }
 
 TEST_F(MonsterTest, ACardTemplateWithoutSomePartsIsLoggedAndTheRestFilled) {
@@ -229,22 +230,22 @@ TEST_F(MonsterTest, ACardTemplateWithoutSomePartsIsLoggedAndTheRestFilled) {
   EXPECT_TRUE(Logged("Templates/Panel_MonsterFullData has no Panel_Name/Text_JName")) << Joined();
   EXPECT_TRUE(Logged("Panel_Ability/EmojiText_JAbilityDetail"));
   GameStatus::SetMonsterLevel(0, 2);
-  m.InitializeFullStatus();
-  m.UpdateFullStatus();
-  EXPECT_EQ(m.text_EName_Full->text(), "Beast 0, the Title 0");
-  EXPECT_FALSE(m.text_Level_Full);
-  EXPECT_TRUE(m.button_FullStatus->interactable);
+  m.card().Initialize();
+  m.card().Update();
+  EXPECT_EQ(m.card().text_EName->text(), "Beast 0, the Title 0");
+  EXPECT_FALSE(m.card().text_Level);
+  EXPECT_TRUE(m.card().button->interactable);
 }
 
 TEST_F(MonsterTest, CardContentsByCollection) {
   Catalogue({Row(0, "火", 3, 2, 2, 2, 2)});
   Monster own(0, 0, Camp::Self);
-  FullStatusContent c = own.full_status_content();
+  FullStatusContent c = own.card().content();
   EXPECT_FALSE(c.card_color);
   EXPECT_EQ(c.icon, "Secret");
   EXPECT_EQ(c.icon_color, Monster::color_fire);
   own.set_level(4);
-  c = own.full_status_content();
+  c = own.card().content();
   EXPECT_EQ(c.card_color, Monster::color_self);
   EXPECT_EQ(c.level_max, "<b>/</b> 5");
   EXPECT_EQ(c.attribute, "8\n8\n8\n24");
@@ -253,13 +254,12 @@ TEST_F(MonsterTest, CardContentsByCollection) {
 
 TEST_F(MonsterTest, ANewRosterDropsTheOldCards) {
   Catalogue({});
-  const engine::Ref<engine::GameObject> old_card =
-      GameStatus::monsters()[3]->game_object_FullStatus;
+  const engine::Ref<engine::GameObject> old_card = GameStatus::monsters()[3]->card().game_object;
   ASSERT_TRUE(old_card);
   GameStatus::user_status->Initialize();
   GameStatus::CreateMonsters();
   EXPECT_FALSE(old_card);
-  EXPECT_TRUE(GameStatus::monsters()[3]->game_object_FullStatus);
+  EXPECT_TRUE(GameStatus::monsters()[3]->card().game_object);
 }
 
 }  // namespace

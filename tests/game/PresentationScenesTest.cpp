@@ -231,8 +231,8 @@ TEST_F(PresentationScenesTest, AJewelDialogShowsTheMonstersCard) {
   UntilOpen();
   Seconds(2.2f);  // the light of a rarity-1 newcomer and the war cry are over
   const Monster& m = *GameStatus::monsters()[0];
-  ASSERT_TRUE(m.rect_transform_FullStatus);
-  EXPECT_EQ(m.rect_transform_FullStatus->parent(), DialogManager::rect_transform_MessageBox.get());
+  ASSERT_TRUE(m.card().rect_transform);
+  EXPECT_EQ(m.card().rect_transform->parent(), DialogManager::rect_transform_MessageBox.get());
   SDL_Surface* s = Shot("dialog_jewel");
   SDL_FreeSurface(s);
   EXPECT_EQ(DialogManager::State()["title"], "NEW!");
@@ -287,7 +287,7 @@ TEST_F(PresentationScenesTest, AJewelDialogShowsTheCardReadablyOnEveryScreen) {
     const engine::Rect display{0, 0, screen.size.x, screen.size.y};
     const engine::Rect panel = OnScreen(*DialogManager::rect_transform_Dialog);
     const engine::Rect box = OnScreen(*DialogManager::rect_transform_MessageBox);
-    const engine::Rect card = OnScreen(*m.rect_transform_FullStatus);
+    const engine::Rect card = OnScreen(*m.card().rect_transform);
     const engine::Rect close = OnScreen(DialogManager::game_object_CloseDialog->transform());
     EXPECT_TRUE(Inside(panel, display));
     EXPECT_TRUE(Inside(box, panel));
@@ -306,7 +306,7 @@ TEST_F(PresentationScenesTest, AJewelDialogShowsTheCardReadablyOnEveryScreen) {
     EXPECT_FALSE(Overlap(OnScreen(banner->transform()), panel));
     // Every text of the card at a readable size.
     std::vector<engine::Text*> texts;
-    m.game_object_FullStatus->GetComponentsInChildren(texts, true);
+    m.card().game_object->GetComponentsInChildren(texts, true);
     ASSERT_FALSE(texts.empty());
     for (engine::Text* t : texts) {
       const float pixels =

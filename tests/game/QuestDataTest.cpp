@@ -46,7 +46,7 @@ TEST_F(QuestDataTest, NewRecordOpensThreeQuestsOfTheFriendsRarities) {
       EXPECT_EQ(a->camp, Camp::Ally);
       EXPECT_EQ(a->level(), 1);
       EXPECT_EQ(a->rarity(), static_cast<uint32_t>(f + 1));
-      EXPECT_FALSE(a->game_object_FullStatus);  // friends' monsters carry no card
+      EXPECT_FALSE(a->card().game_object);  // friends' monsters carry no card
     }
   }
 }

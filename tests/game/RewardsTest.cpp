@@ -72,8 +72,8 @@ TEST_F(RewardsTest, TheJewelLadderOfARankFiveWoodMonster) {
     EXPECT_EQ(d.title, ladder[i].title);
     EXPECT_EQ(d.message, ladder[i].message);
     EXPECT_EQ(d.sprite_title, ResourceManager::sprite_Gem);
-    EXPECT_EQ(d.rect_transform_DialogItem.get(), Own(0).rect_transform_FullStatus.get());
-    EXPECT_TRUE(Own(0).button_FullStatus->interactable);
+    EXPECT_EQ(d.rect_transform_DialogItem.get(), Own(0).card().rect_transform.get());
+    EXPECT_TRUE(Own(0).card().button->interactable);
     SettleDialogs();
     // The item's message went to the ticker; the close action refreshed the header.
     EXPECT_EQ(header.messages.back(), ladder[i].message);
@@ -131,7 +131,7 @@ TEST_F(RewardsTest, ANewMonsterIsSavedBeforeItsDialogOpensAnOwnedOneIsNot) {
 TEST_F(RewardsTest, TheOpeningOfAJewelDialogPlaysTheWarCryAndTheLight) {
   GameStatus::SetMonsterLevel(18, 0);  // Wood, rarity 5
   GameStatus::GetJewel(18);
-  engine::RectTransform& icon = *Own(18).rect_transform_Icon_Full;
+  engine::RectTransform& icon = *Own(18).card().rect_transform_Icon;
   const engine::Vec2 home = icon.anchoredPosition();
   float biggest = 0;
   int locked = 0;

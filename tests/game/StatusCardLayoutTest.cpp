@@ -90,15 +90,15 @@ TEST_F(StatusCardLayoutTest, EveryCardShowsItsValuesInsideItsParts) {
   ASSERT_EQ(roster.size(), ResourceManager::base_monsters.size());
   GameStatus::user_status->rank() = {9999, 9999, 9999, 9999, 9999};
   for (auto& m : roster) {
-    ExpectTextsFit(*m->game_object_FullStatus, m->e_name() + " (silhouette)");
+    ExpectTextsFit(*m->card().game_object, m->e_name() + " (silhouette)");
     GameStatus::SetMonsterLevel(m->id(), 9999);
-    m->InitializeFullStatus();
+    m->card().Initialize();
     // The longest ability descriptions the abilities can write.
-    m->emojiText_EAbilityDetail_Full->set_text(
+    m->card().emojiText_EAbilityDetail->set_text(
         "This gives a -99999 penalty to Defense\nto each ㊍Earth color enemy.");
-    m->emojiText_JAbilityDetail_Full->set_text(
+    m->card().emojiText_JAbilityDetail->set_text(
         "㊌水行カラーの敵1体につき、\n自身に +99999 の防御力ボーナスを得る");
-    ExpectTextsFit(*m->game_object_FullStatus, m->e_name());
+    ExpectTextsFit(*m->card().game_object, m->e_name());
   }
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
@@ -107,17 +107,17 @@ TEST_F(StatusCardLayoutTest, AnEmojiKeyInTheAbilityDetailsShowsItsPicture) {
   engine::GameObject* canvas = Canvas();
   Monster& m = *GameStatus::monsters()[19];
   GameStatus::SetMonsterLevel(19, 7);
-  m.InitializeFullStatus();
-  m.rect_transform_FullStatus->SetParent(&canvas->transform());
-  m.emojiText_EAbilityDetail_Full->set_text("This gives a +12 [AT] bonus\nto each ally.");
-  m.emojiText_JAbilityDetail_Full->set_text("味方全員に +12 の[SP]ボーナス");
+  m.card().Initialize();
+  m.card().rect_transform->SetParent(&canvas->transform());
+  m.card().emojiText_EAbilityDetail->set_text("This gives a +12 [AT] bonus\nto each ally.");
+  m.card().emojiText_JAbilityDetail->set_text("味方全員に +12 の[SP]ボーナス");
   engine::Engine::Step(engine::Engine::kFixedStep);
   engine::Engine::Step(engine::Engine::kFixedStep);
   const struct {
     EmojiText* text;
     const char* sprite;
-  } cases[] = {{m.emojiText_EAbilityDetail_Full.get(), "Sprites/Emoji/Attack"},
-               {m.emojiText_JAbilityDetail_Full.get(), "Sprites/Emoji/Speed"}};
+  } cases[] = {{m.card().emojiText_EAbilityDetail.get(), "Sprites/Emoji/Attack"},
+               {m.card().emojiText_JAbilityDetail.get(), "Sprites/Emoji/Speed"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sprite);
     EXPECT_EQ(c.text->text().find('['), std::string::npos) << "the key is not shown as typed";
@@ -136,18 +136,18 @@ TEST_F(StatusCardLayoutTest, PictureOfCardsAndPanels) {
   auto& roster = GameStatus::monsters();
   // Two cards as the collection grid places them, a collected one and a silhouette.
   GameStatus::SetMonsterLevel(19, 7);
-  roster[19]->InitializeFullStatus();
+  roster[19]->card().Initialize();
   for (int k = 0; k < 2; ++k) {
     Monster& m = *roster[k == 0 ? 19 : 3];
-    engine::RectTransform& card = *m.rect_transform_FullStatus;
+    engine::RectTransform& card = *m.card().rect_transform;
     card.SetParent(&canvas->transform());
     const Size s = ResourceManager::full_status;
     card.set_localPosition({-540.f + 20 + k * (s.width + 20), 960.f - 20, 0});
   }
   // (with an emoji key each, to show their pictures on the line)
-  roster[19]->emojiText_EAbilityDetail_Full->set_text(
+  roster[19]->card().emojiText_EAbilityDetail->set_text(
       "This gives a +12 bonus to [SP]Speed\nto each ㊋Fire color ally.");
-  roster[19]->emojiText_JAbilityDetail_Full->set_text(
+  roster[19]->card().emojiText_JAbilityDetail->set_text(
       "㊋火行カラーの味方全員に、\n+12 の[SP]速度ボーナスを与える");
   // Three battle panels side by side with 20-unit gaps.
   const Size b = ResourceManager::battle_status;

@@ -123,7 +123,7 @@ TEST_F(AbilityTest, ABeatenMemberIsRaisedLikeTheOthersAndStaysBeaten) {
   for (const auto& m : {beaten, water}) {
     EXPECT_EQ(m->current_vitality, 0);
     EXPECT_TRUE(m->is_dead());
-    EXPECT_FALSE(m->button_BattleStatus()->interactable);
+    EXPECT_FALSE(m->panel().button()->interactable);
   }
 }
 
@@ -132,7 +132,7 @@ TEST_F(AbilityTest, FlashShowsTheValueOnEachAffectedPanel) {
              Row(2, "木", 1, 3, 3, 3, 3)});
   engine::GameObject* row = engine::GameObject::Create("Row");
   const auto water = New(0, 5, Camp::Self);  // own: v = twice the Water rank 5
-  water->rect_transform_BattleStatus()->SetParent(&row->transform());
+  water->panel().rect_transform()->SetParent(&row->transform());
   BattleStatus::allies = {water};
   BattleStatus::enemies = {New(1, 1, Camp::Enemy), New(2, 1, Camp::Enemy), New(1, 1, Camp::Enemy)};
   water->ApplyAbility(true);
@@ -142,9 +142,9 @@ TEST_F(AbilityTest, FlashShowsTheValueOnEachAffectedPanel) {
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back()->text(), "Def +10 x2");  // the floating text beside the panel
   Frames(10);                                     // the panel pulses bigger, then back to its size
-  EXPECT_GT(water->rect_transform_BattleStatus()->localScale().x, 1.0f);
+  EXPECT_GT(water->panel().rect_transform()->localScale().x, 1.0f);
   Frames(40);
-  EXPECT_EQ(water->rect_transform_BattleStatus()->localScale(), (engine::Vec3{1, 1, 1}));
+  EXPECT_EQ(water->panel().rect_transform()->localScale(), (engine::Vec3{1, 1, 1}));
 
   // Nobody to count: nothing shown.
   BattleStatus::enemies = {New(2, 1, Camp::Enemy), New(2, 1, Camp::Enemy), New(2, 1, Camp::Enemy)};

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/monsters/DamageRules.h"
 #include "tests/game/battle/BattleFixture.h"
 
 namespace jewelkin {
@@ -39,8 +40,8 @@ class BattleFieldTest : public BattleFixture {
   }
   std::shared_ptr<Monster> OnField(int32_t id, int32_t level, Camp camp, Vec3 at) {
     auto m = New(id, level, camp);
-    m->rect_transform_BattleStatus()->SetParent(row);
-    m->PutToBattleField(field, at);
+    m->panel().rect_transform()->SetParent(row);
+    m->entity().PutToBattleField(field, at);
     UntilIdle(*m);
     return m;
   }
@@ -68,33 +69,33 @@ class BattleFieldTest : public BattleFixture {
 
 TEST_F(BattleFieldTest, AJewelFallsInAndBecomesTheMonster) {
   const auto m = New(0, 5, Camp::Self);
-  m->PutToBattleField(field, {40, -60, 0});
+  m->entity().PutToBattleField(field, {40, -60, 0});
   EXPECT_EQ(m->action, 1);
-  EXPECT_EQ(m->rect_transform_Anchor()->parent(), field);
-  EXPECT_EQ(m->x(), 40);
-  EXPECT_EQ(m->y(), -60);
-  EXPECT_EQ(m->image_BattleEntity()->sprite, ResourceManager::sprite_Gem);
-  EXPECT_EQ(m->rect_transform_BattleEntity()->localPosition(), (Vec3{-1000, 500, 0}));
-  EXPECT_EQ(m->rect_transform_Vitality_BattleEntity()->localScale(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(m->entity().rect_transform_Anchor()->parent(), field);
+  EXPECT_EQ(m->entity().x(), 40);
+  EXPECT_EQ(m->entity().y(), -60);
+  EXPECT_EQ(m->entity().image_Monster()->sprite, ResourceManager::sprite_Gem);
+  EXPECT_EQ(m->entity().rect_transform_Monster()->localPosition(), (Vec3{-1000, 500, 0}));
+  EXPECT_EQ(m->entity().rect_transform_Vitality()->localScale(), (Vec3{0, 0, 0}));
   // The second bounce point is passed on the way down.
   bool bounced = false;
   int frames = 0;
-  while (m->image_BattleEntity()->sprite == ResourceManager::sprite_Gem && frames < 100) {
+  while (m->entity().image_Monster()->sprite == ResourceManager::sprite_Gem && frames < 100) {
     Frames(1);
     ++frames;
-    const Vec3 p = m->rect_transform_BattleEntity()->localPosition();
+    const Vec3 p = m->entity().rect_transform_Monster()->localPosition();
     bounced |= std::abs(p.x + 200) < 1 && std::abs(p.y - 200) < 1;
   }
   EXPECT_TRUE(bounced);
   EXPECT_NEAR(frames, 30, 1);  // 0.5 s of fall, then the light
-  EXPECT_EQ(m->image_BattleEntity()->sprite, ResourceManager::sprite_Light2);
-  EXPECT_EQ(m->rect_transform_BattleEntity()->localPosition(), (Vec3{0, 0, 0}));
-  EXPECT_EQ(m->rect_transform_Vitality_BattleEntity()->localScale(), (Vec3{1, 1, 1}));
+  EXPECT_EQ(m->entity().image_Monster()->sprite, ResourceManager::sprite_Light2);
+  EXPECT_EQ(m->entity().rect_transform_Monster()->localPosition(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(m->entity().rect_transform_Vitality()->localScale(), (Vec3{1, 1, 1}));
   const int flash = UntilIdle(*m);
   EXPECT_NEAR(frames + flash, 42, 2);  // about 0.7 s busy in all
   EXPECT_EQ(m->action, 0);
-  EXPECT_EQ(m->image_BattleEntity()->sprite, m->sprite());
-  EXPECT_EQ(m->rect_transform_BattleEntity()->localScale(), (Vec3{1, 1, 1}));
+  EXPECT_EQ(m->entity().image_Monster()->sprite, m->sprite());
+  EXPECT_EQ(m->entity().rect_transform_Monster()->localScale(), (Vec3{1, 1, 1}));
 }
 
 TEST_F(BattleFieldTest, EveryCampFallsFromItsOwnSide) {
@@ -102,84 +103,84 @@ TEST_F(BattleFieldTest, EveryCampFallsFromItsOwnSide) {
                                          {Camp::Ally, {436, -200, 0}}};
   for (const auto& [camp, start] : cases) {
     const auto m = New(1, 2, camp);
-    m->PutToBattleField(field, {0, 0, 0});
-    EXPECT_EQ(m->rect_transform_BattleEntity()->localPosition(), start);
+    m->entity().PutToBattleField(field, {0, 0, 0});
+    EXPECT_EQ(m->entity().rect_transform_Monster()->localPosition(), start);
     UntilIdle(*m);
     EXPECT_EQ(m->action, 0);
-    m->ReturnFromBattleField();
+    m->entity().ReturnFromBattleField();
     EXPECT_EQ(m->action, 1);
     UntilIdle(*m);
-    EXPECT_FALSE(m->game_object_Anchor()->activeSelf());
-    EXPECT_EQ(m->image_BattleEntity()->sprite, ResourceManager::sprite_Gem);
+    EXPECT_FALSE(m->entity().game_object_Anchor()->activeSelf());
+    EXPECT_EQ(m->entity().image_Monster()->sprite, ResourceManager::sprite_Gem);
   }
 }
 
 TEST_F(BattleFieldTest, PanelStepsEndExactly) {
   const auto enemy = New(0, 1, Camp::Enemy), member = New(0, 1, Camp::Self);
-  enemy->rect_transform_BattleStatus()->set_localPosition({700, 900, 0});
-  member->rect_transform_BattleStatus()->set_localPosition({120, 60, 0});
-  enemy->Forward();
-  member->Forward();
+  enemy->panel().rect_transform()->set_localPosition({700, 900, 0});
+  member->panel().rect_transform()->set_localPosition({120, 60, 0});
+  enemy->panel().Forward();
+  member->panel().Forward();
   Frames(20);
-  EXPECT_EQ(enemy->rect_transform_BattleStatus()->localPosition(), (Vec3{700, 870, 0}));
-  EXPECT_EQ(member->rect_transform_BattleStatus()->localPosition(), (Vec3{120, 90, 0}));
+  EXPECT_EQ(enemy->panel().rect_transform()->localPosition(), (Vec3{700, 870, 0}));
+  EXPECT_EQ(member->panel().rect_transform()->localPosition(), (Vec3{120, 90, 0}));
   // A step forward that starts while a step back runs ends 30 from where the panel was then.
-  member->Backward();
+  member->panel().Backward();
   Frames(6);
-  const float y = member->rect_transform_BattleStatus()->localPosition().y;
-  member->Forward();
+  const float y = member->panel().rect_transform()->localPosition().y;
+  member->panel().Forward();
   Frames(30);
-  EXPECT_FLOAT_EQ(member->rect_transform_BattleStatus()->localPosition().y, y + 30);
+  EXPECT_FLOAT_EQ(member->panel().rect_transform()->localPosition().y, y + 30);
 }
 
 TEST_F(BattleFieldTest, PanelShowsTheBattleValuesAndIsRebuiltWhenGone) {
   const auto m = New(1, 4, Camp::Enemy);  // attack 12, defense 4, speed 8, vitality 24
   m->ResetBattleData();
-  EXPECT_EQ(m->existing_game_object_BattleStatus(), nullptr);  // a reset builds no panel
-  EXPECT_EQ(m->text_Level_Battle.get(), nullptr);
+  EXPECT_EQ(m->panel().existing_game_object(), nullptr);  // a reset builds no panel
+  EXPECT_EQ(m->panel().text_Level.get(), nullptr);
   m->current_attack = 20;
-  m->UpdateBattleStatus();  // builds it: the button is reached through its property
-  ASSERT_TRUE(m->text_Attribute_Battle);
-  EXPECT_EQ(m->text_EName_Battle->text(), "Beast 1");
-  EXPECT_EQ(m->text_JName_Battle->text(), "モンスター1");
-  EXPECT_EQ(m->text_Rarity_Battle->text(), "★");
-  EXPECT_EQ(m->text_Attribute_Battle->text(), "<color=#88ff88><b>20</b></color>\n4\n8");
-  EXPECT_EQ(m->text_Vitality_Battle->text(), "24");
-  EXPECT_EQ(m->image_BattleStatus()->color, Monster::color_enemy);
-  EXPECT_EQ(m->image_Icon_Battle->color, Monster::color_fire);
-  EXPECT_FLOAT_EQ(m->slider_Vitality_Battle->maxValue(), 24);
+  m->panel().Update();  // builds it: the button is reached through its property
+  ASSERT_TRUE(m->panel().text_Attribute);
+  EXPECT_EQ(m->panel().text_EName->text(), "Beast 1");
+  EXPECT_EQ(m->panel().text_JName->text(), "モンスター1");
+  EXPECT_EQ(m->panel().text_Rarity->text(), "★");
+  EXPECT_EQ(m->panel().text_Attribute->text(), "<color=#88ff88><b>20</b></color>\n4\n8");
+  EXPECT_EQ(m->panel().text_Vitality->text(), "24");
+  EXPECT_EQ(m->panel().image()->color, Monster::color_enemy);
+  EXPECT_EQ(m->panel().image_Icon->color, Monster::color_fire);
+  EXPECT_FLOAT_EQ(m->panel().slider_Vitality->maxValue(), 24);
   for (const auto& [vitality, pressable] : {std::pair{0, false}, std::pair{1, true}}) {
     m->current_vitality = vitality;
-    m->UpdateBattleStatus();
-    EXPECT_EQ(m->button_BattleStatus()->interactable, pressable);
-    EXPECT_EQ(m->text_Vitality_Battle->text(), std::to_string(vitality));
+    m->panel().Update();
+    EXPECT_EQ(m->panel().button()->interactable, pressable);
+    EXPECT_EQ(m->panel().text_Vitality->text(), std::to_string(vitality));
   }
-  engine::Ref<engine::GameObject> old = m->game_object_BattleStatus();
+  engine::Ref<engine::GameObject> old = m->panel().game_object();
   engine::GameObject::Destroy(old.get());  // its scene went away
   Frames(1);
   m->ResetBattleData();
-  EXPECT_NE(m->game_object_BattleStatus(), old.get());
-  EXPECT_EQ(m->text_Vitality_Battle->text(), "24");
-  engine::GameObject* anchor = m->game_object_Anchor();
+  EXPECT_NE(m->panel().game_object(), old.get());
+  EXPECT_EQ(m->panel().text_Vitality->text(), "24");
+  engine::GameObject* anchor = m->entity().game_object_Anchor();
   engine::GameObject::Destroy(anchor);
   Frames(1);
-  EXPECT_NE(m->game_object_Anchor(), nullptr);
-  EXPECT_NE(m->rect_transform_Anchor(), nullptr);
+  EXPECT_NE(m->entity().game_object_Anchor(), nullptr);
+  EXPECT_NE(m->entity().rect_transform_Anchor(), nullptr);
   m->Dispose();
   Frames(1);
-  EXPECT_EQ(m->existing_game_object_BattleStatus(), nullptr);
+  EXPECT_EQ(m->panel().existing_game_object(), nullptr);
 }
 
 TEST_F(BattleFieldTest, AfterALevelUpTheVitalityBarsShowTheNewFullValue) {
   const auto m = OnField(0, 5, Camp::Self, {0, 0, 0});  // vitality 30
-  ASSERT_FLOAT_EQ(m->slider_Vitality_Battle->value(), 30);
+  ASSERT_FLOAT_EQ(m->panel().slider_Vitality->value(), 30);
   m->set_level(10);
   m->ResetBattleData();  // vitality 60, above the bars' old maximum
-  EXPECT_FLOAT_EQ(m->slider_Vitality_Battle->maxValue(), 60);
-  EXPECT_FLOAT_EQ(m->slider_Vitality_Battle->value(), 60);
-  EXPECT_FLOAT_EQ(m->slider_Vitality_BattleEntity->maxValue(), 60);
-  EXPECT_FLOAT_EQ(m->slider_Vitality_BattleEntity->value(), 60);
-  EXPECT_EQ(m->text_Vitality_Battle->text(), "60");
+  EXPECT_FLOAT_EQ(m->panel().slider_Vitality->maxValue(), 60);
+  EXPECT_FLOAT_EQ(m->panel().slider_Vitality->value(), 60);
+  EXPECT_FLOAT_EQ(m->entity().slider_Vitality->maxValue(), 60);
+  EXPECT_FLOAT_EQ(m->entity().slider_Vitality->value(), 60);
+  EXPECT_EQ(m->panel().text_Vitality->text(), "60");
 }
 
 TEST_F(BattleFieldTest, AnAttackPushesTheTargetBackAndShowsTheDamageTwice) {
@@ -187,50 +188,50 @@ TEST_F(BattleFieldTest, AnAttackPushesTheTargetBackAndShowsTheDamageTwice) {
   const auto a = OnField(1, 10, Camp::Self, {150, -230, 0});   // attack 30
   const auto t = OnField(0, 10, Camp::Enemy, {250, -280, 0});  // defense 10, vitality 60
   BattleStatus::allies = {a};
-  a->AttackTo(t.get());
+  a->entity().AttackTo(t.get());
   EXPECT_EQ(a->action, 1);
-  EXPECT_EQ(a->image_BattleEntity()->color, engine::Color::White());  // white while lunging
+  EXPECT_EQ(a->entity().image_Monster()->color, engine::Color::White());  // white while lunging
   const int lunge = UntilIdle(*a);
   EXPECT_NEAR(lunge, 6, 1);
-  EXPECT_EQ(a->image_BattleEntity()->color, a->color_element());
+  EXPECT_EQ(a->entity().image_Monster()->color, a->color_element());
   EXPECT_EQ(t->action, 1);  // knocked back
   const int damage = 60 - t->current_vitality;
   EXPECT_GE(damage, 20);
   EXPECT_LE(damage, 20 + a->max_level());
-  EXPECT_TRUE(Has(Texts(t->rect_transform_BattleStatus()), std::to_string(damage)));
+  EXPECT_TRUE(Has(Texts(t->panel().rect_transform()), std::to_string(damage)));
   const int push = UntilIdle(*t);
   EXPECT_NEAR(push, 12, 1);
   // Pushed by 1.6 of (100, -50), kept inside the square: it ends at the corner.
-  EXPECT_NEAR(t->rect_transform_Anchor()->localPosition().x, 300, 10);
-  EXPECT_NEAR(t->rect_transform_Anchor()->localPosition().y, -300, 5);
+  EXPECT_NEAR(t->entity().rect_transform_Anchor()->localPosition().x, 300, 10);
+  EXPECT_NEAR(t->entity().rect_transform_Anchor()->localPosition().y, -300, 5);
   // The second number starts on the field where the target ended up, drawn after both fighters,
   // coloured by the camp, 1 + damage / 60 times as large.
   std::vector<engine::Text*> numbers = FieldNumbers();
   ASSERT_EQ(numbers.size(), 1u);
   EXPECT_EQ(numbers[0]->text(), std::to_string(damage));
-  EXPECT_EQ(numbers[0]->fontSize, Monster::DamageFontSize(damage, 60, DamageTextSize()));
+  EXPECT_EQ(numbers[0]->fontSize, DamageRules::DamageFontSize(damage, 60, DamageTextSize()));
   EXPECT_EQ(numbers[0]->gameObject()->GetComponent<engine::Gradient>()->bottomColor,
             Monster::color_enemy);
   EXPECT_NEAR(numbers[0]->transform().localPosition().x, 300, 12);
   EXPECT_GT(numbers[0]->transform().GetSiblingIndex(),
-            a->rect_transform_Anchor()->GetSiblingIndex());
+            a->entity().rect_transform_Anchor()->GetSiblingIndex());
   EXPECT_GT(numbers[0]->transform().GetSiblingIndex(),
-            t->rect_transform_Anchor()->GetSiblingIndex());
-  EXPECT_TRUE(Texts(t->rect_transform_Anchor()).empty());
+            t->entity().rect_transform_Anchor()->GetSiblingIndex());
+  EXPECT_TRUE(Texts(t->entity().rect_transform_Anchor()).empty());
   Frames(70);  // the numbers rise and go
   EXPECT_TRUE(FieldNumbers().empty());
-  EXPECT_EQ(t->image_BattleStatus()->color, Monster::color_enemy);  // the flash is over
-  EXPECT_EQ(t->image_BattleEntity()->color, t->color_element());
+  EXPECT_EQ(t->panel().image()->color, Monster::color_enemy);  // the flash is over
+  EXPECT_EQ(t->entity().image_Monster()->color, t->color_element());
 }
 
 TEST_F(BattleFieldTest, ABeatenTargetTurnsIntoAJewelAndLeaves) {
   const auto a = OnField(1, 30, Camp::Enemy, {0, 0, 0});  // attack 90
   const auto t = OnField(0, 2, Camp::Self, {0, 100, 0});  // vitality 12
-  a->AttackTo(t.get());
+  a->entity().AttackTo(t.get());
   UntilIdle(*a);
   EXPECT_EQ(t->current_vitality, 0);
   EXPECT_TRUE(t->is_dead());
-  EXPECT_FALSE(t->button_BattleStatus()->interactable);
+  EXPECT_FALSE(t->panel().button()->interactable);
   // Twice on the way out (after the knock-back and after the flash): each chain ends its own.
   int n = 0;
   int most = 0;
@@ -241,7 +242,7 @@ TEST_F(BattleFieldTest, ABeatenTargetTurnsIntoAJewelAndLeaves) {
   }
   EXPECT_EQ(most, 2);
   EXPECT_EQ(t->action, 0);
-  EXPECT_FALSE(t->game_object_Anchor()->activeSelf());
+  EXPECT_FALSE(t->entity().game_object_Anchor()->activeSelf());
 }
 
 TEST_F(BattleFieldTest, ZeroDamageStillShowsAndFlashes) {
@@ -255,15 +256,15 @@ TEST_F(BattleFieldTest, ZeroDamageStillShowsAndFlashes) {
     if (BattleStatus::rolls.Range(0, 2) == 0) break;
   }
   BattleStatus::rolls.Seed(seed);
-  a->AttackTo(t.get());
+  a->entity().AttackTo(t.get());
   UntilIdle(*a);
   EXPECT_EQ(t->current_vitality, t->vitality());
-  EXPECT_TRUE(Has(Texts(t->rect_transform_BattleStatus()), "0"));
+  EXPECT_TRUE(Has(Texts(t->panel().rect_transform()), "0"));
   UntilIdle(*t);
   ASSERT_EQ(FieldNumbers().size(), 1u);
   EXPECT_EQ(FieldNumbers()[0]->text(), "0");
   Frames(2);
-  EXPECT_NE(t->image_BattleEntity()->color, t->color_element());  // flashing
+  EXPECT_NE(t->entity().image_Monster()->color, t->color_element());  // flashing
 }
 
 // How much of the smaller of two floating numbers of one parent the other covers: their glyph
@@ -290,9 +291,9 @@ TEST_F(BattleFieldTest, QuickHitsOnOneFighterShowTheirNumbersApart) {
   for (const auto& [level, damage] : cases) {
     SCOPED_TRACE(damage);
     const auto t = OnField(0, level, Camp::Enemy, {0, 50, 0});
-    for (int i = 0; i < 3; ++i) t->TakeDamage(damage, nullptr);  // no lunge: shown at once
+    for (int i = 0; i < 3; ++i) t->entity().TakeDamage(damage, nullptr);  // no lunge: shown at once
     std::vector<engine::Text*> on_panel;
-    engine::RectTransform* panel = t->rect_transform_BattleStatus();
+    engine::RectTransform* panel = t->panel().rect_transform();
     for (size_t i = 0; i < panel->childCount(); ++i) {
       engine::GameObject* child = panel->GetChild(i)->gameObject();
       if (child->GetComponent<engine::Gradient>())
@@ -308,7 +309,7 @@ TEST_F(BattleFieldTest, QuickHitsOnOneFighterShowTheirNumbersApart) {
       }
     }
     Frames(90);  // the numbers float away
-    t->ReturnFromBattleField();
+    t->entity().ReturnFromBattleField();
     UntilIdle(*t);
   }
 }
@@ -318,7 +319,7 @@ TEST_F(BattleFieldTest, NumbersOfAFighterAtTheFieldsEdgeStayOnTheField) {
   for (const float x : {-480.0f, 480.0f}) {
     SCOPED_TRACE(x);
     const auto t = OnField(0, 5, Camp::Enemy, {x, 50, 0});
-    for (int i = 0; i < 3; ++i) t->TakeDamage(7, nullptr);
+    for (int i = 0; i < 3; ++i) t->entity().TakeDamage(7, nullptr);
     const std::vector<engine::Text*> numbers = FieldNumbers();
     ASSERT_EQ(numbers.size(), 3u);
     for (engine::Text* n : numbers) {
@@ -329,7 +330,7 @@ TEST_F(BattleFieldTest, NumbersOfAFighterAtTheFieldsEdgeStayOnTheField) {
       EXPECT_LE(at + half, 540.0f);
     }
     Frames(90);
-    t->ReturnFromBattleField();
+    t->entity().ReturnFromBattleField();
     UntilIdle(*t);
   }
 }
@@ -340,13 +341,13 @@ TEST_F(BattleFieldTest, NumbersOfAFighterAtTheFieldsEdgeStayOnTheField) {
 namespace jewelkin {
 namespace {
 
-// A derived kind, as the boss monsters are: it chains its own steps through the protected
+// A derived kind, as the boss monsters are: it chains its own steps through
 // IfAlive and holds itself weakly with engine::Ref.
 struct ChainingMonster : Monster {
   using Monster::Monster;
   int steps = 0;
   void Chain(engine::RectTransform* t) {
-    animation_manager.Animation(t, frames_Forward, 0.1f, 1, IfAlive([](Monster& m) {
+    animation_manager.Animation(t, BattlePanel::frames_Forward, 0.1f, 1, IfAlive([](Monster& m) {
                                   ++static_cast<ChainingMonster&>(m).steps;
                                 }));
   }
@@ -367,10 +368,10 @@ TEST_F(BattleFieldTest, CompletionsOfADroppedMonsterTouchNothing) {
   // A target dropped during the attacker's lunge is not hit; the attacker still ends its lunge.
   const auto a = OnField(1, 10, Camp::Self, {150, -230, 0});
   auto target = OnField(0, 10, Camp::Enemy, {250, -280, 0});
-  a->AttackTo(target.get());
+  a->entity().AttackTo(target.get());
   target.reset();
   Frames(30);
-  EXPECT_EQ(a->image_BattleEntity()->color, a->color_element());
+  EXPECT_EQ(a->entity().image_Monster()->color, a->color_element());
 }
 
 }  // namespace

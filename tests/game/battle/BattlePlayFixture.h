@@ -57,7 +57,7 @@ class BattlePlayFixture : public PresentationFixture {
   static std::shared_ptr<Monster> Member(int32_t id, int32_t level) {
     GameStatus::SetMonsterLevel(id, level);
     const std::shared_ptr<Monster> m = GameStatus::monsters().at(static_cast<size_t>(id));
-    m->InitializeFullStatus();
+    m->card().Initialize();
     BattleStatus::AddAllyNoMessage(m);
     return m;
   }
@@ -92,7 +92,7 @@ class BattlePlayFixture : public PresentationFixture {
       if (tips && tips->activeSelf() && SceneController::lock_count == 0) {
         for (const auto& m : BattleStatus::allies)
           if (!m->is_dead()) {
-            Tap(m->game_object_BattleStatus());
+            Tap(m->panel().game_object());
             break;
           }
       }

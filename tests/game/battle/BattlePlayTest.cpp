@@ -57,7 +57,7 @@ TEST_F(BattlePlayTest, AWonBattleFromSceneStartToTheAdventureMap) {
   Seconds(1);
   Screenshot("tips");
 
-  Tap(BattleStatus::allies[1]->game_object_BattleStatus());
+  Tap(BattleStatus::allies[1]->panel().game_object());
   Frames(12);
   Screenshot("jewel");
   EXPECT_EQ(battle->monster_AllyFighter, BattleStatus::allies[1]);
@@ -69,7 +69,7 @@ TEST_F(BattlePlayTest, AWonBattleFromSceneStartToTheAdventureMap) {
     if (!hit_seen && battle->monster_EnemyFighter &&
         HasNumber(battle->rect_transform_BattleField.get()) &&
         std::abs(std::cos(
-            battle->monster_EnemyFighter->rect_transform_BattleEntity()->localEulerAngles().y *
+            battle->monster_EnemyFighter->entity().rect_transform_Monster()->localEulerAngles().y *
             3.14159265f / 180)) > 0.7f) {
       hit_seen = true;
       Screenshot("hit");
@@ -102,7 +102,7 @@ TEST_F(BattlePlayTest, AWonBattleFromSceneStartToTheAdventureMap) {
   // The party stays; the opponents are gone.
   EXPECT_EQ(BattleStatus::allies.size(), 3u);
   EXPECT_TRUE(BattleStatus::enemies.empty());
-  for (const auto& m : BattleStatus::allies) EXPECT_TRUE(m->button_FullStatus->interactable);
+  for (const auto& m : BattleStatus::allies) EXPECT_TRUE(m->card().button->interactable);
 }
 
 TEST_F(BattlePlayTest, ALostBattleKeepsTheChapterAtOne) {
@@ -159,7 +159,7 @@ TEST_F(BattlePlayTest, TheFightLoopWaitsForIdleFightersAndKeepsSurplusPoints) {
   };
 
   // Nobody gains while the member's jewel falls in.
-  Tap(allies[0]->game_object_BattleStatus());
+  Tap(allies[0]->panel().game_object());
   EXPECT_EQ(battle->monster_AllyFighter, allies[0]);
   Frames(1);
   EXPECT_FALSE(Tips()->activeSelf());
@@ -196,17 +196,17 @@ TEST_F(BattlePlayTest, TheFightLoopWaitsForIdleFightersAndKeepsSurplusPoints) {
   // idle, the old fighter turns back into a jewel, and the points are kept.
   for (int i = 0; i < 60 && allies[0]->action <= 0; ++i) Frames(1);  // hit by the opponent
   ASSERT_GT(allies[0]->action, 0);
-  Tap(allies[2]->game_object_BattleStatus());
+  Tap(allies[2]->panel().game_object());
   EXPECT_EQ(battle->monster_NextAllyFighter, allies[2]);
   EXPECT_EQ(battle->monster_AllyFighter, allies[0]);
-  Tap(allies[0]->game_object_BattleStatus());  // the member already on the field: ignored
+  Tap(allies[0]->panel().game_object());  // the member already on the field: ignored
   EXPECT_EQ(battle->monster_NextAllyFighter, allies[2]);
   for (int i = 0; i < 300 && battle->monster_AllyFighter == allies[0]; ++i) Frames(1);
   EXPECT_EQ(battle->monster_AllyFighter, allies[2]);
   EXPECT_EQ(battle->monster_NextAllyFighter, nullptr);
   EXPECT_GT(allies[0]->action, 0);  // on its way back as a jewel
   for (int i = 0; i < 120 && allies[0]->action > 0; ++i) Frames(1);
-  EXPECT_FALSE(allies[0]->game_object_Anchor()->activeSelf());
+  EXPECT_FALSE(allies[0]->entity().game_object_Anchor()->activeSelf());
 
   // The member on the field is beaten and no other is chosen: the tips show and both bars stay
   // empty until a tap.
@@ -226,9 +226,9 @@ TEST_F(BattlePlayTest, TheFightLoopWaitsForIdleFightersAndKeepsSurplusPoints) {
   EXPECT_EQ(battle->action_point_enemy, 0);
   EXPECT_FLOAT_EQ(ally_bar->value(), 0);
   EXPECT_FLOAT_EQ(enemy_bar->value(), 0);
-  Tap(allies[2]->game_object_BattleStatus());  // a beaten member's panel does nothing
+  Tap(allies[2]->panel().game_object());  // a beaten member's panel does nothing
   EXPECT_EQ(battle->monster_NextAllyFighter, nullptr);
-  Tap(allies[1]->game_object_BattleStatus());
+  Tap(allies[1]->panel().game_object());
   EXPECT_EQ(battle->monster_AllyFighter, allies[1]);
 }
 
@@ -287,7 +287,7 @@ class BattleLoopTest : public BattlePlayTest {
     ASSERT_NE(battle, nullptr);
     for (int i = 0; i < 600 && !Tips()->activeSelf(); ++i) Frames(1);
     ASSERT_TRUE(Tips()->activeSelf());
-    Tap(BattleStatus::allies[0]->game_object_BattleStatus());
+    Tap(BattleStatus::allies[0]->panel().game_object());
     UntilIdle();
   }
   bool BothIdle() const {
@@ -439,7 +439,7 @@ TEST_F(BattlePlayTest, AWonBattlesDialogsTappedAsSoonAsTheyTakeTapsTakeEveryTapI
     if (tips && tips->activeSelf() && SceneController::lock_count == 0)
       for (const auto& m : BattleStatus::allies)
         if (!m->is_dead()) {
-          Tap(m->game_object_BattleStatus());
+          Tap(m->panel().game_object());
           break;
         }
     Frames(1);

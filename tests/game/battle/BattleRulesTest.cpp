@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Random.h"
+#include "game/monsters/DamageRules.h"
 #include "game/state/NumberFormat.h"
 #include "tests/game/battle/BattleFixture.h"
 
@@ -109,7 +110,7 @@ TEST_F(BattleOutcomeRules, DamageAddsItsRandomPartEvenBelowDefense) {
   engine::Random::InitState(7);
   bool seen_low = false, seen_high = false;
   for (int i = 0; i < 400; ++i) {
-    const int32_t d = Monster::RollDamage(10, 25, 4);
+    const int32_t d = DamageRules::RollDamage(10, 25, 4, BattleStatus::rolls);
     ASSERT_GE(d, 0);
     ASSERT_LE(d, 4);
     seen_low |= d == 0;
@@ -117,7 +118,7 @@ TEST_F(BattleOutcomeRules, DamageAddsItsRandomPartEvenBelowDefense) {
   }
   EXPECT_TRUE(seen_low && seen_high);  // both ends are reachable
   for (int i = 0; i < 200; ++i) {
-    const int32_t d = Monster::RollDamage(30, 12, 3);
+    const int32_t d = DamageRules::RollDamage(30, 12, 3, BattleStatus::rolls);
     ASSERT_GE(d, 18);
     ASSERT_LE(d, 21);
   }
@@ -127,7 +128,7 @@ TEST_F(BattleOutcomeRules, DamageAddsItsRandomPartEvenBelowDefense) {
   const int32_t expected = 5 + BattleStatus::rolls.Range(0, 10);
   BattleStatus::rolls.Seed(99);
   engine::Random::value();
-  EXPECT_EQ(Monster::RollDamage(20, 15, 9), expected);
+  EXPECT_EQ(DamageRules::RollDamage(20, 15, 9, BattleStatus::rolls), expected);
 }
 
 // The status area lies 240 units under the screen's top; the header's band reaches 248.
@@ -184,7 +185,7 @@ TEST(BattleRules, KnockBackStaysInsideTheField) {
       {{0, -250, 0}, {20, -100, 0}, {20, -50, 0}},
   };
   for (const Case& c : cases) {
-    const engine::Vec3 v = Monster::ClampKnockBack(c.p, c.v);
+    const engine::Vec3 v = DamageRules::ClampKnockBack(c.p, c.v);
     EXPECT_FLOAT_EQ(v.x, c.clamped.x);
     EXPECT_FLOAT_EQ(v.y, c.clamped.y);
     EXPECT_FLOAT_EQ(v.z, 0);
@@ -206,7 +207,8 @@ TEST(BattleRules, DamageNumberGrowsWithTheShareOfVitality) {
       {56, 100, 64, 100},
       {3, 100, 64, 64},
   };
-  for (const auto& c : cases) EXPECT_EQ(Monster::DamageFontSize(c[0], c[1], c[2]), c[3]) << c[0];
+  for (const auto& c : cases)
+    EXPECT_EQ(DamageRules::DamageFontSize(c[0], c[1], c[2]), c[3]) << c[0];
 }
 
 }  // namespace

@@ -146,9 +146,10 @@ TEST_F(BattleSoundTest, HitsSoundHeavierFromHalfTheFullVitality) {
   const int32_t full = m->vitality();
   ASSERT_GE(full, 4);
   m->current_vitality = full;
-  m->TakeDamage(1, nullptr);
-  m->TakeDamage((full + 1) / 2, nullptr);
-  m->TakeDamage(m->current_vitality, nullptr);  // less than half again, and down to zero: beaten
+  m->entity().TakeDamage(1, nullptr);
+  m->entity().TakeDamage((full + 1) / 2, nullptr);
+  m->entity().TakeDamage(m->current_vitality,
+                         nullptr);  // less than half again, and down to zero: beaten
   EXPECT_EQ(Played(),
             (std::vector<std::string>{Sound::Hit, Sound::Critical, Sound::Hit, Sound::Beaten}));
 }

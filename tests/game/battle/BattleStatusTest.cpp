@@ -63,8 +63,8 @@ TEST_F(BattleStatusTest, AddAllyChecksTheCountFirst) {
   EXPECT_EQ(header.messages[0],
             "㊍<i>Beast 1</i> was added to your battle member.\n㊍<i>モンスター1</i> "
             "を戦闘メンバーに追加しました");
-  EXPECT_FALSE(Own(1)->button_FullStatus->interactable);
-  EXPECT_TRUE(Own(1)->button_BattleStatus()->interactable);
+  EXPECT_FALSE(Own(1)->card().button->interactable);
+  EXPECT_TRUE(Own(1)->panel().button()->interactable);
   BattleStatus::AddAlly(Own(1).get());  // already a member, found through the roster
   EXPECT_EQ(header.messages.size(), 1u);
   BattleStatus::AddAlly(Own(2));
@@ -94,9 +94,9 @@ TEST_F(BattleStatusTest, RemovingKeepsFriendsAndRestoresTheCard) {
   EXPECT_EQ(header.messages.back(),
             "㊍<i>Beast 0</i> was removed from your battle member.\n㊍<i>モンスター0</i> "
             "を戦闘メンバーから外しました");
-  EXPECT_TRUE(Own(0)->button_FullStatus->interactable);
-  EXPECT_FALSE(Own(0)->button_BattleStatus()->interactable);
-  EXPECT_FALSE(Own(0)->game_object_BattleStatus()->activeSelf());
+  EXPECT_TRUE(Own(0)->card().button->interactable);
+  EXPECT_FALSE(Own(0)->panel().button()->interactable);
+  EXPECT_FALSE(Own(0)->panel().game_object()->activeSelf());
   BattleStatus::RemoveAllAlly();
   EXPECT_TRUE(BattleStatus::allies.empty());
 }
@@ -106,13 +106,13 @@ TEST_F(BattleStatusTest, AMemberWhosePanelIsGoneLeavesNoNewPanelBehind) {
   BattleStatus::AddAllyNoMessage(m);
   m->Dispose();  // its panel went, as with the scene it was shown in
   Frames(1);
-  ASSERT_EQ(m->existing_game_object_BattleStatus(), nullptr);
+  ASSERT_EQ(m->panel().existing_game_object(), nullptr);
   BattleStatus::RemoveAllyNoMessage(m);
   Frames(1);
   EXPECT_TRUE(BattleStatus::allies.empty());
-  EXPECT_EQ(m->existing_game_object_BattleStatus(), nullptr);
+  EXPECT_EQ(m->panel().existing_game_object(), nullptr);
   EXPECT_EQ(engine::GameObject::Find(m->battle_panel_name()), nullptr);
-  EXPECT_TRUE(m->button_FullStatus->interactable);
+  EXPECT_TRUE(m->card().button->interactable);
 }
 
 TEST_F(BattleStatusTest, RecentMonstersComeBackMostRecentLast) {
@@ -145,49 +145,48 @@ TEST_F(BattleStatusTest, DisposingLeavesOnlyOwnMembers) {
     std::vector<std::shared_ptr<Monster>> slots;
     for (int k : order) slots.push_back(k == 0 ? own : friends[static_cast<size_t>(k - 1)]);
     BattleStatus::allies = slots;
-    for (const auto& m : BattleStatus::allies) m->game_object_BattleStatus();
+    for (const auto& m : BattleStatus::allies) m->panel().game_object();
     BattleStatus::enemies = {New(1, 2, Camp::Enemy), New(2, 2, Camp::Enemy),
                              New(3, 2, Camp::Enemy)};
-    engine::Ref<engine::GameObject> enemy_panel =
-        BattleStatus::enemies[0]->game_object_BattleStatus();
-    engine::Ref<engine::GameObject> friend_panel = friends[0]->game_object_BattleStatus();
+    engine::Ref<engine::GameObject> enemy_panel = BattleStatus::enemies[0]->panel().game_object();
+    engine::Ref<engine::GameObject> friend_panel = friends[0]->panel().game_object();
     BattleStatus::DisposeAllEnemiesAndFriends();
     EXPECT_EQ(Party(), (std::vector<int32_t>{0}));
     EXPECT_TRUE(BattleStatus::enemies.empty());
     EXPECT_FALSE(enemy_panel);  // destroyed with the line-up
     EXPECT_FALSE(friend_panel);
-    EXPECT_EQ(friends[0]->existing_game_object_BattleStatus(),
+    EXPECT_EQ(friends[0]->panel().existing_game_object(),
               nullptr);  // not rebuilt to be hidden
   }
 }
 
 TEST_F(BattleStatusTest, CardsAndPanelsCarryNamesAScriptCanAddress) {
   // Own cards and panels by catalogue row; the parts inside keep the template's names.
-  ASSERT_TRUE(Own(1)->game_object_FullStatus && Own(2)->game_object_FullStatus);
-  EXPECT_EQ(Own(1)->game_object_FullStatus->name, "Card_1");
-  EXPECT_EQ(Own(2)->game_object_FullStatus->name, "Card_2");
-  engine::RectTransform* level = Own(2)->game_object_FullStatus->transform().Find("Text_Level");
+  ASSERT_TRUE(Own(1)->card().game_object && Own(2)->card().game_object);
+  EXPECT_EQ(Own(1)->card().game_object->name, "Card_1");
+  EXPECT_EQ(Own(2)->card().game_object->name, "Card_2");
+  engine::RectTransform* level = Own(2)->card().game_object->transform().Find("Text_Level");
   ASSERT_TRUE(level);
-  EXPECT_EQ(level->gameObject()->GetComponent<engine::Text>(), Own(2)->text_Level_Full.get());
+  EXPECT_EQ(level->gameObject()->GetComponent<engine::Text>(), Own(2)->card().text_Level.get());
   BattleStatus::AddAllyNoMessage(Own(1));
-  EXPECT_EQ(Own(1)->game_object_BattleStatus()->name, "BattlePanel_1");
-  EXPECT_TRUE(Own(1)->game_object_BattleStatus()->transform().Find("Slider_Vitality"));
+  EXPECT_EQ(Own(1)->panel().game_object()->name, "BattlePanel_1");
+  EXPECT_TRUE(Own(1)->panel().game_object()->transform().Find("Slider_Vitality"));
 
   // Row 1 also as a friend and twice as an opponent: four panels, four names. The second
   // opponent's panel is built before it joins the line-up and takes its place's name at the
   // battle's reset.
   const auto pal = New(1, 4, Camp::Ally);
   const auto first = New(1, 4, Camp::Enemy), second = New(1, 4, Camp::Enemy);
-  engine::GameObject* early = second->game_object_BattleStatus();
+  engine::GameObject* early = second->panel().game_object();
   EXPECT_EQ(early->name, "EnemyPanel_0");
   BattleStatus::allies.push_back(pal);
   BattleStatus::enemies = {first, second};
   BattleStatus::ResetAllMonstersBattleData();
-  EXPECT_EQ(pal->game_object_BattleStatus()->name, "FriendPanel_2");
-  EXPECT_EQ(first->game_object_BattleStatus()->name, "EnemyPanel_1");
+  EXPECT_EQ(pal->panel().game_object()->name, "FriendPanel_2");
+  EXPECT_EQ(first->panel().game_object()->name, "EnemyPanel_1");
   EXPECT_EQ(early->name, "EnemyPanel_2");
-  EXPECT_EQ(Own(1)->game_object_BattleStatus()->name, "BattlePanel_1");
-  EXPECT_FALSE(pal->game_object_FullStatus);  // only own monsters have a card
+  EXPECT_EQ(Own(1)->panel().game_object()->name, "BattlePanel_1");
+  EXPECT_FALSE(pal->card().game_object);  // only own monsters have a card
 }
 
 TEST_F(BattleStatusTest, CollectionScreenIsCalledOnlyOnceRegistered) {

@@ -153,10 +153,10 @@ TEST_F(BossPlayTest, TapsOnTheBossDealZeroToTheWorldNumber) {
   Boss* boss = OpenBoss();
   ASSERT_NE(boss, nullptr);
   BossMonster& warlock = *boss->boss_monster;
-  EXPECT_EQ(warlock.max_damage(), 4);
+  EXPECT_EQ(warlock.boss_entity().max_damage(), 4);
   // Half grown and nobody on the field yet: only taps deal damage.
   Seconds(3.2f);
-  engine::GameObject* picture = warlock.image_BattleEntity()->gameObject();
+  engine::GameObject* picture = warlock.entity().image_Monster()->gameObject();
   std::vector<int32_t> seen(4, 0);
   for (int i = 0; i < 50; ++i) {
     const int32_t before = warlock.current_vitality;
@@ -283,7 +283,7 @@ TEST_F(BossPlayTest, BeatingTheFourthWorldPlaysTheEnding) {
   ASSERT_NE(boss, nullptr);
   // The final boss: its own picture, drawn larger.
   EXPECT_EQ(boss->boss_monster->sprite(), ResourceManager::sprite_FinalWarlock);
-  EXPECT_FLOAT_EQ(boss->boss_monster->rect_transform_Anchor()->localScale().x, 1.5f);
+  EXPECT_FLOAT_EQ(boss->boss_monster->entity().rect_transform_Anchor()->localScale().x, 1.5f);
   UntilDialog();
   CloseUntil("Narration", "Boss");
   EXPECT_FALSE(engine::SceneManager::IsLoaded("Adventure"));
@@ -309,11 +309,11 @@ TEST_F(BossPlayTest, TheFinalBossDrawsUnderItsPanelItsVitalityAndTheBars) {
   for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{960, 540}}) {
     engine::App::SetScreenSize(screen);
     Seconds(6);  // grown and spinning, the screen turned
-    const std::vector<int> picture = DrawPath(warlock.rect_transform_BattleEntity());
-    const engine::RectTransform* card = warlock.rect_transform_BattleStatus();
-    ASSERT_TRUE(warlock.slider_Vitality_Battle);
+    const std::vector<int> picture = DrawPath(warlock.entity().rect_transform_Monster());
+    const engine::RectTransform* card = warlock.panel().rect_transform();
+    ASSERT_TRUE(warlock.panel().slider_Vitality);
     EXPECT_GT(DrawPath(card), picture);
-    EXPECT_GT(DrawPath(&warlock.slider_Vitality_Battle->gameObject()->transform()), picture);
+    EXPECT_GT(DrawPath(&warlock.panel().slider_Vitality->gameObject()->transform()), picture);
     for (const char* bar : {"Slider_Enemy", "Slider_Ally"}) {
       engine::GameObject* found = engine::GameObject::Find(bar);
       ASSERT_NE(found, nullptr) << bar;
@@ -331,7 +331,7 @@ TEST_F(BossPlayTest, ABossBeatenInEarlierTriesFallsOnceItHasGrown) {
   EXPECT_TRUE(boss->boss_monster->is_dead());
   const float t = UntilDialog();
   EXPECT_GT(t, 5.5f);  // grown, then the 6 s of the fall
-  EXPECT_TRUE(boss->boss_monster->fallen());
+  EXPECT_TRUE(boss->boss_monster->boss_entity().fallen());
   // The ending's scene when the game has one; without it the map, never an empty screen.
   const bool narration = engine::Assets::Exists("Scenes/Narration", ".json");
   CloseUntil(narration ? "Narration" : "Adventure", "Boss");
@@ -414,9 +414,9 @@ TEST_F(BossPlayTest, BossRushCountsRecordKeysAndXPForTheBossesBeaten) {
   ASSERT_EQ(rush->bosses().size(), static_cast<size_t>(n + 1));
   for (int32_t k = 0; k < n; ++k) {
     const auto& beaten = rush->bosses()[static_cast<size_t>(k)];
-    EXPECT_TRUE(beaten->fallen());
-    EXPECT_FALSE(beaten->game_object_Anchor()->activeSelf()) << k;
-    EXPECT_FALSE(beaten->game_object_BattleStatus()->activeSelf()) << k;
+    EXPECT_TRUE(beaten->boss_entity().fallen());
+    EXPECT_FALSE(beaten->entity().game_object_Anchor()->activeSelf()) << k;
+    EXPECT_FALSE(beaten->panel().game_object()->activeSelf()) << k;
   }
   Tap(engine::GameObject::Find("Button_Close"));
   CloseUntil("MainMenu", "BossRush");
@@ -430,23 +430,23 @@ TEST_F(BossPlayTest, AHitOnABeatenBossDoesNotStartItsFallAgain) {
   record().set_boss_damage(2047);
   engine::GameObject* field = engine::GameObject::Create("Field");
   BossMonster warlock;
-  warlock.PutToBattleField(&field->transform(), {0, 0, 0});
+  warlock.entity().PutToBattleField(&field->transform(), {0, 0, 0});
   Seconds(5.2f);
   EXPECT_EQ(warlock.action, 0);
-  warlock.TakeDamage(5, nullptr);
+  warlock.entity().TakeDamage(5, nullptr);
   Frames(6);  // the flash ends and the fall begins
-  ASSERT_TRUE(warlock.fallen());
+  ASSERT_TRUE(warlock.boss_entity().fallen());
   const size_t running = BattleStatus::animation_manager.running();
   for (int i = 0; i < 3; ++i) {
-    warlock.TakeDamage(1, nullptr);
+    warlock.entity().TakeDamage(1, nullptr);
     Frames(20);
   }
   EXPECT_EQ(warlock.current_vitality, 0);
   EXPECT_EQ(BattleStatus::animation_manager.running(), running);
   // Five seconds after the first fall began the boss is gone, panel and all.
   Seconds(4.5f);
-  EXPECT_FALSE(warlock.game_object_Anchor()->activeSelf());
-  EXPECT_FALSE(warlock.game_object_BattleStatus()->activeSelf());
+  EXPECT_FALSE(warlock.entity().game_object_Anchor()->activeSelf());
+  EXPECT_FALSE(warlock.panel().game_object()->activeSelf());
   EXPECT_EQ(warlock.action, 0);
 }
 

@@ -166,7 +166,7 @@ class FlashingScenesTest : public ::testing::TestWithParam<Setting> {
     for (const auto& [id, level] : members) {
       GameStatus::SetMonsterLevel(id, level);
       const std::shared_ptr<Monster> m = GameStatus::monsters().at(static_cast<size_t>(id));
-      m->InitializeFullStatus();
+      m->card().Initialize();
       BattleStatus::AddAllyNoMessage(m);
     }
   }
@@ -190,7 +190,7 @@ TEST_P(FlashingScenesTest, BattleAndItsRewards) {
     if (tips && tips->activeSelf() && SceneController::lock_count == 0) {
       for (const auto& m : BattleStatus::allies)
         if (!m->is_dead()) {
-          Tap(m->game_object_BattleStatus());
+          Tap(m->panel().game_object());
           break;
         }
     }

@@ -63,7 +63,7 @@ class CollectionPlayFixture : public PresentationFixture {
   static void Collect(const std::vector<std::pair<int32_t, int32_t>>& id_levels) {
     for (const auto& [id, level] : id_levels) {
       GameStatus::SetMonsterLevel(id, level);
-      GameStatus::monsters().at(static_cast<size_t>(id))->InitializeFullStatus();
+      GameStatus::monsters().at(static_cast<size_t>(id))->card().Initialize();
     }
   }
   static void Opponents(const std::vector<std::pair<int32_t, int32_t>>& id_levels) {
@@ -130,7 +130,7 @@ class CollectionPlayFixture : public PresentationFixture {
   static std::vector<int32_t> ShownIds() {
     std::vector<std::pair<std::pair<float, float>, int32_t>> at;
     for (const auto& m : GameStatus::monsters()) {
-      engine::RectTransform* t = m->rect_transform_FullStatus.get();
+      engine::RectTransform* t = m->card().rect_transform.get();
       if (!t || t->localScale().x == 0) continue;
       at.push_back({{-t->localPosition().y, t->localPosition().x}, m->id()});
     }

@@ -114,8 +114,8 @@ TEST_F(CollectionPlayTest, FiltersAndOrdersAsAPlayerSetsThem) {
   EXPECT_EQ(c->dropdown_Order->value(), 3);
   EXPECT_EQ(ShownIds(), (std::vector<int32_t>{26, 44, 23, 5, 0, 1, 2}));
   // Cards sit two to a row with the margin between and around them.
-  const auto& card26 = GameStatus::monsters()[26]->rect_transform_FullStatus;
-  const auto& card23 = GameStatus::monsters()[23]->rect_transform_FullStatus;
+  const auto& card26 = GameStatus::monsters()[26]->card().rect_transform;
+  const auto& card23 = GameStatus::monsters()[23]->card().rect_transform;
   EXPECT_EQ(card26->localPosition(), (engine::Vec3{20, -20, 0}));
   EXPECT_EQ(card23->localPosition(), (engine::Vec3{20, -800, 0}));
   Screenshot("grid");
@@ -124,7 +124,7 @@ TEST_F(CollectionPlayTest, FiltersAndOrdersAsAPlayerSetsThem) {
 TEST_F(CollectionPlayTest, RecommendationFillsTheFreeSlots) {
   Roster();
   GameStatus::user_status->set_rank({5, 5, 5, 5, 5});  // maximum level 5 for every element
-  for (const auto& m : GameStatus::monsters()) m->UpdateFullStatus();
+  for (const auto& m : GameStatus::monsters()) m->card().Update();
   LoadCollection();
   BattleStatus::RemoveAllAlly();
   ShowCollection();
@@ -167,8 +167,8 @@ TEST_F(CollectionPlayTest, MemberListRules) {
   ASSERT_FALSE(header.messages.empty());
   EXPECT_NE(header.messages.back().find("を戦闘メンバーに追加しました"), std::string::npos);
   // A member's card no longer takes taps; an uncollected card never does.
-  EXPECT_FALSE(GameStatus::monsters()[0]->button_FullStatus->interactable);
-  EXPECT_FALSE(GameStatus::monsters()[3]->button_FullStatus->interactable);
+  EXPECT_FALSE(GameStatus::monsters()[0]->card().button->interactable);
+  EXPECT_FALSE(GameStatus::monsters()[3]->card().button->interactable);
 
   Press("Button_OpenMemberList");
   Settle();
@@ -215,7 +215,7 @@ TEST_F(CollectionPlayTest, MemberListRules) {
   // Removing: the slot's own member leaves and its card takes taps again.
   Press("Button_Remove1");
   EXPECT_EQ(Party(), (std::vector<int32_t>{1, 2}));
-  EXPECT_TRUE(GameStatus::monsters()[0]->button_FullStatus->interactable);
+  EXPECT_TRUE(GameStatus::monsters()[0]->card().button->interactable);
   EXPECT_NE(header.messages.back().find("を戦闘メンバーから外しました"), std::string::npos);
   // A friend's monster stays.
   auto f = std::make_shared<Monster>(60, 10, Camp::Ally);

@@ -37,7 +37,7 @@ class QuestTest : public RoomsFixture {
     ASSERT_EQ(GameStatus::current_quest, GameStatus::quest_data[0]);
     GameStatus::SetMonsterLevel(own_id, 5);
     const std::shared_ptr<Monster> m = GameStatus::monsters().at(static_cast<size_t>(own_id));
-    m->InitializeFullStatus();
+    m->card().Initialize();
     BattleStatus::AddAllyNoMessage(m);
     ASSERT_EQ(BattleStatus::allies.size(), 3u);
     SceneController::ChangeScene(SceneName::Battle, SceneName::Quest);
@@ -66,7 +66,7 @@ class QuestTest : public RoomsFixture {
           SceneController::lock_count == 0) {
         for (const auto& m : BattleStatus::allies)
           if (!m->is_dead()) {
-            Tap(m->game_object_BattleStatus());
+            Tap(m->panel().game_object());
             break;
           }
       }

@@ -26,6 +26,8 @@ struct State {
     int size = 0;
   };
   Face faces[4];  // by italic << 1 | bold
+  Face fallback[4];
+  bool fallbackMissing[2] = {false, false};  // looked for and not packaged
   long faceIndex[2] = {-1, -1};
 };
 
@@ -72,6 +74,38 @@ long FontLibrary::FaceIndex(bool bold) {
   throw FontError("font " + file + " has no face \"" + kFamily + "\"");
 }
 
+TTF_Font* FontLibrary::GetFallback(bool bold, int pixelSize, bool italic) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  State& st = S();
+  State::Face& face = st.fallback[(italic ? 2 : 0) | (bold ? 1 : 0)];
+  if (!face.font) {
+    if (st.fallbackMissing[bold ? 1 : 0]) return nullptr;
+    EnsureInit();
+    const auto file = st.resolve(bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans", ".ttf");
+    TTF_Font* f = file ? TTF_OpenFont(file->string().c_str(), pixelSize) : nullptr;
+    if (!f) {
+      st.fallbackMissing[bold ? 1 : 0] = true;
+      return nullptr;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
+    face = {f, pixelSize};
+  } else if (face.size != pixelSize) {
+    if (TTF_SetFontSize(face.font, pixelSize) != 0)
+      throw FontError(std::string("font size ") + std::to_string(pixelSize) + ": " +
+                      TTF_GetError());
+    face.size = pixelSize;
+  }
+  return face.font;
+}
+
+TTF_Font* FontLibrary::FaceFor(char32_t c, bool bold, int pixelSize, bool italic) {
+  TTF_Font* main = Get(bold, pixelSize, italic);
+  if (TTF_GlyphIsProvided32(main, c)) return main;
+  TTF_Font* fallback = GetFallback(bold, pixelSize, italic);
+  return fallback && TTF_GlyphIsProvided32(fallback, c) ? fallback : main;
+}
+
 TTF_Font* FontLibrary::Get(bool bold, int pixelSize, bool italic) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   State::Face& face = S().faces[(italic ? 2 : 0) | (bold ? 1 : 0)];
@@ -99,10 +133,12 @@ size_t FontLibrary::OpenFaceCount() {
 }
 
 void FontLibrary::Shutdown() {
-  for (auto& face : S().faces) {
-    if (face.font) TTF_CloseFont(face.font);
-    face = {};
-  }
+  for (auto* faces : {S().faces, S().fallback})
+    for (int i = 0; i < 4; ++i) {
+      if (faces[i].font) TTF_CloseFont(faces[i].font);
+      faces[i] = {};
+    }
+  S().fallbackMissing[0] = S().fallbackMissing[1] = false;
 }
 
 }  // namespace engine

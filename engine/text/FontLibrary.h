@@ -17,7 +17,9 @@ struct FontError : std::runtime_error {
 // The game's two faces, Noto Sans CJK JP regular and bold, from the packaged assets
 // (Fonts/NotoSansCJK-{Regular,Bold}.ttc, placed there by the build). The collection files hold
 // several regional faces; the Japanese one is picked by its family name, so Japanese texts get
-// Japanese glyph shapes.
+// Japanese glyph shapes. A character the Japanese face lacks (most of Latin Extended, Greek
+// beyond the JIS set, Cyrillic's extensions) is drawn from the fallback faces, DejaVu Sans
+// regular and bold (Fonts/DejaVuSans{,-Bold}.ttf), so a typed name always draws.
 class FontLibrary {
  public:
   static constexpr const char* kFamily = "Noto Sans CJK JP";
@@ -27,8 +29,13 @@ class FontLibrary {
   // its face, which Get sets to the size asked for, so the pointer is for use at once, before
   // the next Get.
   static TTF_Font* Get(bool bold, int pixelSize, bool italic = false);
+  // The fallback face at a pixel size, like Get; null when the build packaged none.
+  static TTF_Font* GetFallback(bool bold, int pixelSize, bool italic = false);
+  // The face that draws c: the game's face when it has c, else the fallback when that has it,
+  // else the game's face (its missing-glyph box). For use at once, like Get.
+  static TTF_Font* FaceFor(char32_t c, bool bold, int pixelSize, bool italic = false);
   static constexpr int kMaxPixelSize = 512;
-  static size_t OpenFaceCount();
+  static size_t OpenFaceCount();  // of the game's faces (the fallback has four more at most)
   static std::filesystem::path FontFile(bool bold);
   static long FaceIndex(bool bold);
   // How asset paths become files (the default is Assets::Resolve).

@@ -161,7 +161,7 @@ GlyphAtlas::GlyphAtlas(bool bold, bool italic, int size)
 }
 
 bool GlyphAtlas::IsProvided(char32_t c) {
-  return IsControl(c) || TTF_GlyphIsProvided32(FontLibrary::Get(false, 16), c) != 0;
+  return IsControl(c) || TTF_GlyphIsProvided32(FontLibrary::FaceFor(c, false, 16), c) != 0;
 }
 
 int GlyphAtlas::Advance(char32_t c) {
@@ -170,7 +170,7 @@ int GlyphAtlas::Advance(char32_t c) {
   // The same advance Render gives the glyph.
   int advance = 0;
   if (!IsControl(c)) {
-    TTF_Font* f = FontLibrary::Get(bold_, size_, italic_);
+    TTF_Font* f = FontLibrary::FaceFor(c, bold_, size_, italic_);
     if (!TTF_GlyphIsProvided32(f, c)) ReportMissing(c);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, a = 0;
     if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &a) == 0) advance = a;
@@ -191,8 +191,10 @@ const Glyph& GlyphAtlas::Render(char32_t c) {
   Glyph g;
   if (IsControl(c)) return glyphs_.emplace(c, g).first->second;
   ++gRendered;
-  TTF_Font* f = FontLibrary::Get(bold_, size_, italic_);
+  TTF_Font* f = FontLibrary::FaceFor(c, bold_, size_, italic_);
   if (!TTF_GlyphIsProvided32(f, c)) ReportMissing(c);
+  // A fallback face's bitmap has its baseline at that face's ascent.
+  const int faceAscent = TTF_FontAscent(f);
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) != 0) {
     return glyphs_.emplace(c, g).first->second;
@@ -230,7 +232,7 @@ const Glyph& GlyphAtlas::Render(char32_t c) {
   const int w = bx1 - bx0 + 1, h = by1 - by0 + 1;
   const int penX = std::max(0, -minx);
   g.left = bx0 - penX;
-  g.top = ascent_ - by0;
+  g.top = faceAscent - by0;
   g.width = w;
   g.height = h;
 

@@ -3,12 +3,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/EmojiText.h"
+#include "game/presentation/Options.h"
+#include "game/presentation/SceneController.h"
 
 namespace jewelkin {
 
@@ -42,10 +45,15 @@ class DialogDim : public engine::Component, public engine::IPointerClickHandler 
   }
 };
 
+// The buttons' disabled look: greyed, but opaque, so the close button still hides the question's
+// OK and Cancel under it.
+constexpr engine::Color kDisabled{0.6f, 0.6f, 0.6f, 1};
+
 void SetTakesTaps(engine::GameObject* o, bool takes) {
   engine::Button* b = o ? o->GetComponent<engine::Button>() : nullptr;
   if (!b) return;
   b->interactable = takes;
+  b->disabledColor = kDisabled;
   b->ApplyTint();  // this frame, whichever runs first
 }
 
@@ -60,8 +68,20 @@ void Dialog::Start() {
                            game_object_CloseDialog, rect_transform_OK, rect_transform_Cancel);
 }
 
+void Dialog::PlaceLightUnderDialog() {
+  engine::RectTransform* effect = SceneController::rect_transform_CanvasEffect.get();
+  engine::Canvas* light = effect ? effect->gameObject()->GetComponent<engine::Canvas>() : nullptr;
+  engine::Canvas* dialog = image_DialogBackground->gameObject()->GetComponent<engine::Canvas>();
+  if (!light || !dialog) return;
+  if (effect_sort_order_ < 0) effect_sort_order_ = light->sortOrder;
+  const int order =
+      Options::current().reduced_flashing ? dialog->sortOrder - 1 : effect_sort_order_;
+  if (light->sortOrder != order) light->sortOrder = order;
+}
+
 void Dialog::Update() {
   DialogManager::FollowOrientation();
+  PlaceLightUnderDialog();
   const bool takes = DialogManager::TakesTaps();
   SetTakesTaps(game_object_CloseDialog, takes);
   if (rect_transform_OK) SetTakesTaps(rect_transform_OK->gameObject(), takes);

@@ -35,6 +35,11 @@ class Dialog : public engine::Component {
   engine::GameObject* game_object_CloseDialog = nullptr;
   engine::RectTransform* rect_transform_OK = nullptr;  // the question's buttons, under the close
   engine::RectTransform* rect_transform_Cancel = nullptr;
+
+ private:
+  // With reduced flashing the light bursts draw under the dialog, never over its text.
+  void PlaceLightUnderDialog();
+  int effect_sort_order_ = -1;  // the light's canvas's own order, read on the first frame
 };
 
 }  // namespace jewelkin

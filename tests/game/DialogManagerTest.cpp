@@ -6,10 +6,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
 #include "game/presentation/DialogManager.h"
+#include "game/presentation/Options.h"
 #include "game/presentation/SceneController.h"
 #include "game/state/GameStatus.h"
 #include "tests/game/PresentationFixture.h"
@@ -240,6 +242,33 @@ TEST_F(DialogManagerTest, TheBackActionClosesTheTopDialogOrPanelOrGoesBackOneScr
   engine::GameObject::Find("Button_Back")->GetComponent<engine::Button>()->interactable = false;
   EXPECT_FALSE(engine::EventSystem::Back());  // nothing to go back with
   EXPECT_EQ(pressed.size(), 2u);
+}
+
+// With reduced flashing a light burst under an open dialog draws below its panel and text; as
+// set by default it draws over them.
+TEST_F(DialogManagerTest, WithReducedFlashingTheLightDrawsUnderTheDialog) {
+  auto order_of = [](engine::GameObject* root) {
+    const auto& canvases = engine::UISystem::canvasesInOrder();
+    for (size_t i = 0; i < canvases.size(); ++i)
+      if (canvases[i]->gameObject() == root) return static_cast<int>(i);
+    return -1;
+  };
+  for (const bool calm : {false, true}) {
+    SCOPED_TRACE(calm);
+    Options options = Options::current();
+    options.reduced_flashing = calm;
+    ASSERT_TRUE(Options::Set(options));
+    DialogManager::OpenDialog(nullptr, "NEW!", "A new jewel", nullptr, [] {
+      SceneController::Light(engine::Color{1, 1, 0, 0.8f}, 1, nullptr);
+    });
+    UntilOpen();
+    Frames(2);
+    ASSERT_GE(order_of(effect), 0);
+    ASSERT_GE(order_of(dialog_canvas), 0);
+    EXPECT_EQ(order_of(effect) < order_of(dialog_canvas), calm);
+    DialogManager::CloseDialog(true);
+    Seconds(1.5f);
+  }
 }
 
 TEST_F(DialogManagerTest, AllDialogsClosedRunsOnceWithinATenthOfASecond) {

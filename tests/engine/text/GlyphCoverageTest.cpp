@@ -6,11 +6,13 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "engine/text/FontLibrary.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/text/Utf.h"
 
 namespace {
@@ -92,4 +94,72 @@ TEST(GlyphCoverage, EveryPackagedCharacterHasAGlyph) {
   }
   EXPECT_TRUE(missing.empty()) << report;
   EXPECT_GT(characters, 1000u);
+}
+
+// Names typed of every letter of Latin Extended-A and B, Greek and Cyrillic draw, in the desktop
+// version's faces and in the web version's cut of them: each letter comes from a face that has
+// it (the Japanese face, or else the fallback), never as the missing-glyph box, at the width that
+// face gives it.
+TEST(GlyphCoverage, EveryLetterOfATypedNameDraws) {
+  struct Range {
+    const char* script;
+    char32_t first, last;
+  };
+  const Range ranges[] = {{"Latin Extended-A", 0x0100, 0x017F},
+                          {"Latin Extended-B", 0x0180, 0x024F},
+                          {"Greek", 0x0386, 0x03CE},
+                          {"Cyrillic", 0x0400, 0x045F}};
+  const std::optional<fs::path> web_fonts =
+      fs::exists(fs::path(JEWELKIN_WEB_FONTS) / "DejaVuSans.ttf")
+          ? std::optional<fs::path>(JEWELKIN_WEB_FONTS)
+          : std::nullopt;
+  for (const bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web fonts" : "desktop fonts");
+    engine::GlyphAtlas::ClearAll();
+    engine::FontLibrary::Shutdown();
+    if (web) {
+      ASSERT_TRUE(web_fonts) << "the web fonts are cut by the build";
+      engine::FontLibrary::SetResolver(
+          [dir = *web_fonts](std::string_view path,
+                             std::string_view ext) -> std::optional<fs::path> {
+            const fs::path p =
+                dir / (fs::path(std::string(path)).filename().string() + std::string(ext));
+            return fs::exists(p) ? std::optional<fs::path>(p) : std::nullopt;
+          });
+    }
+    std::map<std::string, std::string> missing;
+    size_t letters = 0;
+    for (const Range& r : ranges) {
+      // Names of 12 letters each, as a player would type them.
+      for (char32_t start = r.first; start <= r.last; start += 12) {
+        std::string name;
+        for (char32_t c = start; c < start + 12 && c <= r.last; ++c)
+          if (c != 0x0387 && !(c >= 0x038B && c <= 0x038D && c != 0x038C) && c != 0x03A2)
+            engine::Utf::Append(name, c);
+        for (const bool bold : {false, true}) {
+          engine::GlyphAtlas& atlas = engine::GlyphAtlas::For(bold, 32);
+          for (size_t i = 0; i < name.size();) {
+            const char32_t c = engine::Utf::Next(name, i);
+            ++letters;
+            TTF_Font* face = engine::FontLibrary::FaceFor(c, bold, 32);
+            const engine::Glyph& g = atlas.Get(c);
+            int minx, maxx, miny, maxy, advance = -1;
+            TTF_GlyphMetrics32(face, c, &minx, &maxx, &miny, &maxy, &advance);
+            if (!TTF_GlyphIsProvided32(face, c) || !g.texture || g.advance != advance) {
+              char hex[16];
+              std::snprintf(hex, sizeof hex, " U+%04X", static_cast<unsigned>(c));
+              missing[r.script] += hex;
+            }
+          }
+        }
+      }
+    }
+    std::string report;
+    for (const auto& [script, codes] : missing) report += std::string(script) + ":" + codes + "\n";
+    EXPECT_TRUE(missing.empty()) << report;
+    EXPECT_GT(letters, 1000u);
+    engine::FontLibrary::SetResolver(nullptr);
+  }
+  engine::GlyphAtlas::ClearAll();
+  engine::FontLibrary::Shutdown();
 }

@@ -264,7 +264,9 @@ TEST(Fonts, JapaneseFaceOfTheCollectionAndEveryGameSymbol) {
   }
   for (char32_t c : {U'㊍', U'㊋', U'㊏', U'㊎', U'㊌', U'★', U'⇒', U'♥', U'\u3000', U'あ', U'漢'})
     EXPECT_TRUE(engine::GlyphAtlas::IsProvided(c)) << static_cast<unsigned>(c);
-  EXPECT_FALSE(engine::GlyphAtlas::IsProvided(0x1F600));  // colour emoji are pictures, not glyphs
+  // The fallback face draws the emoticons' plain forms; other emoji have no glyph in either face.
+  EXPECT_TRUE(engine::GlyphAtlas::IsProvided(0x1F600));
+  EXPECT_FALSE(engine::GlyphAtlas::IsProvided(0x1F98A));
 }
 
 // Every size and style shares one of four faces: a text of a thousand sizes opens no more, and a

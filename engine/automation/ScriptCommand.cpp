@@ -29,9 +29,11 @@ const std::vector<ScriptCommandInfo>& ScriptCommandTable() {
       {ScriptOp::Release, "release", "release NAME",
        "lift the finger at the centre of NAME; fails as press does"},
       {ScriptOp::Type, "type", "type NAME TEXT", "focus input field NAME and type TEXT"},
+      {ScriptOp::Back, "back", "back",
+       "the back action, as Escape or a phone's back key sends it (the next frame's input)"},
       {ScriptOp::Text, "text", "text NAME", "print {\"name\":..., \"text\":...} of a text"},
       {ScriptOp::Dialog, "dialog", "dialog",
-       "print {\"open\":..., \"title\":..., \"message\":..., \"queued\":...}"},
+       "print {\"open\":..., \"title\":..., \"message\":..., \"queued\":..., \"ready\":...}"},
       {ScriptOp::Save, "save", "save", "print the stored save record decoded to its JSON"},
       {ScriptOp::State, "state", "state",
        "print {\"scenes\":[...], \"lock_count\":..., \"frame\":..., \"time\":...}"},
@@ -212,6 +214,7 @@ ScriptParse ParseScript(std::string_view source) {
           fail("expect-text needs the text to look for");
         break;
       }
+      case ScriptOp::Back:
       case ScriptOp::Dialog:
       case ScriptOp::Save:
       case ScriptOp::State:

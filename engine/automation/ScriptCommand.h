@@ -17,6 +17,7 @@ enum class ScriptOp {
   Press,
   Release,
   Type,
+  Back,
   Text,
   Dialog,
   Save,

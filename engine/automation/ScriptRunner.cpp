@@ -50,7 +50,7 @@ using json = nlohmann::ordered_json;
 // Input the script puts in; the engine's input phase hands it to the event system, exactly
 // where a window's mouse and touch events arrive.
 struct ScriptRunner::PendingPointer {
-  enum class Kind { Down, Move, Up, Text } kind;
+  enum class Kind { Down, Move, Up, Text, Back } kind;
   Vec2 screen;
   std::string text;
 };
@@ -219,6 +219,9 @@ ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, std::ostream& ou
           break;
         case PendingPointer::Kind::Text:
           EventSystem::TextInput(p.text);
+          break;
+        case PendingPointer::Kind::Back:
+          EventSystem::Back();
           break;
       }
     }
@@ -536,6 +539,9 @@ bool ScriptRunner::Execute(const ScriptCommand& c) {
                            json(c.text).dump());
       return true;
     }
+    case ScriptOp::Back:
+      pending_->push_back({PendingPointer::Kind::Back, {}, {}});
+      return StepFrames(1);
     case ScriptOp::Dialog:
       if (!AutomationHooks::dialogState) return Fail(c, "this game has no dialog queue yet");
       out_ << AutomationHooks::dialogState().dump() << std::endl;

@@ -31,6 +31,7 @@
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/RichText.h"
 #include "engine/text/Utf.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/battle/BattleRules.h"
@@ -318,8 +319,25 @@ class TextFitTest : public ::testing::Test {
             v.y > box.yMax() + kSlack)
           outside = true;
     }
+    // A button's label stays inside the button too (its box may be the larger).
+    bool outside_button = false;
+    const engine::RectTransform* parent = text.transform().parent();
+    if (parent && parent->gameObject()->name.rfind("Button_", 0) == 0 &&
+        parent->gameObject()->GetComponent<engine::Button>()) {
+      const engine::Mat4 to_button = parent->worldToLocal() * text.transform().localToWorld();
+      const engine::Rect button = parent->rect();
+      for (size_t i = 0; i < quads.size(); ++i)
+        if (quads[i].texture)
+          for (const engine::Vec2& v : quads[i].v) {
+            const engine::Vec3 p = to_button.MultiplyPoint({v.x, v.y, 0});
+            if (p.x < button.x - kSlack || p.x > button.xMax() + kSlack ||
+                p.y < button.y - kSlack || p.y > button.yMax() + kSlack)
+              outside_button = true;
+          }
+    }
     std::ostringstream line;
     if (!dropped.empty()) line << " drops \"" << dropped << "\"";
+    if (outside_button) line << " has ink outside its button";
     if (outside) line << " has ink outside its " << box.width << " x " << box.height << " box";
     if (!line.str().empty()) {
       if (kKnownFaults.count(where))

@@ -99,13 +99,15 @@ class ScriptClass {
                                [member](Component& c) { (static_cast<T&>(c).*member)(); });
     return *this;
   }
-  template <typename M>
-  ScriptClass&& Reference(std::string path, M T::*member) && {
+  // The member may be T's own or a base class's (screens that share a base declare its
+  // members for each screen).
+  template <typename M, typename Owner>
+  ScriptClass&& Reference(std::string path, M Owner::*member) && {
     AddReference(std::move(path), member);
     return std::move(*this);
   }
-  template <typename M>
-  ScriptClass& Reference(std::string path, M T::*member) & {
+  template <typename M, typename Owner>
+  ScriptClass& Reference(std::string path, M Owner::*member) & {
     AddReference(std::move(path), member);
     return *this;
   }
@@ -135,8 +137,9 @@ class ScriptClass {
   }
 
  private:
-  template <typename M>
-  void AddReference(std::string path, M T::*member) {
+  template <typename M, typename Owner>
+  void AddReference(std::string path, M Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, T>, "a reference fills a member of the script");
     using Target = detail::ReferenceTarget<M>;
     using X = typename Target::type;
     ScriptRegistry::AddReference(

@@ -2,7 +2,6 @@
 
 #include "game/audio/Sounds.h"
 #include "game/battle/BattleRules.h"
-#include "game/battle/BossFight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +96,7 @@ void Battle::Start() {
   PlaceLineUps();
   // Landscape: the action bars, the ability band and the tips in the middle, between the
   // line-ups' blocks.
-  layout_.Add(&slider_ActionBar_Enemy->transform(), {{0, BossFight::kWideEnemyBarY}, {560, 30}});
+  layout_.Add(&slider_ActionBar_Enemy->transform(), {{0, BattleRules::kWideEnemyBarY}, {560, 30}});
   layout_.Add(&slider_ActionBar_Ally->transform(), {{0, -490}, {560, 30}});
   layout_.Add(rect_transform_AbilityBand.get(), {{0, -320}, {0, 0}, engine::Vec3{0.8f, 0.8f, 1}});
   layout_.Add(&game_object_Panel_Tips->transform(), {{0, -440}, {860, 150}});
@@ -325,11 +324,11 @@ void Battle::FrameStep() {
   action_point_ally += speed_ally;
   action_point_enemy += speed_enemy;
   SetActionBars();
-  if (action_point_ally >= FULL_ACTION) {
-    action_point_ally -= FULL_ACTION;
+  if (action_point_ally >= BattleRules::FULL_ACTION) {
+    action_point_ally -= BattleRules::FULL_ACTION;
     monster_AllyFighter->entity().AttackTo(monster_EnemyFighter.get());
-  } else if (action_point_enemy >= FULL_ACTION) {
-    action_point_enemy -= FULL_ACTION;
+  } else if (action_point_enemy >= BattleRules::FULL_ACTION) {
+    action_point_enemy -= BattleRules::FULL_ACTION;
     monster_EnemyFighter->entity().AttackTo(monster_AllyFighter.get());
   }
 }

@@ -33,7 +33,6 @@ class UserStatus;
 class Battle : public engine::Component {
  public:
   static constexpr int32_t PADDING = 20;
-  static constexpr int32_t FULL_ACTION = 10000;
   // A panel's step lasts 0.2 s: after a turn its place is set once more when this many frames
   // have passed.
   static constexpr int32_t REPLACE_FRAMES = 20;

@@ -19,6 +19,8 @@ struct BattleRules {
     float scale;
     int32_t floor;
   };
+  // A fighter attacks when its action points reach this; the attack spends them.
+  static constexpr int32_t FULL_ACTION = 10000;
   static constexpr ActionPointRule kNormalBattle{200.0f, 66};
   static constexpr ActionPointRule kBossBattle{500.0f, 166};
   // This frame's action-point gains of two fighters of these speeds; speeds of 0 or less are
@@ -48,6 +50,8 @@ struct BattleRules {
   static constexpr float kHeaderClearance = 20;
   static constexpr float kWideHeaderClearance = 50;
   static constexpr float kWideMargin = 40;  // the screen's edge to a block
+  // The opponent's action bar on a wide screen, right below the header's band.
+  static constexpr float kWideEnemyBarY = 236;
   // The drawing scale of an area of this size (its own units).
   static float LineUpScale(engine::Vec2 area);
   // The centre of the `index`-th panel (w x h, `padding` apart) of the members or the

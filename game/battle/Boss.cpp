@@ -29,16 +29,7 @@
 namespace jewelkin {
 namespace {
 
-const auto kRegistration =
-    engine::ScriptClass<Boss>("Boss")
-        .Reference("Image_BattleBackground", &Boss::image_Background)
-        .Reference("Image_BattleBackground", &Boss::rect_transform_Background)
-        .Reference("Panel_BattleField", &Boss::rect_transform_BattleField)
-        .Reference("Panel_BattleStatus", &Boss::rect_transform_BattleStatus)
-        .Reference("Slider_Ally", &Boss::slider_ActionBar_Ally)
-        .Reference("Slider_Enemy", &Boss::slider_ActionBar_Enemy)
-        .Reference("Handle_Ally", &Boss::image_ActionBar_Ally)
-        .Reference("Handle_Enemy", &Boss::image_ActionBar_Enemy);
+const auto kRegistration = BossFight::Registration<Boss>("Boss");
 
 Frame FriendComeIn() {
   Frame f;
@@ -63,20 +54,13 @@ void Boss::Start() {
     engine::Log::Error("Boss: no game is running; the boss battle stays empty");
     return;
   }
-  BattleStatus::SeedRolls();
-  layout_.Add(&slider_ActionBar_Enemy->transform(), {{0, BossFight::kWideEnemyBarY}, {1000, 30}});
-  Sound::Play(Sound::BossArrival);
+  BeginFight();
   image_Background->sprite = GameStatus::BossBackground(-1);
   SetActionBars();
-
   if (GameStatus::IsFinalWorld(-1))
-    boss_monster = std::make_shared<FinalBossMonster>();
+    EnterBoss(std::make_shared<FinalBossMonster>());
   else
-    boss_monster = std::make_shared<BossMonster>();
-  BossFight::PlaceBoss(*boss_monster, rect_transform_BattleStatus.get(),
-                       rect_transform_BattleField.get());
-  image_ActionBar_Enemy->sprite = boss_monster->sprite();
-  image_ActionBar_Enemy->color = boss_monster->color_element();
+    EnterBoss(std::make_shared<BossMonster>());
 
   // Each friend brings about a quarter of the species of its rarity, at its own level.
   const std::vector<int32_t>& friend_level = GameStatus::user_status->friend_level();
@@ -90,64 +74,26 @@ void Boss::Start() {
       }
     }
   }
-  monsters_Allies[OWN_MONSTERS] = BossFight::OwnFighters();
+  monsters_Allies[OWN_MONSTERS] = OwnFighters();
 
   Shake(0.5f, 10);
-  for (const auto& fighters : monsters_Allies)
-    BossFight::BuildPanels(fighters, rect_transform_BattleStatus.get());
+  for (const auto& fighters : monsters_Allies) BuildPanels(fighters);
   StartRoutine(ProgressBattle());
   BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
-}
-
-void Boss::Update() {
-  layout_.Follow();
-  if (boss_monster && rect_transform_BattleField)
-    BossFight::KeepPanels(*boss_monster, monster_AllyFighter.get(),
-                          rect_transform_BattleField.get(), boss_panel_field_);
-}
-
-void Boss::SetActionBars() {
-  slider_ActionBar_Ally->set_value(static_cast<float>(points.action_point_ally));
-  slider_ActionBar_Enemy->set_value(static_cast<float>(points.action_point_enemy));
-}
-
-void Boss::Shake(float seconds, int32_t passes) {
-  BattleStatus::animation_manager.Animation(rect_transform_Background.get(),
-                                            AnimationPattern::frames_SwayVertical, seconds, passes);
 }
 
 engine::Routine Boss::ProgressBattle() {
   while (boss_monster->action > 0) co_await WaitFor::a_second;
   SummonNext();
-  for (;;) {
-    if (boss_monster->is_dead() || !monster_AllyFighter) {
-      StartRoutine(boss_monster->is_dead() ? Win() : Lose());
-      co_return;
-    }
-    co_await engine::NextFrame{};
-    FrameStep();
-  }
+  co_await Fight();
 }
 
-void Boss::FrameStep() {
-  Monster& fighter = *monster_AllyFighter;
-  if (fighter.is_dead()) {
-    points.action_point_ally = points.action_point_enemy = 0;
-    SetActionBars();
-    BossFight::SendOff(fighter);
-    if (fighter.camp == Camp::Self) {
-      // An own monster that falls grows all the same, as if its jewel had been collected.
-      std::string message;
-      const int32_t level = fighter.LevelUp(message);
-      GameStatus::SetMonsterLevel(fighter.id(), level);
-      GameStatus::ShowMessage(message);
-    }
-    SummonNext();
-    return;
-  }
-  // Every frame, busy or not: the boss battle does not wait for the fighters.
-  BossFight::ActionStep(fighter, *boss_monster, points);
-  SetActionBars();
+void Boss::FighterDown(Monster& fighter) {
+  if (fighter.camp != Camp::Self) return;
+  std::string message;
+  const int32_t level = fighter.LevelUp(message);
+  GameStatus::SetMonsterLevel(fighter.id(), level);
+  GameStatus::ShowMessage(message);
 }
 
 void Boss::SummonNext() {
@@ -155,15 +101,12 @@ void Boss::SummonNext() {
   if (friend_number != -1) {
     for (const auto& m : monsters_Allies[static_cast<size_t>(friend_number)]) {
       if (m->is_dead()) continue;
-      monster_AllyFighter = m;
-      BossFight::SendIn(*m, rect_transform_BattleStatus.get(), rect_transform_BattleField.get());
+      SendIn(m);
       if (friend_number != OWN_MONSTERS) {
         if (engine::RectTransform* image =
                 rect_transform_ImageFriend[static_cast<size_t>(friend_number)].get())
           ResourceManager::CreateNewTextDamage(image, 0, 0, 0.5f, "Go!");
       }
-      image_ActionBar_Ally->sprite = m->sprite();
-      image_ActionBar_Ally->color = m->color_element();
       return;
     }
   }
@@ -205,10 +148,7 @@ void Boss::ChangeToNextFriend() {
 // ---- The outcome ----
 
 engine::Routine Boss::Win() {
-  Sound::Play(Sound::Victory);
-  SceneController::LockInput();
-  SceneController::Light(engine::Color{1, 1, 1, 1}, 2, nullptr);
-  Shake(0.5f, 10);
+  BeginWin();
   // A boss that came in already beaten (all of its vitality dealt in earlier tries) falls now.
   boss_monster->boss_entity().FallDown();
   co_await engine::Seconds{6};
@@ -220,9 +160,7 @@ engine::Routine Boss::Win() {
                                 "\nfinally fell down heavily!\n\n魔王" + boss_monster->j_name() +
                                 "が、\nついに激しく倒れ伏した！");
   const uint64_t xp = BossMonster::DefeatXP(boss_monster->level());
-  std::vector<uint64_t>& pool = record.experience_point();
-  if (pool.size() < kElementCount + 1) pool.resize(kElementCount + 1, 0);
-  pool[kElementCount] += xp;
+  PayDefeatXP(record, xp);
   DialogManager::OpenDialog(ResourceManager::sprite_Gold, "You Won!",
                             "Earned XP / 獲得XP\n\n" + FormatNumber(xp) + " XP");
   if (GameStatus::IsFinalWorld(-1)) {
@@ -245,8 +183,7 @@ engine::Routine Boss::Win() {
 }
 
 engine::Routine Boss::Lose() {
-  Sound::Play(Sound::Defeat);
-  Shake(0.2f, 5);
+  BeginLose();
   co_await WaitFor::a_second;
   UserStatus& record = *GameStatus::user_status;
   record.set_boss_damage(boss_monster->vitality() - boss_monster->current_vitality);

@@ -25,16 +25,7 @@
 namespace jewelkin {
 namespace {
 
-const auto kRegistration =
-    engine::ScriptClass<BossRush>("BossRush")
-        .Reference("Image_BattleBackground", &BossRush::image_Background)
-        .Reference("Image_BattleBackground", &BossRush::rect_transform_Background)
-        .Reference("Panel_BattleField", &BossRush::rect_transform_BattleField)
-        .Reference("Panel_BattleStatus", &BossRush::rect_transform_BattleStatus)
-        .Reference("Slider_Ally", &BossRush::slider_ActionBar_Ally)
-        .Reference("Slider_Enemy", &BossRush::slider_ActionBar_Enemy)
-        .Reference("Handle_Ally", &BossRush::image_ActionBar_Ally)
-        .Reference("Handle_Enemy", &BossRush::image_ActionBar_Enemy);
+const auto kRegistration = BossFight::Registration<BossRush>("BossRush");
 
 }  // namespace
 
@@ -43,30 +34,11 @@ void BossRush::Start() {
     engine::Log::Error("BossRush: no game is running; the boss rush stays empty");
     return;
   }
-  BattleStatus::SeedRolls();
-  layout_.Add(&slider_ActionBar_Enemy->transform(), {{0, BossFight::kWideEnemyBarY}, {1000, 30}});
-  Sound::Play(Sound::BossArrival);
-  monsters_Ally = BossFight::OwnFighters();
-  BossFight::BuildPanels(monsters_Ally, rect_transform_BattleStatus.get());
+  BeginFight();
+  monsters_Ally = OwnFighters();
+  BuildPanels(monsters_Ally);
   StartRoutine(ProgressBattle());
   BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
-}
-
-void BossRush::Update() {
-  layout_.Follow();
-  if (boss_monster && rect_transform_BattleField)
-    BossFight::KeepPanels(*boss_monster, monster_AllyFighter.get(),
-                          rect_transform_BattleField.get(), boss_panel_field_);
-}
-
-void BossRush::SetActionBars() {
-  slider_ActionBar_Ally->set_value(static_cast<float>(points.action_point_ally));
-  slider_ActionBar_Enemy->set_value(static_cast<float>(points.action_point_enemy));
-}
-
-void BossRush::Shake(float seconds, int32_t passes) {
-  BattleStatus::animation_manager.Animation(rect_transform_Background.get(),
-                                            AnimationPattern::frames_SwayVertical, seconds, passes);
 }
 
 engine::Routine BossRush::ProgressBattle() {
@@ -74,67 +46,37 @@ engine::Routine BossRush::ProgressBattle() {
   SetActionBars();
   const int32_t world = BossMonster::NextWorld(boss_number);
   image_Background->sprite = GameStatus::BossBackground(world);
+  std::shared_ptr<BossMonster> boss;
   if (GameStatus::IsFinalWorld(world))
-    boss_monster = std::make_shared<FinalBossMonster>(boss_number);
+    boss = std::make_shared<FinalBossMonster>(boss_number);
   else
-    boss_monster = std::make_shared<BossMonster>(boss_number);
-  bosses_.push_back(boss_monster);
-  BossFight::PlaceBoss(*boss_monster, rect_transform_BattleStatus.get(),
-                       rect_transform_BattleField.get());
-  image_ActionBar_Enemy->sprite = boss_monster->sprite();
-  image_ActionBar_Enemy->color = boss_monster->color_element();
+    boss = std::make_shared<BossMonster>(boss_number);
+  bosses_.push_back(boss);
+  EnterBoss(std::move(boss));
   // The fight may begin while the boss is still growing.
   co_await engine::Seconds{3};
   if (!monster_AllyFighter) SummonNext();
-  for (;;) {
-    if (boss_monster->is_dead() || !monster_AllyFighter) {
-      StartRoutine(boss_monster->is_dead() ? Win() : Lose());
-      co_return;
-    }
-    co_await engine::NextFrame{};
-    FrameStep();
-  }
-}
-
-void BossRush::FrameStep() {
-  Monster& fighter = *monster_AllyFighter;
-  if (fighter.is_dead()) {
-    // Nothing heals and nobody grows during a run.
-    points.action_point_ally = points.action_point_enemy = 0;
-    SetActionBars();
-    BossFight::SendOff(fighter);
-    SummonNext();
-    return;
-  }
-  BossFight::ActionStep(fighter, *boss_monster, points);
-  SetActionBars();
+  // Nothing heals and nobody grows during a run.
+  co_await Fight();
 }
 
 void BossRush::SummonNext() {
   monster_AllyFighter = nullptr;
   for (const auto& m : monsters_Ally) {
     if (m->is_dead()) continue;
-    monster_AllyFighter = m;
-    BossFight::SendIn(*m, rect_transform_BattleStatus.get(), rect_transform_BattleField.get());
-    image_ActionBar_Ally->sprite = m->sprite();
-    image_ActionBar_Ally->color = m->color_element();
+    SendIn(m);
     return;
   }
 }
 
 engine::Routine BossRush::Win() {
-  Sound::Play(Sound::Victory);
-  SceneController::LockInput();
-  SceneController::Light(engine::Color{1, 1, 1, 1}, 2, nullptr);
-  Shake(0.5f, 10);
+  BeginWin();
   co_await engine::Seconds{3};
   SceneController::UnlockInput();
 
   UserStatus& record = *GameStatus::user_status;
   const uint64_t xp = BossMonster::DefeatXP(boss_monster->level());
-  std::vector<uint64_t>& pool = record.experience_point();
-  if (pool.size() < kElementCount + 1) pool.resize(kElementCount + 1, 0);
-  pool[kElementCount] += xp;
+  PayDefeatXP(record, xp);
   record.set_win_count(record.win_count() + 1);
   ++boss_number;
   engine::Ref<BossRush> self(this);
@@ -171,8 +113,7 @@ engine::Routine BossRush::Win() {
 }
 
 engine::Routine BossRush::Lose() {
-  Sound::Play(Sound::Defeat);
-  Shake(0.2f, 5);
+  BeginLose();
   co_await WaitFor::a_second;
   UserStatus& record = *GameStatus::user_status;
   record.set_lose_count(record.lose_count() + 1);

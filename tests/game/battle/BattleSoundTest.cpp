@@ -148,8 +148,8 @@ TEST_F(BattleSoundTest, HitsSoundHeavierFromHalfTheFullVitality) {
   m->current_vitality = full;
   m->entity().TakeDamage(1, nullptr);
   m->entity().TakeDamage((full + 1) / 2, nullptr);
-  m->entity().TakeDamage(m->current_vitality,
-                         nullptr);  // less than half again, and down to zero: beaten
+  // Less than half again, and down to zero: beaten.
+  m->entity().TakeDamage(m->current_vitality, nullptr);
   EXPECT_EQ(Played(),
             (std::vector<std::string>{Sound::Hit, Sound::Critical, Sound::Hit, Sound::Beaten}));
 }

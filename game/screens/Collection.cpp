@@ -1,6 +1,7 @@
 #include "game/screens/Collection.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/audio/Sounds.h"
 #include "game/battle/BattleStatus.h"
 #include "game/monsters/Monster.h"
@@ -47,6 +49,14 @@ const auto kRegistration =
         .Reference("Button_Remove2", &Collection::button_Remove2)
         .Reference("Button_Remove3", &Collection::button_Remove3)
         .Reference("Button_StartBattle", &Collection::button_StartBattle)
+        .Reference("Button_CloseMemberList", &Collection::button_CloseMemberList)
+        .Reference("Text_StartBattleHint", &Collection::text_StartBattleHint)
+        .Reference("Panel_EmptySlot1", &Collection::game_object_EmptySlot, 0)
+        .Reference("Panel_EmptySlot2", &Collection::game_object_EmptySlot, 1)
+        .Reference("Panel_EmptySlot3", &Collection::game_object_EmptySlot, 2)
+        .Reference("Text_Friend1", &Collection::game_object_FriendTag, 0)
+        .Reference("Text_Friend2", &Collection::game_object_FriendTag, 1)
+        .Reference("Text_Friend3", &Collection::game_object_FriendTag, 2)
         .Reference("Button_Wood", &Collection::image_Wood)
         .Reference("Button_Fire", &Collection::image_Fire)
         .Reference("Button_Earth", &Collection::image_Earth)
@@ -101,6 +111,14 @@ constexpr const char* kTutorialAdventure = "Let's go on an adventure!\n\n冒険�
 constexpr const char* kRetreat =
     "You have too few monsters to fight, so you got away back to the map.\n"
     "戦えるモンスターが足りないので、マップに逃げ帰った。";
+
+// What the start button waits for, below it while the party is short.
+std::string StartBattleHint(size_t missing) {
+  const std::string n = std::to_string(missing);
+  return (missing == 1 ? std::string("Battle! needs one more member")
+                       : "Battle! needs " + n + " more members") +
+         "\n戦闘開始にはあと" + n + "体必要です";
+}
 
 engine::Vec3 At(CollectionRules::Point p) {
   return {static_cast<float>(p.x), static_cast<float>(p.y), 0};
@@ -189,7 +207,9 @@ void Collection::FitMemberList() {
   // The list from the buttons below the panel to the title above it, in the holder's units;
   // on a wide screen also from side to side.
   const bool tall = !BattleStatus::enemies.empty() && !MemberListIsWide();
-  const float bottom = tall ? -700.f : -500.f, top = tall ? 590.f : 310.f;
+  // A waiting battle adds the line of what the party still lacks below the buttons.
+  const float hint = BattlePending() ? 100.f : 0.f;
+  const float bottom = (tall ? -700.f : -500.f) - hint, top = tall ? 590.f : 310.f;
   const float low = -h / 2 + PANEL_MARGIN, high = h / 2 - HEADER_HEIGHT;
   // The back of the list reaches 30 units past the panel on each side; it keeps 10 from the
   // screen's edges.
@@ -437,7 +457,13 @@ void Collection::UpdateMemberList() {
   BattleStatus::ResetAllMonstersBattleData();
   bool full = true;
   for (size_t i = 0; i < BattleStatus::MEMBER_LIMIT; ++i) {
-    if (i >= BattleStatus::allies.size()) {
+    const bool free = i >= BattleStatus::allies.size();
+    const bool friends = !free && BattleStatus::allies[i]->camp != Camp::Self;
+    // A free slot says how to fill it; a friend's monster is marked, having nothing to remove.
+    if (game_object_EmptySlot[i]) game_object_EmptySlot[i]->SetActive(free);
+    if (game_object_FriendTag[i]) game_object_FriendTag[i]->SetActive(friends);
+    button_RemoveMember[i]->gameObject()->SetActive(!free && !friends);
+    if (free) {
       button_RemoveMember[i]->interactable = false;
       full = false;
       continue;
@@ -468,6 +494,12 @@ void Collection::UpdateMemberList() {
   // there is nothing to start.
   button_StartBattle->gameObject()->SetActive(BattlePending());
   button_StartBattle->interactable = full && BattlePending();
+  if (text_StartBattleHint) {
+    const size_t missing = BattleStatus::MEMBER_LIMIT -
+                           std::min(BattleStatus::allies.size(), BattleStatus::MEMBER_LIMIT);
+    text_StartBattleHint->gameObject()->SetActive(BattlePending() && !full);
+    text_StartBattleHint->set_text(StartBattleHint(missing));
+  }
   if (game_object_Text_Opponents)
     game_object_Text_Opponents->SetActive(!BattleStatus::enemies.empty());
   PlaceMemberList();
@@ -503,8 +535,25 @@ void Collection::PlaceMemberList() {
   if (game_object_Text_Opponents)
     game_object_Text_Opponents->transform().set_anchoredPosition(
         wide ? engine::Vec2{beside + 500 - m, 575} : engine::Vec2{500, 1055});
-  if (rect_transform_Recommend) rect_transform_Recommend->set_anchoredPosition({half - 250, -125});
-  if (button_StartBattle) button_StartBattle->transform().set_anchoredPosition({half + 250, -125});
+  // Below the panel: Close and Recommend, with a battle waiting Close, Recommend and Battle!.
+  const bool pending = BattlePending();
+  const bool three_narrow = pending && !wide;
+  const float button_width = three_narrow ? 310.f : 470.f, step = three_narrow ? 330.f : 500.f;
+  const float first = half - (pending ? step : step / 2);
+  const auto place_button = [&](engine::RectTransform* t, float x) {
+    if (!t) return;
+    t->set_anchoredPosition({x, -125});
+    t->set_sizeDelta({button_width, 140});
+  };
+  if (button_CloseMemberList) place_button(&button_CloseMemberList->transform(), first);
+  place_button(rect_transform_Recommend, first + step);
+  if (button_StartBattle) place_button(&button_StartBattle->transform(), first + 2 * step);
+  if (text_StartBattleHint) text_StartBattleHint->transform().set_anchoredPosition({half, -255});
+  for (size_t i = 0; i < BattleStatus::MEMBER_LIMIT; ++i) {
+    const engine::Vec3 at = At(CollectionRules::MemberPosition(
+        static_cast<int32_t>(i), ResourceManager::battle_status, PANEL_MARGIN));
+    if (game_object_EmptySlot[i]) game_object_EmptySlot[i]->transform().set_localPosition(at);
+  }
   const Size panel = ResourceManager::battle_status;
   for (size_t i = 0; i < BattleStatus::allies.size() && i < BattleStatus::MEMBER_LIMIT; ++i)
     BattleStatus::allies[i]->panel().rect_transform()->set_localPosition(

@@ -67,6 +67,13 @@ class Collection : public engine::Component, public CollectionScreen {
   engine::Button* button_Remove3 = nullptr;
   std::array<engine::Button*, 3> button_RemoveMember{};  // the three above, in slot order
   engine::Button* button_StartBattle = nullptr;
+  engine::Button* button_CloseMemberList = nullptr;
+  // Below the start button while the party is short: how many members are still missing.
+  engine::Text* text_StartBattleHint = nullptr;
+  // Per slot: the hint of a free slot, and the tag of a friend's monster (who cannot be removed)
+  // in the place of the slot's remove button.
+  std::array<engine::GameObject*, 3> game_object_EmptySlot{};
+  std::array<engine::GameObject*, 3> game_object_FriendTag{};
   engine::Image *image_Wood = nullptr, *image_Fire = nullptr, *image_Earth = nullptr,
                 *image_Metal = nullptr, *image_Water = nullptr;
   engine::Image *image_Rarity1 = nullptr, *image_Rarity2 = nullptr, *image_Rarity3 = nullptr,

@@ -47,6 +47,9 @@ click Button_Remove1
 click Button_Remove1
 click Button_Remove1
 tree Panel_MemberList
+# The emptied slots say how to fill them.
+expect-text Text_EmptySlot1 Free slot
+expect-text Text_EmptySlot3 カードを
 # A tap beside the panel (below it: the status header is at the top) closes it.
 tap 540 1750
 wait 0.5
@@ -63,7 +66,8 @@ click Button_Recommend
 wait 0.3
 tree Panel_MemberList
 screenshot $shots/collection-recommended.png
-tap 540 1750
+# Its Close button closes it as well.
+click Button_CloseMemberList
 wait 0.5
 click Button_OpenSetting
 wait 0.5

@@ -10,6 +10,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "game/state/QuestData.h"
 #include "game/state/UserStatus.h"
 #include "tests/game/screens/CollectionPlayFixture.h"
@@ -178,6 +179,22 @@ TEST_F(CollectionPlayTest, MemberListRules) {
   EXPECT_FALSE(c->button_Remove3->interactable);
   EXPECT_FALSE(Reachable("Button_Remove3"));
   EXPECT_FALSE(c->button_StartBattle->gameObject()->activeSelf());
+  // The free third slot tells how to fill it; no friend is marked, nothing is missing yet.
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(c->game_object_EmptySlot[i]->activeInHierarchy(), i == 2) << i;
+    EXPECT_FALSE(c->game_object_FriendTag[i]->activeInHierarchy()) << i;
+  }
+  EXPECT_EQ(Find("Text_EmptySlot3")->GetComponent<engine::Text>()->text().substr(0, 9),
+            "Free slot");
+  EXPECT_FALSE(c->text_StartBattleHint->gameObject()->activeInHierarchy());
+  // The Close button closes the list like a tap beside it, and the list opens again.
+  EXPECT_TRUE(Reachable("Button_CloseMemberList"));
+  Press("Button_CloseMemberList");
+  Settle();
+  EXPECT_FALSE(c->canvas_MemberList->enabled);
+  Press("Button_OpenMemberList");
+  Settle();
+  ASSERT_TRUE(c->canvas_MemberList->enabled);
   // The member's panel shows its ability in the header.
   Press("BattlePanel_1");
   EXPECT_EQ(header.messages.back(), GameStatus::monsters()[1]->ability_name_and_detail());
@@ -189,6 +206,16 @@ TEST_F(CollectionPlayTest, MemberListRules) {
   EXPECT_FALSE(c->button_StartBattle->interactable);
   EXPECT_FALSE(Reachable("Button_StartBattle"));
   EXPECT_TRUE(c->game_object_Text_Opponents->activeSelf());
+  // Below it the start button says what it waits for.
+  EXPECT_TRUE(c->text_StartBattleHint->gameObject()->activeInHierarchy());
+  EXPECT_EQ(c->text_StartBattleHint->text(),
+            "Battle! needs one more member\n戦闘開始にはあと1体必要です");
+  EXPECT_TRUE(Reachable("Button_CloseMemberList"));
+  BattleStatus::RemoveAlly(GameStatus::monsters()[1]);
+  EXPECT_EQ(c->text_StartBattleHint->text(),
+            "Battle! needs 2 more members\n戦闘開始にはあと2体必要です");
+  Screenshot("members-short");
+  BattleStatus::AddAlly(GameStatus::monsters()[1]);
   Press("EnemyPanel_2");
   EXPECT_EQ(header.messages.back(), BattleStatus::enemies[1]->ability_name_and_detail());
   // The start-battle question asks for three members (the handler as the close button calls it).
@@ -203,6 +230,8 @@ TEST_F(CollectionPlayTest, MemberListRules) {
   BattleStatus::AddAlly(GameStatus::monsters()[2]);
   EXPECT_TRUE(c->button_StartBattle->interactable);
   EXPECT_TRUE(c->button_Remove3->interactable);
+  EXPECT_FALSE(c->text_StartBattleHint->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(c->game_object_EmptySlot[2]->activeInHierarchy());
   // Without opponents three members start nothing.
   BattleStatus::DisposeAllEnemiesAndFriends();
   EXPECT_FALSE(c->button_StartBattle->gameObject()->activeSelf());
@@ -217,11 +246,16 @@ TEST_F(CollectionPlayTest, MemberListRules) {
   EXPECT_EQ(Party(), (std::vector<int32_t>{1, 2}));
   EXPECT_TRUE(GameStatus::monsters()[0]->card().button->interactable);
   EXPECT_NE(header.messages.back().find("を戦闘メンバーから外しました"), std::string::npos);
-  // A friend's monster stays.
+  // A friend's monster is marked as one and has no remove button; it stays.
   auto f = std::make_shared<Monster>(60, 10, Camp::Ally);
   BattleStatus::allies.push_back(f);
   BattleStatus::UpdateMemberList();
-  Press("Button_Remove3");
+  EXPECT_TRUE(c->game_object_FriendTag[2]->activeInHierarchy());
+  EXPECT_FALSE(c->game_object_FriendTag[0]->activeInHierarchy());
+  EXPECT_EQ(Find("Text_Friend3")->GetComponentInChildren<engine::Text>()->text(), "Friend\n助っ人");
+  EXPECT_FALSE(Reachable("Button_Remove3"));
+  EXPECT_TRUE(Reachable("Button_Remove2"));
+  c->RemoveMember3();
   EXPECT_EQ(Party(), (std::vector<int32_t>{1, 2, 60}));
   EXPECT_EQ(header.messages.back(),
             "Friends' monsters can't be removed from your battle members!\n"

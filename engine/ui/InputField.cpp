@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
 
 #include "engine/core/ComponentRegistry.h"
@@ -36,8 +37,9 @@ size_t InputField::limit() const {
 // what is kept, plus the control characters skipped.
 bool InputField::Append(std::string_view add) {
   const size_t max = limit();
+  const size_t maxChars = maxCharacters > 0 ? static_cast<size_t>(maxCharacters) : SIZE_MAX;
   const size_t before = text_.size();
-  for (size_t i = 0; i < add.size() && units_ < max;) {
+  for (size_t i = 0; i < add.size() && units_ < max && chars_ < maxChars;) {
     const size_t at = i;
     const char32_t c = Utf::Next(add, i);
     if (IsControl(c)) continue;
@@ -49,6 +51,7 @@ bool InputField::Append(std::string_view add) {
     else
       text_.append(add.substr(at, i - at));
     units_ += n;
+    ++chars_;
   }
   return text_.size() != before;
 }
@@ -61,12 +64,13 @@ void InputField::Awake() {
 
 void InputField::set_text(std::string value) {
   std::string was = std::move(text_);
-  const size_t wasUnits = units_;
+  const size_t wasUnits = units_, wasChars = chars_;
   text_.clear();
-  units_ = 0;
+  units_ = chars_ = 0;
   Append(value);
   if (text_ == was) {
     units_ = wasUnits;
+    chars_ = wasChars;
     Refresh();
     return;
   }
@@ -138,7 +142,7 @@ void InputField::OnTextInput(std::string_view utf8) {
   const bool hadComposition = !composition_.empty();
   composition_.clear();
   // A full field refuses before reading a byte of what came.
-  if (units_ >= limit()) {
+  if (units_ >= limit() || (maxCharacters > 0 && chars_ >= static_cast<size_t>(maxCharacters))) {
     if (hadComposition) Refresh();
     return;
   }
@@ -172,6 +176,7 @@ void InputField::OnKey(int key) {
     size_t cut = text_.size() - 1;
     while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
     units_ -= static_cast<size_t>(Utf::CountUtf16(std::string_view(text_).substr(cut)));
+    --chars_;
     text_.erase(cut);
     Refresh();
     onValueChanged.Invoke(text_);

@@ -25,6 +25,8 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
   Ref<Text> textComponent;
   Ref<Graphic> placeholder;
   int characterLimit = 0;
+  // Also a limit in characters (code points), as a player counts them (0: none).
+  int maxCharacters = 0;
   // The most any field holds, whatever its limit: a field is one line a player reads.
   static constexpr int kMaxLength = 65536;
   Event<const std::string&> onValueChanged;
@@ -57,6 +59,7 @@ class InputField : public Selectable, public IPointerClickHandler, public ISelec
   bool Append(std::string_view add);
   std::string text_;
   size_t units_ = 0;  // UTF-16 units of text_
+  size_t chars_ = 0;  // characters of text_
   std::string composition_;
   bool focused_ = false;
   Ref<GameObject> caret_;

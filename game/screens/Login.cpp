@@ -74,6 +74,8 @@ std::string Login::FirstCharacters(const std::string& text, size_t limit) {
 }
 
 void Login::Awake() {
+  // The field itself refuses a thirteenth character: a long paste stops there at once.
+  if (input_field_UserName) input_field_UserName->maxCharacters = static_cast<int>(NAME_LIMIT);
   // Landscape: the logo on the left with the options under it, the name and the buttons on the
   // right.
   layout_.Add(rect_transform_LoginBackground, {{0, 0}, {1080, 1920}, engine::Vec3{1.8f, 1.8f, 1}});

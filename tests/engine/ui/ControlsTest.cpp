@@ -156,13 +156,15 @@ TEST_F(Controls, ALongPasteIsCutAtTheLimitAndTheFullFieldRefusesTheRest) {
     int limit;
     std::string unit;  // one character, repeated
     size_t kept;       // UTF-16 units kept
+    int maxCharacters = 0;
   };
   const Case cases[] = {
       {65536, "a", 65536},
       {0, "a", InputField::kMaxLength},
       {12, "ジ", 12},
-      {5, "\xF0\x9F\x98\x80", 4},  // two units each: a third would pass the limit
-      {7, "x\x01", 7},             // control characters are dropped, not counted
+      {5, "\xF0\x9F\x98\x80", 4},       // two units each: a third would pass the limit
+      {7, "x\x01", 7},                  // control characters are dropped, not counted
+      {0, "\xF0\x9F\x98\x80", 24, 12},  // twelve characters, as a name counts them
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
@@ -172,6 +174,7 @@ TEST_F(Controls, ALongPasteIsCutAtTheLimitAndTheFullFieldRefusesTheRest) {
     auto* shown = Box(box->gameObject(), "Text", {0, 0}, {380, 80})->AddComponent<Text>();
     field->textComponent = shown;
     field->characterLimit = c.limit;
+    field->maxCharacters = c.maxCharacters;
     int changes = 0;
     field->onValueChanged.AddListener([&](const std::string&) { ++changes; });
     Frames(1);

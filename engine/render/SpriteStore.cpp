@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/base/TestReset.h"
+#include "engine/core/Engine.h"
 #include "engine/platform/App.h"
 #include "engine/platform/JsonLimits.h"
 
@@ -55,6 +56,7 @@ std::unordered_map<std::string, SpriteStore::Entry>& SpriteStore::Map() {
   static std::unordered_map<std::string, Entry> map;
   static const bool hooked = [] {
     App::AddReclaimHook([] { SpriteStore::Reclaim(); });
+    Engine::AddHook(EnginePhase::Input, [] { SpriteStore::Trim(); });
     return true;
   }();
   (void)hooked;
@@ -128,7 +130,10 @@ SpriteStore::Decoded SpriteStore::Decode(const std::string& path,
 
 SpriteRef SpriteStore::Get(std::string_view path) {
   auto& map = Map();
-  if (auto it = map.find(std::string(path)); it != map.end()) return it->second.sprite;
+  if (auto it = map.find(std::string(path)); it != map.end()) {
+    it->second.lastGet = Texture::useTick;
+    return it->second.sprite;
+  }
   const auto file = CurrentResolver()(path, ".png");
   if (!file) throw SpriteError("sprite not found: " + std::string(path));
   Decoded d = Decode(std::string(path), *file);
@@ -264,6 +269,7 @@ SpriteRef SpriteStore::Add(std::string name, SDL_Surface* rgba, const float* bor
     sprite->texture = entry.own.get();
   }
   entry.sprite = sprite;
+  entry.lastGet = Texture::useTick;
   Map()[name] = std::move(entry);
   return sprite;
 }
@@ -290,6 +296,33 @@ void SpriteStore::Reclaim() {
       p.texture.reset();  // the slot stays so page indices of live sprites hold
       p.packer = ShelfPacker(kPageSize, kPageSize);
     }
+}
+
+size_t SpriteStore::unheldBytes() {
+  size_t total = 0;
+  for (const auto& [path, e] : Map())
+    if (e.own && e.sprite.use_count() == 1)
+      total += static_cast<size_t>(e.own->width()) * static_cast<size_t>(e.own->height()) * 4;
+  return total;
+}
+
+void SpriteStore::Trim() {
+  auto& map = Map();
+  size_t total = unheldBytes();
+  const uint64_t tick = Texture::useTick;
+  while (total > kUnheldBudget) {
+    auto oldest = map.end();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+      const Entry& e = it->second;
+      // In the draw list just shown, or this frame's: kept.
+      if (!e.own || e.sprite.use_count() != 1 || e.own->lastUse + 1 >= tick) continue;
+      if (oldest == map.end() || e.lastGet < oldest->second.lastGet) oldest = it;
+    }
+    if (oldest == map.end()) break;
+    total -= static_cast<size_t>(oldest->second.own->width()) *
+             static_cast<size_t>(oldest->second.own->height()) * 4;
+    map.erase(oldest);
+  }
 }
 
 void SpriteStore::Clear() {

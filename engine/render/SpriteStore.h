@@ -38,6 +38,12 @@ class SpriteStore {
   // Drops what nothing else holds: pictures with a texture of their own, and atlas pages none
   // of whose sprites is held (an App reclaim hook).
   static void Reclaim();
+  // Between scene changes, the large pictures nothing holds (each with a texture of its own)
+  // are kept for their next use up to kUnheldBudget bytes of pixels: at the start of every frame
+  // the least recently asked for go first, never one drawn in the frame before or in this one.
+  static constexpr size_t kUnheldBudget = 32u << 20;
+  static void Trim();
+  static size_t unheldBytes();
   static void Clear();
   // How asset paths become files; the default is Assets::Resolve (overlay, committed, build).
   static void SetResolver(
@@ -59,6 +65,7 @@ class SpriteStore {
     std::shared_ptr<Sprite> sprite;
     std::unique_ptr<Texture> own;  // pictures too large for a page
     int page = -1;
+    uint64_t lastGet = 0;  // Texture::useTick of the last Get
   };
   struct Decoded;
   static Decoded Decode(const std::string& path, const std::filesystem::path& file);

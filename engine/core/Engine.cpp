@@ -1,6 +1,9 @@
 #include "engine/core/Engine.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <charconv>
 #include <deque>
@@ -140,6 +143,14 @@ std::string Engine::Usage() {
 }
 
 bool Engine::Init(const EngineOptions& options) {
+#if defined(__GLIBC__)
+  // Large blocks (pictures, glyph pages, sounds) are mapped on their own and given back to the
+  // system when freed. Left to itself the allocator raises this threshold each time such a block
+  // is freed, after which the next ones come from the heap and their memory stays with the
+  // process: resident memory would creep over hours of play with nothing leaked.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
   EngineState& s = State();
   s.options = options;
   std::filesystem::path dataDir = options.dataDir;

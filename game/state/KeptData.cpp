@@ -95,6 +95,8 @@ void RecordLines(const KeptData::RecordNote& r, Lines& out) {
 }  // namespace
 
 void KeptData::NoteRecord(Record what, std::string key, std::string name) {
+  for (const RecordNote& r : records_)
+    if (r.what == what && r.key == key && r.name == name) return;  // told once is enough
   records_.push_back({what, std::move(key), std::move(name)});
   told_ = false;
 }

@@ -75,6 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::Broken("recent id outside the catalogue");
   }
 
+  // A key the game does not know (a newer version's) goes back as it came.
+  if (!(data[0] & 1)) {
+    try {
+      const auto input = engine::ParseBoundedJson<nlohmann::ordered_json>(body);
+      if (input.is_object()) {
+        nlohmann::ordered_json saved = nlohmann::ordered_json::parse(record.ToJson());
+        for (const auto& [key, value] : record.unknown_keys().items())
+          if (!input.contains(key) || input.at(key) != value || !saved.contains(key) ||
+              saved.at(key) != value)
+            fuzz::Broken("a key the game does not know was changed");
+      }
+    } catch (const std::exception&) {
+      // Not JSON: nothing was read.
+    }
+  }
+
   // What was loaded saves and loads back to itself, with nothing more kept aside.
   const std::string json = record.ToJson();
   engine::Prefs::DeleteKey(UserStatus::KEPT_KEY);

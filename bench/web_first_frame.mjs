@@ -1,17 +1,20 @@
-// How long the web version takes from opening the page to its first frame, in Debian's headless
-// Chromium: from the page's navigation (the download of the wasm and the data file included) to
-// the first frame the game draws, with no throttling and through two phone networks that
-// DevTools emulates. The median of RUNS page loads each, the browser's cache off.
+// How long the web version takes on a phone from opening the page to a title that takes taps,
+// in Debian's headless Chromium emulating one (390 x 844 CSS px at a density of 3, touch, the
+// CPU slowed down 4 times): a first visit (nothing stored: no cache, no service worker) through
+// two phone networks DevTools emulates and none, with the bytes that came before the title took
+// taps, and a second visit (the service worker's copy, the network at 5 Mbit/s). The median of
+// RUNS page loads each. The title takes taps when the game's name field can be tapped
+// (jewelkin_probe, as the browser walk asks); its first frame comes a little before.
 //
 //   node --experimental-websocket bench/web_first_frame.mjs WEB_FOLDER [RUNS]
-//   (WEB_FOLDER is scripts/build-web's build-web/web)
+//   (WEB_FOLDER is scripts/build-web's build-web/web; RUNS defaults to 3)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { connect, servePage, startChromium } from '../tests/web/lib/devtools.mjs';
 
 const [webDir, runsArg] = process.argv.slice(2);
-if (!webDir || !fs.existsSync(path.join(webDir, 'jewelkin.data'))) {
+if (!webDir || !fs.existsSync(path.join(webDir, 'sw.js'))) {
   console.error('usage: web_first_frame.mjs WEB_FOLDER [RUNS]  (a folder scripts/build-web made)');
   process.exit(2);
 }
@@ -32,6 +35,7 @@ function fail(why) {
 }
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const url = await servePage(root, webDir, children).catch((e) => fail(e.message));
+const origin = new URL(url).origin;
 const { wsUrl } = startChromium('chromium', path.join(work, 'profile'), [], children);
 const { send, attachToPage } =
   await connect(await wsUrl.catch((e) => fail(e.message)), (msg) => {
@@ -41,47 +45,112 @@ const { send, attachToPage } =
   }).catch((e) => fail(e.message));
 if (!await attachToPage()) fail('chromium opened no page');
 for (const m of ['Runtime.enable', 'Page.enable', 'Network.enable']) await send(m);
-await send('Network.setCacheDisabled', { cacheDisabled: true });
 await send('Emulation.setDeviceMetricsOverride',
-           { width: 540, height: 960, deviceScaleFactor: 1, mobile: true });
-// The page notes its first frame in window.jewelkinFirstFrameMs; the moment it does so, counted
-// from the navigation, is kept beside it.
+           { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+await send('Emulation.setCPUThrottlingRate', { rate: 4 });
+// The page notes, counted from its navigation, its first frame and the first frame in which the
+// name field takes a tap, with the bytes every finished request brought until then.
 await send('Page.addScriptToEvaluateOnNewDocument', {
-  source: `Object.defineProperty(window, 'jewelkinFirstFrameMs', { configurable: true,
-    set(v) { window.firstFrameFromNavigation = performance.now(); this.ownMs = v; },
-    get() { return this.ownMs; } });`,
+  source: `(function () {
+    var firstFrame;
+    function bytes() {
+      return performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+          .reduce(function (n, e) { return n + (e.transferSize || 0); }, 0);
+    }
+    function look() {
+      try {
+        if (window.Module && Module.calledRun) {
+          if (firstFrame === undefined) firstFrame = performance.now();
+          var r = JSON.parse(Module.ccall('jewelkin_probe', 'string', ['string'], ['InputField_UserName']));
+          if (r.clickable) {
+            window.jewelkinBench = { firstFrame: firstFrame, tappable: performance.now(), bytes: bytes() };
+            return;
+          }
+        }
+      } catch (e) {}
+      requestAnimationFrame(look);
+    }
+    requestAnimationFrame(look);
+  })();`,
 });
 
-async function firstFrame() {
-  // The page before forgets its frame, so only the new one's can answer.
-  await send('Runtime.evaluate', { expression: 'window.firstFrameFromNavigation = undefined' });
+async function evaluate(expression) {
+  const r = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+  return r.result.value;
+}
+async function visit() {
+  // The page before forgets its figures, so only the new one's can answer.
+  await send('Runtime.evaluate', { expression: 'window.jewelkinBench = undefined' });
   await send('Page.navigate', { url });
   const end = Date.now() + 300000;
   for (;;) {
-    const r = await send('Runtime.evaluate',
-                         { expression: 'window.firstFrameFromNavigation', returnByValue: true });
-    if (typeof r.result.value === 'number') return r.result.value;
-    if (Date.now() > end) fail('no first frame within 300 s');
-    await pause(20);
+    const v = await evaluate('window.jewelkinBench');
+    if (v) return v;
+    if (Date.now() > end) fail('no tappable title within 300 s');
+    await pause(50);
   }
 }
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const bytes = ['jewelkin.wasm', 'jewelkin.data', 'jewelkin.js']
-                  .reduce((n, f) => n + fs.statSync(path.join(webDir, f)).size, 0);
-console.log(`${webDir}: wasm + data + js ${(bytes / 1e6).toFixed(1)} MB, ${runs} loads each`);
-const networks = [
-  { name: 'localhost, no throttling', down: -1, latency: 0 },
-  { name: 'phone, 20 Mbit/s, 40 ms', down: 20e6 / 8, latency: 40 },
-  { name: 'phone, 5 Mbit/s, 80 ms', down: 5e6 / 8, latency: 80 },
-];
-for (const n of networks) {
+async function network(down, latency) {
   await send('Network.emulateNetworkConditions', {
-    offline: false, latency: n.latency, downloadThroughput: n.down,
-    uploadThroughput: n.down < 0 ? -1 : n.down / 4,
+    offline: false, latency, downloadThroughput: down, uploadThroughput: down < 0 ? -1 : down / 4,
   });
-  const times = [];
-  for (let i = 0; i < runs; ++i) times.push(await firstFrame());
-  console.log(`  ${n.name}: first frame ${(median(times) / 1000).toFixed(2)} s after opening` +
-              ` (${times.map((t) => (t / 1000).toFixed(2)).join(', ')})`);
 }
+async function forget() {  // a first visit: nothing of an earlier one is kept
+  await send('Page.navigate', { url: 'about:blank' });
+  await send('Storage.clearDataForOrigin', { origin, storageTypes: 'all' });
+  await send('Network.clearBrowserCache');
+}
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const s = (ms) => (ms / 1000).toFixed(2);
+
+const files = fs.readdirSync(webDir);
+const size = (re) => files.filter((f) => re.test(f))
+                         .reduce((n, f) => n + fs.statSync(path.join(webDir, f)).size, 0);
+console.log(`${webDir}: wasm ${(size(/\.wasm$/) / 1e6).toFixed(2)} MB ` +
+            `(${(size(/\.wasm\.br$/) / 1e6).toFixed(2)} MB Brotli), packs ` +
+            `${(size(/\.data$/) / 1e6).toFixed(2)} MB (${(size(/\.data\.br$/) / 1e6).toFixed(2)} MB ` +
+            `Brotli), js ${(size(/\.js$/) / 1e6).toFixed(2)} MB; ${runs} loads each, ` +
+            'a 390x844 phone at density 3, CPU slowed 4x');
+const networks = [
+  { name: 'no throttling', down: -1, latency: 0 },
+  { name: '20 Mbit/s, 40 ms', down: 20e6 / 8, latency: 40 },
+  { name: '5 Mbit/s, 80 ms', down: 5e6 / 8, latency: 80 },
+];
+await send('Network.setCacheDisabled', { cacheDisabled: true });
+for (const n of networks) {
+  await network(n.down, n.latency);
+  const seen = [];
+  for (let i = 0; i < runs; ++i) {
+    await forget();
+    seen.push(await visit());
+  }
+  const t = seen.map((v) => v.tappable);
+  console.log(`  first visit, ${n.name}: tappable title ${s(median(t))} s (${t.map(s).join(', ')}),` +
+              ` first frame ${s(median(seen.map((v) => v.firstFrame)))} s,` +
+              ` ${(median(seen.map((v) => v.bytes)) / 1e6).toFixed(2)} MB before it`);
+}
+
+// A second visit: one whole visit first (every pack in, the service worker's copy made).
+await send('Network.setCacheDisabled', { cacheDisabled: false });
+await network(-1, 0);
+await forget();
+await visit();
+const ready = await evaluate(`new Promise(function (resolve) {
+  var end = Date.now() + 120000;
+  (function wait() {
+    if (window.Module && Module.jewelkinPacksDone && navigator.serviceWorker.controller) {
+      navigator.serviceWorker.ready.then(function () { resolve(true); });
+    } else if (Date.now() > end) resolve(false);
+    else setTimeout(wait, 100);
+  })();
+})`);
+if (!ready) fail('the first visit never had every file and the service worker');
+await network(5e6 / 8, 80);
+const again = [];
+for (let i = 0; i < runs; ++i) again.push(await visit());
+const t = again.map((v) => v.tappable);
+console.log(`  second visit, 5 Mbit/s, 80 ms: tappable title ${s(median(t))} s ` +
+            `(${t.map(s).join(', ')}), ${(median(again.map((v) => v.bytes)) / 1e6).toFixed(2)} MB ` +
+            'from the network before it');
 finish(0);

@@ -19,6 +19,7 @@
 
 #include "engine/base/TestReset.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/AssetPacks.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Time.h"
@@ -82,6 +83,8 @@ struct AudioState {
   Audio::LoadStats stats;
   std::unique_ptr<Decoding> decoding;
   int hook = 0;
+  // Sounds of the catalogue whose files are in a pack still on its way: read when it lands.
+  std::vector<std::string> waitingEffects, waitingMusic;
 };
 
 AudioState& S() {
@@ -295,6 +298,52 @@ void ApplyEffectsVolume() {
 
 }  // namespace
 
+namespace {
+
+// Reads and decodes an effect of the catalogue; its decoded bytes. Throws AssetError.
+uint64_t LoadEffect(const std::string& name) {
+  auto& s = S();
+  const std::string path = "Sounds/" + name + ".ogg";
+  const auto data = Assets::ReadBytes("Sounds/" + name, ".ogg");
+  s.effectSeconds[name] = OggVorbisSeconds(data, path);
+  if (s.backend != Audio::Backend::Mixer) return data.size();
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (!chunk) throw AssetError(path + " does not decode: " + Mix_GetError());
+  s.chunks[name].reset(chunk);
+  return chunk->alen;
+}
+
+// Reads a loop of the catalogue into memory (decoded when it first plays); its bytes.
+uint64_t LoadLoop(const std::string& name) {
+  Loop& loop = S().loops[name];
+  loop.bytes = Assets::ReadBytes("Sounds/" + name, ".ogg");
+  OggVorbisSeconds(loop.bytes, "Sounds/" + name + ".ogg");
+  return loop.bytes.size();
+}
+
+// The sounds that were on their way and have landed; one that cannot be read is logged and
+// stays out of the catalogue (the rest plays on).
+void LoadArrived() {
+  auto& s = S();
+  if (!s.open) return;
+  auto load = [](std::vector<std::string>& waiting, uint64_t (*read)(const std::string&)) {
+    std::erase_if(waiting, [read](const std::string& name) {
+      if (AssetPacks::Pending("Sounds/" + name + ".ogg")) return false;
+      try {
+        S().stats.bytes += read(name);
+      } catch (const std::exception& e) {
+        Log::Error(std::string("audio: ") + e.what());
+      }
+      return true;
+    });
+  };
+  load(s.waitingEffects, LoadEffect);
+  load(s.waitingMusic, LoadLoop);
+}
+
+}  // namespace
+
 bool Audio::Open(Backend backend, const Catalogue& catalogue) {
   Close();
   auto& s = S();
@@ -325,26 +374,23 @@ bool Audio::Open(Backend backend, const Catalogue& catalogue) {
   s.backend = backend;
   s.open = true;  // from here Close undoes everything
   uint64_t bytes = 0;
+  static const bool hooked = [] {
+    AssetPacks::AddArrivalHook([](const AssetPacks::Pack&) { LoadArrived(); });
+    return true;
+  }();
+  (void)hooked;
   try {
     for (const auto& name : catalogue.effects) {
-      const std::string path = "Sounds/" + name + ".ogg";
-      const auto data = Assets::ReadBytes("Sounds/" + name, ".ogg");
-      s.effectSeconds[name] = OggVorbisSeconds(data, path);
-      if (mixer) {
-        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!chunk) throw AssetError(path + " does not decode: " + Mix_GetError());
-        bytes += chunk->alen;
-        s.chunks[name].reset(chunk);
-      } else {
-        bytes += data.size();
-      }
+      if (AssetPacks::Pending("Sounds/" + name + ".ogg"))
+        s.waitingEffects.push_back(name);
+      else
+        bytes += LoadEffect(name);
     }
     for (const auto& name : catalogue.music) {
-      Loop& loop = s.loops[name];
-      loop.bytes = Assets::ReadBytes("Sounds/" + name, ".ogg");
-      OggVorbisSeconds(loop.bytes, "Sounds/" + name + ".ogg");
-      bytes += loop.bytes.size();
+      if (AssetPacks::Pending("Sounds/" + name + ".ogg"))
+        s.waitingMusic.push_back(name);
+      else
+        bytes += LoadLoop(name);
     }
   } catch (const std::exception& e) {
     Log::Error(std::string("audio: ") + e.what());
@@ -372,6 +418,8 @@ void Audio::Close() {
   for (size_t i = 0; i < s.voices.size(); ++i) StopVoice(i);
   s.chunks.clear();
   s.loops.clear();
+  s.waitingEffects.clear();
+  s.waitingMusic.clear();
   s.effectSeconds.clear();
   s.effectEnds.clear();
   if (s.backend == Backend::Mixer) {
@@ -395,7 +443,8 @@ bool Audio::PlayEffect(const std::string& name) {
   auto& s = S();
   if (!s.open) return false;
   if (!s.effectSeconds.count(name)) {
-    Log::Warning("audio: no effect " + name);
+    if (std::find(s.waitingEffects.begin(), s.waitingEffects.end(), name) == s.waitingEffects.end())
+      Log::Warning("audio: no effect " + name);
     return false;
   }
   if (s.backend == Backend::Mixer) {
@@ -424,8 +473,9 @@ bool Audio::PlayMusic(const std::string& name, float fadeSeconds) {
   if (!s.open) return false;
   const auto loop = s.loops.find(name);
   if (!name.empty() && loop == s.loops.end()) {
-    Log::Warning("audio: no music " + name);
-    return false;
+    if (std::find(s.waitingMusic.begin(), s.waitingMusic.end(), name) == s.waitingMusic.end())
+      Log::Warning("audio: no music " + name);
+    return false;  // still on its way: the screen that plays it waits for it
   }
   if (name == s.current) return true;
   s.current = name;

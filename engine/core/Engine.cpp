@@ -16,6 +16,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "engine/platform/App.h"
+#include "engine/platform/AssetPacks.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
@@ -171,6 +172,7 @@ bool Engine::Init(const EngineOptions& options) {
   Log::SetDataDir(dataDir);
   Prefs::Open(dataDir);
   Assets::SetOverlay(options.assetsOverlay);
+  AssetPacks::DeclareFromPage();
   if (options.size) App::SetScreenSize(*options.size);
   if (options.clock) Clock::SetFixed(*options.clock);
   // Without --seed the generator starts from the local clock, so that a run with a fixed
@@ -198,6 +200,7 @@ void Engine::Step(float deltaSeconds) {
   std::erase_if(State().hooks, [](const HookEntry& h) { return h.removed; });
   Time::BeginFrame(deltaSeconds);
   Clock::Advance(Time::deltaTime());
+  AssetPacks::Poll();
   RunHooks(EnginePhase::Input);
   SceneManager::ProcessPending();
   World::RunStarts();

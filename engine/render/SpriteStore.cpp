@@ -14,7 +14,9 @@
 #include "engine/base/TestReset.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/App.h"
+#include "engine/platform/AssetPacks.h"
 #include "engine/platform/JsonLimits.h"
+#include "engine/platform/Log.h"
 
 namespace engine {
 
@@ -57,6 +59,7 @@ std::unordered_map<std::string, SpriteStore::Entry>& SpriteStore::Map() {
   static const bool hooked = [] {
     App::AddReclaimHook([] { SpriteStore::Reclaim(); });
     Engine::AddHook(EnginePhase::Input, [] { SpriteStore::Trim(); });
+    AssetPacks::AddArrivalHook([](const AssetPacks::Pack&) { SpriteStore::FillArrived(); });
     return true;
   }();
   (void)hooked;
@@ -73,7 +76,8 @@ void SpriteStore::SetResolver(Resolver r) {
 }
 
 bool SpriteStore::Exists(std::string_view path) {
-  return Map().count(std::string(path)) || CurrentResolver()(path, ".png").has_value();
+  return Map().count(std::string(path)) || CurrentResolver()(path, ".png").has_value() ||
+         AssetPacks::Pending(std::string(path) + ".png");
 }
 
 // A picture read from its file and converted, or why it could not be.
@@ -128,6 +132,34 @@ SpriteStore::Decoded SpriteStore::Decode(const std::string& path,
   return d;
 }
 
+SpriteRef SpriteStore::StandIn(const std::string& path) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->path = path;
+  Entry entry;
+  entry.sprite = sprite;
+  entry.waiting = true;
+  Map()[path] = std::move(entry);
+  return sprite;
+}
+
+// The stand-ins whose pictures have landed get them, in place: every holder sees the picture.
+void SpriteStore::FillArrived() {
+  std::vector<std::string> landed;
+  for (const auto& [path, entry] : Map())
+    if (entry.waiting && !AssetPacks::Pending(path + ".png")) landed.push_back(path);
+  std::sort(landed.begin(), landed.end());  // packed in one order, whatever the map's
+  for (const std::string& path : landed) {
+    const auto file = CurrentResolver()(path, ".png");
+    Decoded d = file ? Decode(path, *file) : Decoded{};
+    if (!d.rgba) {
+      Log::Error(file ? d.error : "sprite not found: " + path);
+      Map()[path].waiting = false;  // reported once; it stays blank
+      continue;
+    }
+    Add(path, d.rgba, d.hasBorder ? d.border : nullptr);
+  }
+}
+
 SpriteRef SpriteStore::Get(std::string_view path) {
   auto& map = Map();
   if (auto it = map.find(std::string(path)); it != map.end()) {
@@ -135,7 +167,10 @@ SpriteRef SpriteStore::Get(std::string_view path) {
     return it->second.sprite;
   }
   const auto file = CurrentResolver()(path, ".png");
-  if (!file) throw SpriteError("sprite not found: " + std::string(path));
+  if (!file) {
+    if (AssetPacks::Pending(std::string(path) + ".png")) return StandIn(std::string(path));
+    throw SpriteError("sprite not found: " + std::string(path));
+  }
   Decoded d = Decode(std::string(path), *file);
   if (!d.rgba) throw SpriteError(d.error);
   return Add(std::string(path), d.rgba, d.hasBorder ? d.border : nullptr);
@@ -171,8 +206,13 @@ SpritePreload::SpritePreload(const std::vector<std::string>& paths)
   for (const std::string& p : paths)
     if (!SpriteStore::Map().count(p) &&
         std::find(s.todo.begin(), s.todo.end(), p) == s.todo.end()) {
+      auto file = CurrentResolver()(p, ".png");
+      if (!file && AssetPacks::Pending(p + ".png")) {  // on its way: a stand-in, as from Get
+        SpriteStore::StandIn(p);
+        continue;
+      }
       s.todo.push_back(p);
-      s.files.push_back(CurrentResolver()(p, ".png"));
+      s.files.push_back(std::move(file));
     }
   s.decoded.resize(s.todo.size());
   while (s.found < s.files.size() && s.files[s.found]) ++s.found;
@@ -230,7 +270,10 @@ SpriteRef SpriteStore::FromSurface(std::string name, SDL_Surface* rgba, float bo
 }
 
 SpriteRef SpriteStore::Add(std::string name, SDL_Surface* rgba, const float* border) {
-  auto sprite = std::make_shared<Sprite>();
+  // A stand-in handed out before its picture landed becomes that picture.
+  auto standIn = Map().find(name);
+  auto sprite = standIn != Map().end() && standIn->second.waiting ? standIn->second.sprite
+                                                                  : std::make_shared<Sprite>();
   sprite->path = name;
   sprite->width = rgba->w;
   sprite->height = rgba->h;

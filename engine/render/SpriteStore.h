@@ -26,6 +26,8 @@ struct SpriteError : AssetError {
 class SpriteStore {
  public:
   // Throws SpriteError naming the path when the picture or its slice file is missing or bad.
+  // A picture whose file is in a pack still on its way (AssetPacks) is a stand-in without a
+  // texture or a size, which draws nothing and is filled in place when the pack lands.
   static SpriteRef Get(std::string_view path);
   static bool Exists(std::string_view path);
   // Get for several pictures at once: those not loaded yet are read and decoded side by side on
@@ -66,7 +68,10 @@ class SpriteStore {
     std::unique_ptr<Texture> own;  // pictures too large for a page
     int page = -1;
     uint64_t lastGet = 0;  // Texture::useTick of the last Get
+    bool waiting = false;  // a stand-in for a picture still on its way
   };
+  static SpriteRef StandIn(const std::string& path);
+  static void FillArrived();
   struct Decoded;
   static Decoded Decode(const std::string& path, const std::filesystem::path& file);
   static SpriteRef Add(std::string name, struct SDL_Surface* rgba, const float* border);

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/platform/AssetPacks.h"
 #include "engine/platform/Assets.h"
+#include "engine/text/GlyphAtlas.h"
 
 namespace engine {
 
@@ -130,6 +132,26 @@ size_t FontLibrary::OpenFaceCount() {
   size_t n = 0;
   for (const auto& face : S().faces) n += face.font != nullptr;
   return n;
+}
+
+namespace {
+bool g_arrived = false;
+const bool kHooked = [] {
+  AssetPacks::AddArrivalHook([](const AssetPacks::Pack& pack) {
+    for (const std::string& f : pack.files)
+      if (f.rfind("Fonts/", 0) == 0) g_arrived = true;
+  });
+  return true;
+}();
+}  // namespace
+
+bool FontLibrary::SwapInArrivedFaces() {
+  if (!g_arrived) return false;
+  g_arrived = false;
+  GlyphAtlas::ClearAll();  // before the faces it read from close
+  Shutdown();
+  S().faceIndex[0] = S().faceIndex[1] = -1;
+  return true;
 }
 
 void FontLibrary::Shutdown() {

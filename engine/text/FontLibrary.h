@@ -42,6 +42,12 @@ class FontLibrary {
   static void SetResolver(
       std::function<std::optional<std::filesystem::path>(std::string_view, std::string_view)>);
   static void Shutdown();
+  // The web version starts on a small cut of the faces (the title's characters and the first of
+  // a typed name's) and downloads the whole ones after it, under the same names. Once they have
+  // landed (AssetPacks), this closes the cut and drops every rendered glyph, so that texts lay
+  // out again from the whole faces: called where nothing shows (under a screen change's fade).
+  // True when it swapped.
+  static bool SwapInArrivedFaces();
 };
 
 }  // namespace engine

@@ -39,8 +39,9 @@ void Image::Draw(const UIDrawContext& ctx) {
   const Rect r = transform().rect();
   const Color c = drawColor();
   if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
-  ctx.list->BeginElement();
   const Sprite* s = sprite.get();
+  if (s && !s->texture) return;  // a picture still on its way (SpriteStore) shows nothing yet
+  ctx.list->BeginElement();
   const Texture* tex = s ? s->texture : nullptr;
   // Sprite area in texture pixels: top (v0) to bottom (v1).
   const float u0 = s ? static_cast<float>(s->x) : 0, v0 = s ? static_cast<float>(s->y) : 0;

@@ -8,6 +8,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/platform/App.h"
+#include "engine/platform/AssetPacks.h"
+#include "engine/text/FontLibrary.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 #include "game/audio/Sounds.h"
@@ -119,6 +121,12 @@ void SceneController::UnloadScene(const std::string& scene_name) {
 }
 
 void SceneController::FadeOut(Action action_PostProcess) {
+  // At the dark middle of every change the whole faces take over from the title's cut of them
+  // once they have landed: texts lay out again where nothing shows.
+  action_PostProcess = [action = std::move(action_PostProcess)] {
+    engine::FontLibrary::SwapInArrivedFaces();
+    if (action) action();
+  };
   LockInput();
   Light(engine::Color{1, 1, 1, 1}, 1.f, nullptr);
   TipsAtRandom();
@@ -131,9 +139,53 @@ void SceneController::FadeOut(Action action_PostProcess) {
 }
 
 void SceneController::FadeOut(Action action_PostProcess, const std::string& next_scene) {
-  // Over the fade out and the fade in, so that the two loops are equal in the dark middle.
-  Sound::PlaySceneMusic(next_scene, 2 * FADING_SECONDS);
-  FadeOut(std::move(action_PostProcess));
+  if (ScreenReady(next_scene)) {
+    // Over the fade out and the fade in, so that the two loops are equal in the dark middle.
+    Sound::PlaySceneMusic(next_scene, 2 * FADING_SECONDS);
+    FadeOut(std::move(action_PostProcess));
+    return;
+  }
+  FadeOut([next_scene, action = std::move(action_PostProcess)] {
+    if (orientation_host_)
+      orientation_host_->StartRoutine(WaitForScreenFiles(next_scene, action));
+    else if (action)
+      action();
+  });
+}
+
+bool SceneController::ScreenReady(const std::string& scene_name) {
+  return engine::AssetPacks::ReadyFor("Scenes/" + scene_name + ".json");
+}
+
+engine::Routine SceneController::WaitForScreenFiles(std::string scene_name, Action then) {
+  while (!ScreenReady(scene_name)) {
+    ShowLoading(true);
+    co_await engine::NextFrame{};
+  }
+  ShowLoading(false);
+  engine::FontLibrary::SwapInArrivedFaces();
+  Sound::PlaySceneMusic(scene_name, FADING_SECONDS);
+  if (then) then();
+}
+
+void SceneController::ShowLoading(bool shown) {
+  if (!image_Fader) return;
+  engine::RectTransform* panel = image_Fader->transform().Find("Panel_Loading");
+  if (!panel) return;
+  panel->gameObject()->SetActive(shown);
+  if (!shown) return;
+  const float done = std::clamp(engine::AssetPacks::Fraction(), 0.f, 1.f);
+  if (engine::RectTransform* fill = panel->Find("Image_LoadingTrack/Image_LoadingFill"))
+    fill->set_anchorMax({done, 1});
+  engine::RectTransform* label = panel->Find("Text_Loading");
+  auto* text = label ? label->gameObject()->GetComponent<engine::Text>() : nullptr;
+  if (!text) return;
+  if (!engine::AssetPacks::failure().empty()) {
+    text->set_text("No connection: reload to try again\n接続できません。再読み込みしてください");
+    return;
+  }
+  const std::string percent = std::to_string(static_cast<int>(done * 100)) + "%";
+  text->set_text("Loading… " + percent + " / 読み込み中… " + percent);
 }
 
 void SceneController::FadeIn() {
@@ -162,6 +214,8 @@ void SceneController::LockInput() {
 void SceneController::UnlockInput() {
   lock_count -= 1;
   if (lock_count == 0 && event_system) event_system->enabled = true;
+  // The first screen takes taps: the rest of the game's files may come now (web version).
+  if (lock_count == 0) engine::AssetPacks::FetchPending();
 }
 
 void SceneController::UpdateAspectRatio(const engine::Scene*) {

@@ -74,7 +74,12 @@ class SceneController {
   static void FadeOut(Action action_PostProcess = nullptr);
   // The same for a fade that leads to the screen next_scene: its music cross-fades in with the
   // picture, the old loop falling as the screen darkens and the new one rising as it appears.
+  // A screen whose files are still on their way (the web version downloads most of them after
+  // the title, engine AssetPacks) waits at the dark middle of the change, a bar under the tip
+  // showing the download, and its music starts when it opens.
   static void FadeOut(Action action_PostProcess, const std::string& next_scene);
+  // Every file the screen may read is here (always on the desktop).
+  static bool ScreenReady(const std::string& scene_name);
   static void FadeIn();
 
   // Counted: input is off from the first lock until as many unlocks. The count is not guarded
@@ -129,6 +134,9 @@ class SceneController {
 
  private:
   static engine::Routine SecondReclaimPass();
+  static engine::Routine WaitForScreenFiles(std::string scene_name, Action then);
+  // The bar of the download under the fader's tip: shown with its share done, or hidden.
+  static void ShowLoading(bool shown);
   static inline engine::Ref<engine::Component> orientation_host_;
 };
 

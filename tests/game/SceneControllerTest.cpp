@@ -6,8 +6,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/App.h"
+#include "engine/platform/AssetPacks.h"
 #include "engine/platform/Time.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/presentation/AnimationManager.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
@@ -132,6 +135,56 @@ TEST_F(SceneControllerTest, ChangeSceneToALoadedSceneLeavesItAsItIsAndStillFades
   EXPECT_EQ(SceneManager::GetScene("Overlay"), overlay);
   EXPECT_FALSE(SceneController::scenes_exist.count("Never"));
   EXPECT_EQ(SceneController::lock_count, 0);
+}
+
+TEST_F(SceneControllerTest, AScreenWhoseFilesAreStillComingWaitsUnderTheFadeShowingTheDownload) {
+  // The fader's download bar, as the first scene has it.
+  StartGame();
+  engine::GameObject* panel = Node("Panel_Loading", fader, {0, 300}, {720, 130});
+  auto* label = Node("Text_Loading", panel, {0, 40}, {720, 70})->AddComponent<engine::Text>();
+  engine::GameObject* track = Node("Image_LoadingTrack", panel, {0, -40}, {720, 24});
+  engine::GameObject* fill = Node("Image_LoadingFill", track, {0, 0}, {0, 0});
+  fill->AddComponent<engine::Image>();
+  panel->SetActive(false);
+  WriteScene("Later");
+  engine::AssetPacks::Pack more;
+  more.name = "more";
+  more.bytes = 1000;
+  more.files = {"Scenes/Later.json"};
+  engine::AssetPacks::Declare({more});
+  EXPECT_FALSE(engine::AssetPacks::fetchRequested());  // not while the title fades in
+  Seconds(1.5f);
+  EXPECT_TRUE(engine::AssetPacks::fetchRequested());  // the title takes taps: the rest may come
+
+  SceneController::ChangeScene("Later", "Start");
+  Seconds(0.7f);
+  EXPECT_TRUE(SceneManager::IsLoaded("Start"));  // the change waits whole, under the dark
+  EXPECT_FALSE(SceneManager::IsLoaded("Later") || SceneManager::IsLoading("Later"));
+  EXPECT_FLOAT_EQ(FaderAlpha(), 1.f);
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_NE(label->text().find("0%"), std::string::npos) << label->text();
+  engine::AssetPacks::Progress("more", 500);
+  Frames(1);
+  EXPECT_FLOAT_EQ(fill->transform().anchorMax().x, 0.5f);
+  EXPECT_NE(label->text().find("50%"), std::string::npos) << label->text();
+  Seconds(5);
+  EXPECT_FLOAT_EQ(FaderAlpha(), 1.f);  // as long as it takes, dark and locked
+  EXPECT_EQ(SceneController::lock_count, 1);
+  EXPECT_FALSE(InputOn());
+
+  engine::AssetPacks::Failed("offline");
+  Frames(1);
+  EXPECT_NE(label->text().find("reload"), std::string::npos) << label->text();
+
+  engine::AssetPacks::Arrived("more");
+  Frames(3);
+  EXPECT_FALSE(SceneManager::IsLoaded("Start"));
+  EXPECT_TRUE(SceneManager::IsLoaded("Later"));
+  EXPECT_FALSE(panel->activeSelf());
+  Seconds(0.6f);
+  EXPECT_FLOAT_EQ(FaderAlpha(), 0.f);
+  EXPECT_EQ(SceneController::lock_count, 0);
+  EXPECT_TRUE(InputOn());
 }
 
 TEST_F(SceneControllerTest, AMissingSceneIsReportedByTheLoaderAndTheGameGoesOn) {

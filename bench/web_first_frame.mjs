@@ -14,7 +14,7 @@ import path from 'node:path';
 import { connect, servePage, startChromium } from '../tests/web/lib/devtools.mjs';
 
 const [webDir, runsArg] = process.argv.slice(2);
-if (!webDir || !fs.existsSync(path.join(webDir, 'sw.js'))) {
+if (!webDir || !fs.existsSync(path.join(webDir, 'index.html'))) {
   console.error('usage: web_first_frame.mjs WEB_FOLDER [RUNS]  (a folder scripts/build-web made)');
   process.exit(2);
 }
@@ -132,6 +132,10 @@ for (const n of networks) {
 }
 
 // A second visit: one whole visit first (every pack in, the service worker's copy made).
+if (!fs.existsSync(path.join(webDir, 'sw.js'))) {
+  console.log('  (no service worker in this build: no second visit)');
+  finish(0);
+}
 await send('Network.setCacheDisabled', { cacheDisabled: false });
 await network(-1, 0);
 await forget();

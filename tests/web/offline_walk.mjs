@@ -174,6 +174,9 @@ await until('the menu waiting for its files', async () => (await probe('Panel_Lo
 await play.up();
 if (!/%/.test(await textOf('Text_Loading'))) await fail('the wait shows no share of the download');
 if ((await probe('Button_ToBoxRoom')).found) await fail('the menu opened without its files');
+// The fonts' first cut held every character shown so far (the game logs one it lacks).
+const lacking = pageSaid.filter((line) => line.includes('font has no glyph'));
+if (lacking.length) await fail('the first cut of the fonts lacks: ' + lacking.join('; '));
 await play.gameSeconds(1);
 await shot('web-loading-portrait.png');
 

@@ -403,18 +403,23 @@ void SceneLoader::BindReferences(Component& script, const std::string& className
   if (!info) throw LoadError("unknown script class \"" + className + "\"");
   for (const ScriptRegistry::Reference& r : info->references) {
     const std::string what = className + " reference \"" + r.path + "\": ";
-    const std::vector<std::string> parts = SplitPath(r.path);
-    for (const std::string& part : parts)
-      if (part.empty()) throw LoadError(what + "a reference is a name or a path \"A/B\"");
-    std::vector<GameObject*> found;
-    for (RectTransform* root : roots) Collect(*root, parts, found);
-    if (found.empty()) throw LoadError(what + "no such object in this file");
-    if (found.size() > 1)
-      throw LoadError(what + std::to_string(found.size()) +
-                      " objects match; give a path that names one");
-    const std::string wrong = r.bind(script, *found.front());
+    const std::string wrong = r.bind(script, FindReferenced(roots, r.path, what));
     if (!wrong.empty()) throw LoadError(what + "the object " + wrong);
   }
+}
+
+GameObject& SceneLoader::FindReferenced(const std::vector<RectTransform*>& roots,
+                                        const std::string& path, const std::string& what) {
+  const std::vector<std::string> parts = SplitPath(path);
+  for (const std::string& part : parts)
+    if (part.empty()) throw LoadError(what + "a reference is a name or a path \"A/B\"");
+  std::vector<GameObject*> found;
+  for (RectTransform* root : roots) Collect(*root, parts, found);
+  if (found.empty()) throw LoadError(what + "no such object in this file");
+  if (found.size() > 1)
+    throw LoadError(what + std::to_string(found.size()) +
+                    " objects match; give a path that names one");
+  return *found.front();
 }
 
 void SceneLoader::BindReferences(Component& script, const std::string& className) {

@@ -28,6 +28,11 @@ class SceneLoader {
   static void BindReferences(Component& script, const std::string& className,
                              const std::vector<RectTransform*>& roots);
   static void BindReferences(Component& script, const std::string& className);
+  // The one live object under `roots` (inactive ones too) that a reference's name or path
+  // ("A/B/C": a C under a B under any A) names; throws LoadError starting with `what` when none
+  // or several match.
+  static GameObject& FindReferenced(const std::vector<RectTransform*>& roots,
+                                    const std::string& path, const std::string& what);
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/TemplateBinding.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -13,7 +14,6 @@
 #include "game/battle/BattleStatus.h"
 #include "game/battle/BossMonster.h"
 #include "game/monsters/DamageRules.h"
-#include "game/monsters/TemplatePart.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/state/GameStatus.h"
 #include "game/state/UserStatus.h"
@@ -55,14 +55,10 @@ BossEntity::BossEntity(BossMonster& boss) : FieldEntity(boss) {}
 
 void BossEntity::BuildBossEntity() {
   const Monster& m = monster_;
-  engine::GameObject* anchor = ResourceManager::CreateNewMonsterBattleEntity();
+  engine::GameObject* anchor = kParts.Instantiate(*this);
   game_object_Anchor_ = anchor;
   rect_transform_Anchor_ = &anchor->transform();
-  rect_transform_Monster_ = TemplatePart<engine::RectTransform>(anchor, "Image_Monster");
-  image_Monster_ = TemplatePart<engine::Image>(anchor, "Image_Monster");
-  engine::RectTransform* bar = TemplatePart<engine::RectTransform>(anchor, "Slider_Vitality");
-  rect_transform_Vitality_ = bar;
-  slider_Vitality = TemplatePart<engine::Slider>(anchor, "Slider_Vitality");
+  engine::RectTransform* bar = rect_transform_Vitality_.get();
   bar->set_localPosition(kVitalityBarPosition);
   bar->set_localScale(kVitalityBarScale);
 

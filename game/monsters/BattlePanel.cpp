@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/TemplateBinding.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Gradient.h"
 #include "engine/ui/Image.h"
@@ -13,7 +14,6 @@
 #include "game/monsters/FieldEntity.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
-#include "game/monsters/TemplatePart.h"
 #include "game/presentation/AnimationPattern.h"
 
 namespace jewelkin {
@@ -36,6 +36,21 @@ FrameTable Relative(std::initializer_list<Vec3> positions) {
 
 const FrameTable BattlePanel::frames_Forward = Relative({{0, 30, 0}});
 const FrameTable BattlePanel::frames_Backward = Relative({{0, -30, 0}});
+
+const engine::TemplateBinding<BattlePanel> BattlePanel::kParts =
+    engine::TemplateBinding<BattlePanel>("Panel_MonsterBattleData", "BattlePanel")
+        .Reference("", &BattlePanel::image_)
+        .Reference("", &BattlePanel::button_)
+        .Reference("Panel_Name/Text_EName", &BattlePanel::text_EName)
+        .Reference("Panel_Name/Text_JName", &BattlePanel::text_JName)
+        .Reference("Text_Rarity", &BattlePanel::text_Rarity)
+        .Reference("Text_Level", &BattlePanel::text_Level)
+        .Reference("Text_Attribute", &BattlePanel::text_Attribute)
+        .Reference("Text_Vitality", &BattlePanel::text_Vitality)
+        .Reference("Image_Element", &BattlePanel::image_Element)
+        .Reference("Image_Icon", &BattlePanel::rect_transform_Icon)
+        .Reference("Image_Icon", &BattlePanel::image_Icon)
+        .Reference("Slider_Vitality", &BattlePanel::slider_Vitality);
 
 BattlePanel::BattlePanel(Monster& monster) : monster_(monster) {}
 
@@ -63,23 +78,10 @@ engine::GameObject* BattlePanel::existing_game_object() const {
 
 void BattlePanel::Build() {
   const Monster& m = monster_;
-  engine::GameObject* panel = ResourceManager::CreateNewBattleStatus();
+  engine::GameObject* panel = kParts.Instantiate(*this);
   game_object_ = panel;
-  image_ = TemplatePart<engine::Image>(panel, "");
-  button_ = TemplatePart<engine::Button>(panel, "");
   rect_transform_ = &panel->transform();
   panel->name = m.battle_panel_name();
-  text_EName = TemplatePart<engine::Text>(panel, "Panel_Name/Text_EName");
-  text_JName = TemplatePart<engine::Text>(panel, "Panel_Name/Text_JName");
-  text_Rarity = TemplatePart<engine::Text>(panel, "Text_Rarity");
-  text_Level = TemplatePart<engine::Text>(panel, "Text_Level");
-  text_Attribute = TemplatePart<engine::Text>(panel, "Text_Attribute");
-  text_Vitality = TemplatePart<engine::Text>(panel, "Text_Vitality");
-  image_Element = TemplatePart<engine::Image>(panel, "Image_Element");
-  rect_transform_Icon = TemplatePart<engine::RectTransform>(panel, "Image_Icon");
-  image_Icon = TemplatePart<engine::Image>(panel, "Image_Icon");
-  slider_Vitality = TemplatePart<engine::Slider>(panel, "Slider_Vitality");
-
   image_->color = m.color_camp();
   text_EName->set_text(m.e_name_short());
   text_JName->set_text(m.j_name_short());

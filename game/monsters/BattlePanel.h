@@ -15,6 +15,11 @@ class Slider;
 class Text;
 }  // namespace engine
 
+namespace engine {
+template <typename T>
+class TemplateBinding;
+}  // namespace engine
+
 namespace jewelkin {
 
 class Monster;
@@ -73,6 +78,8 @@ class BattlePanel {
   static const FrameTable frames_Forward, frames_Backward;
 
  private:
+  // The panel's parts in a copy of Templates/Panel_MonsterBattleData.
+  static const engine::TemplateBinding<BattlePanel> kParts;
   // One forward or backward move of the panel by the given frames.
   void Step(const FrameTable& frames, bool forward);
 

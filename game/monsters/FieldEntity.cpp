@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/TemplateBinding.h"
 #include "engine/platform/Random.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Gradient.h"
@@ -16,7 +17,6 @@
 #include "game/monsters/DamageRules.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
-#include "game/monsters/TemplatePart.h"
 #include "game/presentation/AnimationPattern.h"
 
 namespace jewelkin {
@@ -57,6 +57,13 @@ const FrameTable FieldEntity::frames_ReturnGem_Self = Relative({{-1000, 500, 0}}
 const FrameTable FieldEntity::frames_ReturnGem_Enemy = Relative({{1000, 500, 0}});
 const FrameTable FieldEntity::frames_ReturnGem_Ally = Absolute({{436, -200, 0}});
 
+const engine::TemplateBinding<FieldEntity> FieldEntity::kParts =
+    engine::TemplateBinding<FieldEntity>("Panel_MonsterBattleEntity", "FieldEntity")
+        .Reference("Image_Monster", &FieldEntity::rect_transform_Monster_)
+        .Reference("Image_Monster", &FieldEntity::image_Monster_)
+        .Reference("Slider_Vitality", &FieldEntity::rect_transform_Vitality_)
+        .Reference("Slider_Vitality", &FieldEntity::slider_Vitality);
+
 FieldEntity::FieldEntity(Monster& monster) : monster_(monster) {}
 
 FieldEntity::~FieldEntity() = default;
@@ -91,13 +98,9 @@ int32_t FieldEntity::y() {
 
 void FieldEntity::Build() {
   const Monster& m = monster_;
-  engine::GameObject* anchor = ResourceManager::CreateNewMonsterBattleEntity();
+  engine::GameObject* anchor = kParts.Instantiate(*this);
   game_object_Anchor_ = anchor;
   rect_transform_Anchor_ = &anchor->transform();
-  rect_transform_Monster_ = TemplatePart<engine::RectTransform>(anchor, "Image_Monster");
-  image_Monster_ = TemplatePart<engine::Image>(anchor, "Image_Monster");
-  rect_transform_Vitality_ = TemplatePart<engine::RectTransform>(anchor, "Slider_Vitality");
-  slider_Vitality = TemplatePart<engine::Slider>(anchor, "Slider_Vitality");
 
   image_Monster_->color = m.color_element();
   BattleStatus::animation_manager.Animation(rect_transform_Monster_.get(), m.frames_Blink(), 1, -1);

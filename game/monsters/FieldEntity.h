@@ -15,6 +15,11 @@ class RectTransform;
 class Slider;
 }  // namespace engine
 
+namespace engine {
+template <typename T>
+class TemplateBinding;
+}  // namespace engine
+
 namespace jewelkin {
 
 class Monster;
@@ -71,6 +76,8 @@ class FieldEntity {
   static const FrameTable frames_ReturnGem_Self, frames_ReturnGem_Enemy, frames_ReturnGem_Ally;
 
  protected:
+  // The entity's parts in a copy of Templates/Panel_MonsterBattleEntity (the boss kinds' too).
+  static const engine::TemplateBinding<FieldEntity> kParts;
   // Back toward the home spot after a hit, to a random place up to `spread` off it.
   void DriftHome(int32_t spread, float seconds);
   // The damage number on the monster's battle panel, and on the field under `parent` at `at`

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TemplateBinding.h"
 #include "engine/core/Templates.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
@@ -115,11 +116,18 @@ engine::SpriteRef LoadSprite(const std::string& asset) {
   return engine::SpriteStore::Get(asset);
 }
 
-// Builds one copy to prove the template loads (and to read its size), then drops it; the engine
-// keeps the parsed file for the copies the game makes.
+// Builds one copy to prove the template loads, that every reference declared into its copies
+// finds its part (engine::TemplateBinding), and to read its size, then drops it; the engine keeps
+// the parsed file for the copies the game makes.
 TemplateRef LoadTemplate(const std::string& name, Size* size = nullptr,
                          int32_t* font_size = nullptr) {
   engine::GameObject* copy = engine::Templates::Instantiate(name);
+  try {
+    engine::TemplateBindings::CheckTemplate(name, *copy);
+  } catch (...) {
+    engine::GameObject::Destroy(copy);
+    throw;
+  }
   if (font_size) {
     const auto* text = copy->GetComponentInChildren<engine::Text>(true);
     *font_size = text ? text->fontSize : 0;

@@ -1,10 +1,8 @@
 #include "game/monsters/StatusCard.h"
 
-#include <stdexcept>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
-#include "engine/platform/Log.h"
+#include "engine/core/TemplateBinding.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -16,19 +14,6 @@
 
 namespace jewelkin {
 namespace {
-
-// A part of the card; a template without it is logged once per card and the part stays empty.
-template <typename T>
-engine::Ref<T> Part(engine::GameObject& card, const char* path, std::string& missing) {
-  engine::RectTransform* t = card.transform().Find(path);
-  T* part = nullptr;
-  if constexpr (std::is_same_v<T, engine::RectTransform>)
-    part = t;
-  else
-    part = t ? t->gameObject()->GetComponent<T>() : nullptr;
-  if (!part) missing += std::string(missing.empty() ? "" : ", ") + path;
-  return part;
-}
 
 template <typename T>
 void SetText(const engine::Ref<T>& text, const std::string& value) {
@@ -51,43 +36,34 @@ StatusCard::StatusCard(Monster& monster) : monster_(monster) {}
 
 StatusCard::~StatusCard() = default;
 
+const engine::TemplateBinding<StatusCard> StatusCard::kParts =
+    engine::TemplateBinding<StatusCard>("Panel_MonsterFullData", "StatusCard")
+        .Reference("", &StatusCard::image)
+        .Reference("", &StatusCard::button)
+        .Reference("Panel_Name/Text_EName", &StatusCard::text_EName)
+        .Reference("Panel_Name/Text_JName", &StatusCard::text_JName)
+        .Reference("Text_Rarity", &StatusCard::text_Rarity)
+        .Reference("Text_EElement", &StatusCard::text_EElement)
+        .Reference("Text_Attribute", &StatusCard::text_Attribute)
+        .Reference("Text_Level", &StatusCard::text_Level)
+        .Reference("Text_LevelMax", &StatusCard::text_LevelMax)
+        .Reference("Panel_Ability/Text_EAbilityName", &StatusCard::text_EAbilityName)
+        .Reference("Panel_Ability/Text_JAbilityName", &StatusCard::text_JAbilityName)
+        .Reference("Panel_Ability/EmojiText_EAbilityDetail", &StatusCard::emojiText_EAbilityDetail)
+        .Reference("Panel_Ability/EmojiText_JAbilityDetail", &StatusCard::emojiText_JAbilityDetail)
+        .Reference("Image_Icon", &StatusCard::image_Icon)
+        .Reference("Image_Icon", &StatusCard::rect_transform_Icon)
+        .Reference("Image_Element", &StatusCard::image_Element);
+
 void StatusCard::Build() {
   // Before the templates are read (or after they failed and the game is quitting) there is no card.
   if (!ResourceManager::template_PanelMonsterFullData) return;
-  engine::GameObject* card = nullptr;
-  try {
-    card = ResourceManager::CreateNewFullStatus(nullptr);
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("monster status card: ") + e.what());
-    return;
-  }
+  engine::GameObject* card = kParts.Instantiate(*this);
   card->name = name();
   game_object = card;
-  std::string missing;
-  image = card->GetComponent<engine::Image>();
-  button = card->GetComponent<engine::Button>();
   rect_transform = &card->transform();
   // A press puts the monster into the party; the roster lookup never touches a dropped monster.
-  if (button) button->onClick.AddListener([m = &monster_] { BattleStatus::AddAlly(m); });
-  if (!image) missing += "Image";
-  if (!button) missing += std::string(missing.empty() ? "" : ", ") + "Button";
-  text_EName = Part<engine::Text>(*card, "Panel_Name/Text_EName", missing);
-  text_JName = Part<engine::Text>(*card, "Panel_Name/Text_JName", missing);
-  text_Rarity = Part<engine::Text>(*card, "Text_Rarity", missing);
-  text_EElement = Part<engine::Text>(*card, "Text_EElement", missing);
-  text_Attribute = Part<engine::Text>(*card, "Text_Attribute", missing);
-  text_Level = Part<engine::Text>(*card, "Text_Level", missing);
-  text_LevelMax = Part<engine::Text>(*card, "Text_LevelMax", missing);
-  text_EAbilityName = Part<engine::Text>(*card, "Panel_Ability/Text_EAbilityName", missing);
-  text_JAbilityName = Part<engine::Text>(*card, "Panel_Ability/Text_JAbilityName", missing);
-  emojiText_EAbilityDetail =
-      Part<EmojiText>(*card, "Panel_Ability/EmojiText_EAbilityDetail", missing);
-  emojiText_JAbilityDetail =
-      Part<EmojiText>(*card, "Panel_Ability/EmojiText_JAbilityDetail", missing);
-  image_Icon = Part<engine::Image>(*card, "Image_Icon", missing);
-  rect_transform_Icon = Part<engine::RectTransform>(*card, "Image_Icon", missing);
-  image_Element = Part<engine::Image>(*card, "Image_Element", missing);
-  if (!missing.empty()) engine::Log::Error("Templates/Panel_MonsterFullData has no " + missing);
+  button->onClick.AddListener([m = &monster_] { BattleStatus::AddAlly(m); });
 }
 
 std::string StatusCard::name() const {

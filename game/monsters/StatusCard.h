@@ -14,6 +14,11 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
+namespace engine {
+template <typename T>
+class TemplateBinding;
+}  // namespace engine
+
 namespace jewelkin {
 
 class EmojiText;
@@ -65,7 +70,7 @@ class StatusCard {
   // the element's blink, then back to its place on the card and its size.
   void WarCry();
 
-  // The card and its parts, found by child name in the card template.
+  // The card and its parts, declared references into the card template (StatusCard.cpp).
   engine::Ref<engine::GameObject> game_object;
   engine::Ref<engine::Image> image;
   engine::Ref<engine::Button> button;
@@ -78,6 +83,9 @@ class StatusCard {
   engine::Ref<engine::Image> image_Element;
 
  private:
+  // The card's parts in a copy of Templates/Panel_MonsterFullData.
+  static const engine::TemplateBinding<StatusCard> kParts;
+
   Monster& monster_;
   // Where the card's layout put the picture that WarCry moves, read at its first cry.
   engine::Ref<engine::RectTransform> war_cry_icon_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/platform/App.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -168,7 +170,7 @@ TEST_F(MonsterTest, BlinkTableByElement) {
 
 TEST_F(MonsterTest, StatusCardShowsASilhouetteUntilCollected) {
   Catalogue({Row(0, "水", 5, 3, 3, 2, 2, "敵", "速")});
-  EXPECT_FALSE(Logged("Panel_MonsterFullData has no")) << Joined();  // every part is there
+  EXPECT_FALSE(engine::App::quitRequested()) << Joined();  // every part is there
   auto& own = *GameStatus::monsters()[0];
   ASSERT_TRUE(own.card().game_object);
   ASSERT_TRUE(own.card().text_EName && own.card().text_JName && own.card().text_Rarity &&
@@ -220,21 +222,44 @@ TEST_F(MonsterTest, StatusCardShowsASilhouetteUntilCollected) {
   EXPECT_FALSE(Monster(0, 3, Camp::Ally).card().game_object);
 }
 
-TEST_F(MonsterTest, ACardTemplateWithoutSomePartsIsLoggedAndTheRestFilled) {
-  assets.Write(
-      "Templates/Panel_MonsterFullData.json",
-      R"({"name":"Card","components":{"Image":{},"Button":{}},"children":[)"
-      R"({"name":"Panel_Name","children":[{"name":"Text_EName","components":{"Text":{}}}]}]})");
-  Catalogue({});
-  Monster& m = *GameStatus::monsters()[0];
-  EXPECT_TRUE(Logged("Templates/Panel_MonsterFullData has no Panel_Name/Text_JName")) << Joined();
-  EXPECT_TRUE(Logged("Panel_Ability/EmojiText_JAbilityDetail"));
-  GameStatus::SetMonsterLevel(0, 2);
-  m.card().Initialize();
-  m.card().Update();
-  EXPECT_EQ(m.card().text_EName->text(), "Beast 0, the Title 0");
-  EXPECT_FALSE(m.card().text_Level);
-  EXPECT_TRUE(m.card().button->interactable);
+// The parts of the card, the battle panel and the field picture are declared references into
+// their templates: a template that lacks one, or holds it twice, or holds it without its element,
+// fails reading the resources (the game does not start on it) naming the file, the owner and
+// the reference, and no monster gets a half-filled card.
+TEST_F(MonsterTest, ATemplateWithoutADeclaredPartFailsTheResourcesNamingIt) {
+  struct Case {
+    std::string file, content, detail;
+  };
+  const Case cases[] = {
+      {"Templates/Panel_MonsterFullData.json",
+       R"({"name":"Card","components":{"Image":{},"Button":{}},"children":[)"
+       R"({"name":"Panel_Name","children":[{"name":"Text_EName","components":{"Text":{}}}]}]})",
+       "Templates/Panel_MonsterFullData.json: StatusCard reference \"Panel_Name/Text_JName\": "
+       "no such object in this file"},
+      {"Templates/Panel_MonsterBattleData.json", R"({"name":"Panel","components":{"Image":{}}})",
+       "Templates/Panel_MonsterBattleData.json: BattlePanel reference \"\": the object lacks its "
+       "Button element"},
+      {"Templates/Panel_MonsterBattleEntity.json",
+       R"({"name":"Anchor","children":[{"name":"Image_Monster","components":{"Image":{}}},)"
+       R"({"name":"Image_Monster","components":{"Image":{}}}]})",
+       "Templates/Panel_MonsterBattleEntity.json: FieldEntity reference \"Image_Monster\": 2 "
+       "objects match"},
+  };
+  for (const Case& c : cases) {
+    engine::App::ResetForTests();
+    engine::Templates::ClearCache();
+    ResourceManager::ResetForTests();
+    log.clear();
+    WriteSharedResources();
+    assets.Write(c.file, c.content);
+    Catalogue({});
+    EXPECT_TRUE(engine::App::quitRequested()) << c.file;
+    EXPECT_EQ(engine::App::exitStatus(), ResourceManager::kQuitStatus);
+    EXPECT_TRUE(Logged(ResourceManager::kResourceFailure)) << Joined();
+    EXPECT_TRUE(Logged(c.detail)) << Joined();
+    if (c.file == "Templates/Panel_MonsterFullData.json")
+      for (const auto& m : GameStatus::monsters()) EXPECT_FALSE(m->card().game_object);
+  }
 }
 
 TEST_F(MonsterTest, CardContentsByCollection) {

@@ -155,8 +155,8 @@ TEST_F(BattleStatusTest, DisposingLeavesOnlyOwnMembers) {
     EXPECT_TRUE(BattleStatus::enemies.empty());
     EXPECT_FALSE(enemy_panel);  // destroyed with the line-up
     EXPECT_FALSE(friend_panel);
-    EXPECT_EQ(friends[0]->panel().existing_game_object(),
-              nullptr);  // not rebuilt to be hidden
+    // Not rebuilt to be hidden.
+    EXPECT_EQ(friends[0]->panel().existing_game_object(), nullptr);
   }
 }
 

@@ -252,6 +252,7 @@ await offline(true);
 await visit();
 if (!(await textOf('Text_Login')).startsWith('Log in!')) await fail('offline, the old build came back');
 if ((await textOf('InputField_UserName')) !== 'Ami') await fail('the new build lost the save');
+await play.gameSeconds(1.5);  // the title's fade and light burst are over
 await shot('web-offline-title-portrait.png');
 await offline(false);
 

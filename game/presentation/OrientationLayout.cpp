@@ -1,5 +1,7 @@
 #include "game/presentation/OrientationLayout.h"
 
+#include <algorithm>
+
 #include "game/presentation/SceneController.h"
 
 namespace jewelkin {
@@ -34,6 +36,21 @@ void OrientationLayout::Apply(bool portrait) {
 void OrientationLayout::Follow() {
   const bool portrait = SceneController::is_portrait;
   if (applied_ != portrait) Apply(portrait);
+  for (const auto& c : covers_) {
+    engine::RectTransform* t = c.get();
+    if (!t || !t->parent()) continue;
+    const float s = CoverScale(t->sizeDelta(), t->parent()->size());
+    if (t->localScale() != engine::Vec3{s, s, 1}) t->set_localScale({s, s, 1});
+  }
+}
+
+void OrientationLayout::Cover(engine::RectTransform* picture) {
+  if (picture) covers_.emplace_back(picture);
+}
+
+float OrientationLayout::CoverScale(engine::Vec2 picture, engine::Vec2 area) {
+  if (picture.x <= 0 || picture.y <= 0) return 1;
+  return std::max(area.x / picture.x, area.y / picture.y);
 }
 
 }  // namespace jewelkin

@@ -36,8 +36,14 @@ class OrientationLayout {
   void AddTable(engine::RectTransform* root, std::span<const Row> rows);
   // Puts every object at its placement for the orientation.
   void Apply(bool portrait);
-  // Applies the placement of the current orientation when it differs from the last one applied.
+  // Applies the placement of the current orientation when it differs from the last one applied,
+  // and scales every covering picture to its parent's area.
   void Follow();
+  // A background picture, centred in its parent, scaled by Follow() so that it covers the whole
+  // of the parent (a canvas of any shape, 9:21 to 21:9 and beyond), cut at the longer sides.
+  void Cover(engine::RectTransform* picture);
+  // The uniform scale at which a picture of `picture` units covers `area`.
+  static float CoverScale(engine::Vec2 picture, engine::Vec2 area);
 
  private:
   struct Entry {
@@ -45,6 +51,7 @@ class OrientationLayout {
     Place portrait, landscape;
   };
   std::vector<Entry> entries_;
+  std::vector<engine::Ref<engine::RectTransform>> covers_;
   std::optional<bool> applied_;
 };
 

@@ -78,7 +78,7 @@ void Login::Awake() {
   if (input_field_UserName) input_field_UserName->maxCharacters = static_cast<int>(NAME_LIMIT);
   // Landscape: the logo on the left with the options under it, the name and the buttons on the
   // right.
-  layout_.Add(rect_transform_LoginBackground, {{0, 0}, {1080, 1920}, engine::Vec3{1.8f, 1.8f, 1}});
+  layout_.Cover(rect_transform_LoginBackground);
   layout_.Add(rect_transform_Logo, {{-470, 40}, {880, 440}});
   layout_.Add(rect_transform_Login, {{470, 90}, {860, 700}});
   layout_.Add(rect_transform_WebSite, {{255, -380}, {420, 150}});

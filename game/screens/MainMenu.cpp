@@ -129,8 +129,7 @@ engine::Button* MainMenu::button_of(int which) const {
 void MainMenu::Awake() {
   // Landscape: the six buttons in three columns of two rows under the header, left of the icon
   // ad's corner, and the title and options buttons under them.
-  layout_.Add(rect_transform_MainMenuBackground,
-              {{0, 0}, {1080, 1920}, engine::Vec3{1.8f, 1.8f, 1}});
+  layout_.Cover(rect_transform_MainMenuBackground);
   layout_.Add(rect_transform_MenuTitle, {{-720, 420}, {400, 150}});
   const std::array<engine::Vec2, kMenuButtons> places = {
       engine::Vec2{-515, 110}, {-25, 110}, {465, 110}, {-515, -226}, {-25, -226}, {465, -226}};

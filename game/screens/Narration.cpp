@@ -34,8 +34,7 @@ FrameTable Rise(float units) {
 Narration::Narration() : frames_ScrollTextSlow(Rise(10)), frames_ScrollTextFast(Rise(100)) {}
 
 void Narration::Awake() {
-  layout_.Add(rect_transform_NarrationBackground,
-              {{0, 0}, {1080, 1920}, engine::Vec3{1.8f, 1.8f, 1}});
+  layout_.Cover(rect_transform_NarrationBackground);
   layout_.Add(rect_transform_NarrationView, {{0, -45}, {1920, 670}});
 }
 

@@ -73,9 +73,6 @@ const std::set<std::string> kKnownFaults = {
     "Skill:Canvas_Skill/Panel_Skill/Panel_SkillMetal/Text_XP_Metal",
     "Skill:Canvas_Skill/Panel_Skill/Panel_SkillWater/Text_XP_Water",
     "Skill:Canvas_Skill/Panel_Skill/Panel_SkillWood/Text_XP_Wood",
-    // Six lines of odds at 28 units in a 580 x 240 box.
-    "BoxRoom:Canvas_BoxRoom/Panel_Room/Panel_BronzeBox/Text_OddsBronze",
-    "BoxRoom:Canvas_BoxRoom/Panel_Room/Panel_SilverBox/Text_OddsSilver",
     // A boss's three rows of stars below the house minimum already, in a box for two.
     "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_Rarity",
     "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_Rarity",

@@ -8,6 +8,7 @@
 #include "engine/platform/App.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/UISystem.h"
 #include "game/monsters/ResourceManager.h"
 #include "tests/game/screens/MenuFixture.h"
 
@@ -103,6 +104,55 @@ TEST_F(LoginTest, BackAtTheTitleTheNextLoginKeepsTheHeaderItHas) {
   EXPECT_FALSE(engine::SceneManager::IsLoaded(SceneName::Login));
   EXPECT_EQ(Header(), header) << "the header stays the one loaded at the first login";
   EXPECT_EQ(SceneController::lock_count, 0);
+}
+
+// The rectangle of an object on the screen, in pixels from the upper left.
+engine::Rect OnScreen(const std::string& name) {
+  engine::GameObject* o = engine::GameObject::Find(name);
+  engine::Mat4 m;
+  if (!o || !engine::UISystem::LocalToScreen(o->transform(), m)) return {};
+  const engine::Rect r = o->transform().rect();
+  const engine::Vec3 a = m.MultiplyPoint({r.xMin(), r.yMax(), 0});
+  const engine::Vec3 b = m.MultiplyPoint({r.xMax(), r.yMin(), 0});
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+TEST_F(LoginTest, BackgroundsCoverEveryShapeAndTheLogoStaysClearOfTheHeader) {
+  Progress();
+  Start();
+  Tap(Find("Button_Login"));
+  Seconds(1.5f);
+  CloseAllDialogs();
+  const struct {
+    float width, height;
+  } screens[] = {{420, 980}, {432, 960}, {540, 960}, {960, 540}, {1000, 450}, {980, 420}};
+  const auto covered = [&](const std::string& background) {
+    for (const auto& s : screens) {
+      engine::App::SetScreenSize({s.width, s.height});
+      SceneController::UpdateAspectRatio();
+      Frames(2);
+      const engine::Rect r = OnScreen(background);
+      SCOPED_TRACE(background + " at " + std::to_string(s.width) + " x " +
+                   std::to_string(s.height));
+      EXPECT_LE(r.x, 0.5f);
+      EXPECT_LE(r.y, 0.5f);
+      EXPECT_GE(r.x + r.width, s.width - 0.5f);
+      EXPECT_GE(r.y + r.height, s.height - 0.5f);
+    }
+    engine::App::SetScreenSize({540, 960});
+    SceneController::UpdateAspectRatio();
+    Frames(2);
+  };
+  covered("Image_MainMenuBackground");
+  Tap(Find("Button_ToLogin"));
+  Seconds(1.5f);
+  ASSERT_NE(Title(), nullptr);
+  covered("Image_LoginBackground");
+  // Back at the title the header band stays: the logo starts below it.
+  const engine::Rect band = OnScreen("Panel_Header");
+  const engine::Rect logo = OnScreen("Image_Logo");
+  ASSERT_GT(band.height, 0);
+  EXPECT_GE(logo.y, band.y + band.height);
 }
 
 TEST_F(LoginTest, TheWebSiteButtonOpensTheBuildsAddress) {

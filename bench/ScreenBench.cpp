@@ -23,6 +23,7 @@
 //   SCREENBENCH_SDL_ONLY=1   draws through SDL's renderer alone, without the backend's shortcuts
 //   SCREENBENCH_PROFILE=1    the costliest quads of each screen's software frame
 //   SCREENBENCH_ALLOC_TRACE=SCREEN[@FRAME]   call stacks of a screen's allocations
+//   SCREENBENCH_ALLOC_FRAMES=1     each frame that allocates, with its count
 //   SCREENBENCH_STARTUP_FRAMES=1   each start-up frame's time
 // Build with -DCMAKE_BUILD_TYPE=RelWithDebInfo (as ./test does) before reading the figures.
 #include <benchmark/benchmark.h>
@@ -383,6 +384,9 @@ ScreenFigures Measure(const std::string& name) {
     }
     if (i == kFrames - 1) gTraceLeft = 0;
     allocs[static_cast<size_t>(i)] = gAllocations.load(std::memory_order_relaxed) - a0;
+    if (allocs[static_cast<size_t>(i)] > 0 && std::getenv("SCREENBENCH_ALLOC_FRAMES"))
+      std::fprintf(stderr, "%s frame %d: %ld allocations\n", name.c_str(), i,
+                   allocs[static_cast<size_t>(i)]);
     const long g = engine::GlyphAtlas::renderedCount() - g0;
     f.glyphs += g;
     if (g > 0 && std::getenv("SCREENBENCH_GLYPHS"))

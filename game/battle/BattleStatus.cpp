@@ -135,6 +135,11 @@ void BattleStatus::WarmTexts(engine::Component& screen) {
   const auto* scaler = root->gameObject()->GetComponent<engine::CanvasScaler>();
   const float scale =
       scaler && scaler->enabled ? scaler->ScaleFor(engine::UISystem::screenSize()) : 1.f;
+  // The floating texts of the fight, made now and used again for every number, word and call.
+  engine::GameObject* holder = engine::GameObject::Create("FloatingTexts");
+  holder->transform().SetParent(root, false);
+  holder->SetActive(false);
+  ResourceManager::ReserveTextDamage(&holder->transform(), kFloatingTexts);
   std::vector<engine::Text*> texts;
   root->gameObject()->GetComponentsInChildren<engine::Text>(texts, true);
   for (const MonsterList* side : {&allies, &enemies})

@@ -47,7 +47,10 @@ class BattleStatus {
   // Renders, while the fade still covers a fighting screen that has just loaded, the glyphs its
   // frames will draw: every text of the screen as it stands (the tips, the members' panels) and
   // the floating numbers' digits at each of their sizes. Without it the frame that first shows
-  // them renders them, several milliseconds long.
+  // them renders them, several milliseconds long. It also makes the screen's floating texts
+  // (kFloatingTexts copies, game/presentation/FloatingTexts.h), so that no number is built in
+  // the middle of the fight.
+  static constexpr size_t kFloatingTexts = 32;
   static void WarmTexts(engine::Component& screen);
   static void UpdateAllMonstersBattleStatus();
   // Friends' monsters and opponents lose their panels and leave; own members stay in order.

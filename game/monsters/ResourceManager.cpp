@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/presentation/AnimationManager.h"
 #include "game/presentation/AnimationPattern.h"
+#include "game/presentation/FloatingTexts.h"
 
 namespace jewelkin {
 
@@ -199,6 +200,7 @@ std::vector<std::string> ResourceManager::SplitTips(std::string_view text) {
 }
 
 void ResourceManager::ReadResources() {
+  monster_sprites_.clear();
   try {
     // The full-screen backgrounds are most of the start-up's reading: decoded side by side,
     // while the templates and texts are read.
@@ -287,6 +289,14 @@ void ResourceManager::ReadMonsters() {
 }
 
 engine::SpriteRef ResourceManager::GetMonsterSprite(const std::string& name) {
+  if (const auto found = monster_sprites_.find(name); found != monster_sprites_.end())
+    return found->second;
+  engine::SpriteRef sprite = LoadMonsterSprite(name);
+  monster_sprites_.emplace(name, sprite);
+  return sprite;
+}
+
+engine::SpriteRef ResourceManager::LoadMonsterSprite(const std::string& name) {
   const std::string asset = "Sprites/Monster/" + name;
   try {
     // No such picture is no sprite; a picture that is there but cannot be loaded is fatal.
@@ -344,6 +354,10 @@ engine::GameObject* ResourceManager::CreateNewTextDamage(engine::RectTransform* 
   static AnimationManager own_manager;
   AnimationManager& manager =
       text_damage_animation_manager ? *text_damage_animation_manager : own_manager;
+  // A fight hands out the copies it made at its load.
+  if (FloatingTexts::ready())
+    return FloatingTexts::Show(manager, transform_parent, x, y, seconds, damage,
+                               std::move(action_PostProcess));
   engine::GameObject* text = Instantiate(template_TextDamage, transform_parent);
   text->transform().set_localPosition({x, y, 0});
   if (auto* t = text->GetComponent<engine::Text>()) t->set_text(damage);
@@ -356,7 +370,18 @@ engine::GameObject* ResourceManager::CreateNewTextDamage(engine::RectTransform* 
   return text;
 }
 
+void ResourceManager::ReserveTextDamage(engine::RectTransform* holder, size_t count) {
+  FloatingTexts::Reserve(holder, count, [](engine::RectTransform* parent) {
+    engine::GameObject* copy = Instantiate(template_TextDamage, parent);
+    // Laid out once with more digits than a number shows, so that later texts fit its room.
+    if (auto* t = copy ? copy->GetComponent<engine::Text>() : nullptr) t->set_text("0123456789");
+    return copy;
+  });
+}
+
 void ResourceManager::ResetForTests() {
+  FloatingTexts::Clear();
+  monster_sprites_.clear();
   base_monsters.clear();
   tips.clear();
   tips_read_ = false;

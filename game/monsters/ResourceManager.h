@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,9 +90,14 @@ class ResourceManager {
   // A floating text (damage numbers, panel effects, screen text effects) under transform_parent at
   // (x, y, 0) showing `damage`: it rises once over `seconds`, then action_PostProcess runs (when
   // given) and the text is destroyed. Runs on text_damage_animation_manager.
+  // While a fight's pool is reserved the text is one of its copies, taken back when it has
+  // risen (game/presentation/FloatingTexts.h); the caller may change its looks at once and must
+  // not keep it.
   static engine::GameObject* CreateNewTextDamage(
       engine::RectTransform* transform_parent, float x, float y, float seconds,
       const std::string& damage, std::function<void()> action_PostProcess = nullptr);
+  // A fight's pool of `count` floating texts, waiting hidden under `holder` (see FloatingTexts).
+  static void ReserveTextDamage(engine::RectTransform* holder, size_t count);
   // The runner of floating texts: scene control points it at its own; until then a runner of
   // this class is used.
   static inline AnimationManager* text_damage_animation_manager = nullptr;
@@ -114,7 +120,11 @@ class ResourceManager {
  private:
   static engine::GameObject* Instantiate(const TemplateRef& kind,
                                          engine::RectTransform* transform_parent);
+  static engine::SpriteRef LoadMonsterSprite(const std::string& name);
   static inline bool tips_read_ = false;
+  // Each monster picture looked up once: later lookups (every panel, banner and handle of a
+  // fight) find it here without building its path again.
+  static inline std::map<std::string, engine::SpriteRef, std::less<>> monster_sprites_;
 };
 
 }  // namespace jewelkin

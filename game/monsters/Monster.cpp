@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Bind.h"
 #include "game/battle/BattleStatus.h"
 #include "game/state/GameStatus.h"
 
@@ -260,9 +261,7 @@ void Monster::set_entity(std::unique_ptr<FieldEntity> entity) {
 }
 
 Action Monster::IfAlive(std::function<void(Monster&)> step) {
-  return [self = engine::Ref<Monster>(this), step = std::move(step)] {
-    if (Monster* m = self.get()) step(*m);
-  };
+  return engine::Bind(this, std::move(step));
 }
 
 std::string Monster::battle_panel_name() const {

@@ -121,9 +121,8 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   BattlePanel& panel() { return *panel_; }
   FieldEntity& entity() { return *entity_; }
 
-  // A completion action that runs `step` only while this monster lives: animations hold the
-  // monster weakly (engine::Ref, the liveness of engine::Object), so a monster dropped while its
-  // animation runs is no longer touched.
+  // A completion action that runs `step` only while this monster lives (engine::Bind), so a
+  // monster dropped while its animation runs is no longer touched.
   Action IfAlive(std::function<void(Monster&)> step);
 
   Camp camp = Camp::Self;

@@ -34,11 +34,11 @@ class Bound {
 
   template <typename... Args>
   void operator()(Args&&... args) {
-    if (Owner* owner = owner_.get()) {
-      std::invoke(action_, *owner, std::forward<Args>(args)...);
-    } else if constexpr (!std::is_same_v<Fallback, std::nullptr_t>) {
-      std::invoke(fallback_);
-    }
+    Run(*this, std::forward<Args>(args)...);
+  }
+  template <typename... Args>
+  void operator()(Args&&... args) const {
+    Run(*this, std::forward<Args>(args)...);
   }
 
   // The same completion, running `fallback` (no arguments) in place of the action whenever it
@@ -52,6 +52,15 @@ class Bound {
   bool ownerAlive() const { return static_cast<bool>(owner_); }
 
  private:
+  template <typename Self, typename... Args>
+  static void Run(Self& self, Args&&... args) {
+    if (Owner* owner = self.owner_.get()) {
+      std::invoke(self.action_, *owner, std::forward<Args>(args)...);
+    } else if constexpr (!std::is_same_v<Fallback, std::nullptr_t>) {
+      std::invoke(self.fallback_);
+    }
+  }
+
   Ref<Owner> owner_;
   Action action_;
   [[no_unique_address]] Fallback fallback_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
@@ -81,15 +82,15 @@ void Battle::Start() {
   game_object_Panel_Tips->SetActive(false);
   SetActionBars();
 
-  engine::Ref<Battle> self(this);
   for (const std::shared_ptr<Monster>& m : BattleStatus::allies) {
     m->panel().rect_transform()->SetParent(rect_transform_BattleStatus.get(), false);
     engine::Button* button = m->panel().button();
     button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([self, tapped = engine::Ref<Monster>(m.get())] {
-      if (self && tapped && tapped.get() != self->monster_AllyFighter.get())
-        self->monster_NextAllyFighter = tapped->shared_from_this();
-    });
+    button->onClick.AddListener(
+        engine::Bind(this, [tapped = engine::Ref<Monster>(m.get())](Battle& battle) {
+          if (tapped && tapped.get() != battle.monster_AllyFighter.get())
+            battle.monster_NextAllyFighter = tapped->shared_from_this();
+        }));
   }
   for (const std::shared_ptr<Monster>& m : BattleStatus::enemies)
     m->panel().rect_transform()->SetParent(rect_transform_BattleStatus.get(), false);
@@ -195,11 +196,9 @@ engine::Routine Battle::ShowAbility1(std::shared_ptr<Monster> m) {
   m->panel().image()->color = engine::Color::White();
   rect_transform_AbilityEffect->set_localPosition({2000, 0, 0});
   co_await engine::NextFrame{};
-  engine::Ref<Battle> self(this);
-  BattleStatus::animation_manager.Animation(rect_transform_AbilityEffect.get(),
-                                            frames_AbilityPanelIn, 0.1f, 1, [self, m] {
-                                              if (self) self->StartRoutine(self->WaitAbility1(m));
-                                            });
+  BattleStatus::animation_manager.Animation(
+      rect_transform_AbilityEffect.get(), frames_AbilityPanelIn, 0.1f, 1,
+      engine::Bind(this, [m](Battle& battle) { battle.StartRoutine(battle.WaitAbility1(m)); }));
 }
 
 engine::Routine Battle::WaitAbility1(std::shared_ptr<Monster> m) {
@@ -213,13 +212,12 @@ engine::Routine Battle::WaitAbility1(std::shared_ptr<Monster> m) {
 }
 
 void Battle::HideAbility1() {
-  engine::Ref<Battle> self(this);
   BattleStatus::animation_manager.Animation(rect_transform_AbilityEffect.get(),
-                                            frames_AbilityPanelOut, 0.1f, 1, [self] {
-                                              if (!self) return;
-                                              self->waiting = false;
-                                              --self->ability_number;
-                                            });
+                                            frames_AbilityPanelOut, 0.1f, 1,
+                                            engine::Bind(this, [](Battle& battle) {
+                                              battle.waiting = false;
+                                              --battle.ability_number;
+                                            }));
 }
 
 void Battle::AllyChange(const std::shared_ptr<Monster>& monster) {
@@ -385,12 +383,10 @@ engine::Routine Battle::Lose() {
   record.set_lose_count(record.lose_count() + 1);
   // Kept before the dialog: closing the game over it must not undo the loss.
   record.Save();
-  engine::Ref<Battle> self(this);
   Sound::Play(Sound::Defeat);
   DialogManager::OpenDialog(picture, "You Lost...",
-                            "You managed to escape...\n\nなんとか逃げ切った...", [self] {
-                              if (self) self->Result();
-                            });
+                            "You managed to escape...\n\nなんとか逃げ切った...",
+                            engine::Bind(this, &Battle::Result));
 }
 
 void Battle::Result() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
@@ -174,11 +175,8 @@ engine::Routine Boss::Win() {
   GameStatus::GetGoldKey();
   // The won world is kept before its dialogs: a game closed over them must not lose it.
   record.Save();
-  engine::Ref<Boss> self(this);
-  DialogManager::action_AllDialogClosed += [self] {
-    SceneController::TextEffect(3, "Cleared!", engine::Color{1, 1, 1, 1}, 64, [self] {
-      if (self) self->Result();
-    });
+  DialogManager::action_AllDialogClosed += [result = engine::Bind(this, &Boss::Result)] {
+    SceneController::TextEffect(3, "Cleared!", engine::Color{1, 1, 1, 1}, 64, result);
   };
 }
 
@@ -192,11 +190,9 @@ engine::Routine Boss::Lose() {
   // Kept before the dialog: the damage dealt is the player's, and closing the game over the
   // dialog must not undo the loss either.
   record.Save();
-  engine::Ref<Boss> self(this);
   DialogManager::OpenDialog(ResourceManager::sprite_Information, "You Lost...",
-                            "You managed to escape...\n\nなんとか逃げ切った...", [self] {
-                              if (self) self->Result();
-                            });
+                            "You managed to escape...\n\nなんとか逃げ切った...",
+                            engine::Bind(this, &Boss::Result));
 }
 
 void Boss::Result() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
@@ -79,7 +80,6 @@ engine::Routine BossRush::Win() {
   PayDefeatXP(record, xp);
   record.set_win_count(record.win_count() + 1);
   ++boss_number;
-  engine::Ref<BossRush> self(this);
   const bool new_record = record.boss_rush_record() < boss_number;
   if (new_record) {
     record.set_boss_rush_record(boss_number);
@@ -93,13 +93,15 @@ engine::Routine BossRush::Win() {
   co_await engine::NextFrame{};
   if (new_record) {
     // The record's dialog follows the XP, so that the two never cover each other.
-    const auto open_record = [self] {
+    const auto open_record = [progress = engine::Bind(this, [](BossRush& rush) {
+                                rush.StartRoutine(rush.ProgressBattle());
+                              })] {
       DialogManager::OpenDialog(ResourceManager::sprite_GoldKey, "New Record!",
                                 "You set a new record!\nYou got a Gold Key!\n\n新記録達成！\n"
                                 "ゴールドキーを1個手に入れた！",
-                                [self] {
+                                [progress] {
                                   GameStatus::UpdateUserStatus();
-                                  if (self) self->StartRoutine(self->ProgressBattle());
+                                  progress();
                                 });
     };
     if (!SceneController::TextEffect(3, FormatNumber(xp) + " XP", engine::Color{1, 1, 1, 1}, 64,
@@ -119,12 +121,10 @@ engine::Routine BossRush::Lose() {
   record.set_lose_count(record.lose_count() + 1);
   record.Save();
   const std::string count = std::to_string(boss_number);
-  engine::Ref<BossRush> self(this);
   DialogManager::OpenDialog(
       ResourceManager::sprite_Information, "Finish!",
-      "The record of this try was " + count + "!\n\n今回の記録は" + count + "体でした！", [self] {
-        if (self) self->Result();
-      });
+      "The record of this try was " + count + "!\n\n今回の記録は" + count + "体でした！",
+      engine::Bind(this, &BossRush::Result));
 }
 
 void BossRush::Result() {

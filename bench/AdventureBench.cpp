@@ -23,10 +23,10 @@
 #include "engine/platform/Prefs.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/UISystem.h"
+#include "game/base/SceneNames.h"
 #include "game/battle/BattleStatus.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/SceneController.h"
-#include "game/presentation/SceneNames.h"
 #include "game/screens/Adventure.h"
 #include "game/state/GameStatus.h"
 

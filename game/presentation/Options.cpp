@@ -9,9 +9,9 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Time.h"
+#include "game/base/SceneNames.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
-#include "game/presentation/SceneNames.h"
 
 namespace jewelkin {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "game/presentation/SceneNames.h"
+#include "game/base/SceneNames.h"
 
 namespace engine {
 class GameObject;

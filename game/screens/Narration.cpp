@@ -4,9 +4,9 @@
 #include "engine/core/ScriptRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Text.h"
+#include "game/base/SceneNames.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/SceneController.h"
-#include "game/presentation/SceneNames.h"
 #include "game/state/GameStatus.h"
 #include "game/state/UserStatus.h"
 

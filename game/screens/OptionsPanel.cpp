@@ -11,12 +11,12 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/base/SceneNames.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/options/TransferCode.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/Options.h"
 #include "game/presentation/SceneController.h"
-#include "game/presentation/SceneNames.h"
 #include "game/state/GameStatus.h"
 #include "game/state/KeptData.h"
 

@@ -140,6 +140,8 @@ void BattleStatus::WarmTexts(engine::Component& screen) {
   holder->transform().SetParent(root, false);
   holder->SetActive(false);
   ResourceManager::ReserveTextDamage(&holder->transform(), kFloatingTexts);
+  BuildEntities(allies, &holder->transform());
+  BuildEntities(enemies, &holder->transform());
   std::vector<engine::Text*> texts;
   root->gameObject()->GetComponentsInChildren<engine::Text>(texts, true);
   for (const MonsterList* side : {&allies, &enemies})
@@ -159,6 +161,16 @@ void BattleStatus::WarmTexts(engine::Component& screen) {
   engine::GlyphAtlas::For(true,
                           engine::Text::RasterSize(BattlePanel::PANEL_EFFECT_FONT_SIZE, scale))
       .Warm("AtkDefSpd +-x0123456789");
+}
+
+void BattleStatus::BuildEntities(const std::vector<std::shared_ptr<Monster>>& fighters,
+                                 engine::RectTransform* under) {
+  for (const auto& m : fighters) {
+    engine::GameObject* anchor = m->entity().game_object_Anchor();
+    if (anchor->transform().parent()) continue;  // on a field already
+    anchor->SetActive(false);
+    anchor->transform().SetParent(under, false);
+  }
 }
 
 void BattleStatus::UpdateAllMonstersBattleStatus() {

@@ -52,6 +52,11 @@ class BattleStatus {
   // the middle of the fight.
   static constexpr size_t kFloatingTexts = 32;
   static void WarmTexts(engine::Component& screen);
+  // Builds each fighter's picture on the field now, hidden under `under` (an object of the
+  // fight's scene, so that the pictures go with it), so that a fighter entering the field in the
+  // middle of the fight only moves and shows it.
+  static void BuildEntities(const std::vector<std::shared_ptr<Monster>>& fighters,
+                            engine::RectTransform* under);
   static void UpdateAllMonstersBattleStatus();
   // Friends' monsters and opponents lose their panels and leave; own members stay in order.
   static void DisposeAllEnemiesAndFriends();

@@ -110,6 +110,7 @@ void BossFight::BuildPanels(const std::vector<std::shared_ptr<Monster>>& fighter
     m->panel().rect_transform()->SetParent(rect_transform_BattleStatus.get(), false);
     m->panel().game_object()->SetActive(false);
   }
+  BattleStatus::BuildEntities(fighters, rect_transform_BattleField.get());
 }
 
 void BossFight::SendIn(const std::shared_ptr<Monster>& fighter) {

@@ -41,11 +41,11 @@ struct BattleRules {
 
   // The line-ups' places on the status area, which lies under the status header's band.
   // Portrait (taller than wide): the members in a row from the lower left, the opponents in a
-  // row from the upper right, clear of the header. A wide area is drawn at kWideScale and holds
-  // each line-up in a block at its side, the members at the left and the opponents at the right:
-  // two panels side by side under the top (their outer one at the screen's edge), the third
-  // centred below them, the middle left to the fighters.
-  static constexpr float kWideScale = 0.9f;
+  // row from the upper right, clear of the header. A wide area (840 high) is drawn at kWideScale,
+  // full size, and holds each line-up in a block at its side, the members at the left and the
+  // opponents at the right: two panels side by side under the top (their outer one at the screen's
+  // edge), the third centred below them, the middle left to the fighters.
+  static constexpr float kWideScale = 1.f;
   // Units between the area's top and the top row of panels; above the area lies the band.
   static constexpr float kHeaderClearance = 20;
   static constexpr float kWideHeaderClearance = 50;

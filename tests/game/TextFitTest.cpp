@@ -73,53 +73,12 @@ const std::set<std::string> kKnownFaults = {
     "Skill:Canvas_Skill/Panel_Skill/Panel_SkillMetal/Text_XP_Metal",
     "Skill:Canvas_Skill/Panel_Skill/Panel_SkillWater/Text_XP_Water",
     "Skill:Canvas_Skill/Panel_Skill/Panel_SkillWood/Text_XP_Wood",
-    // A boss's three rows of stars below the house minimum already, in a box for two.
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_Rarity",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_Rarity",
 };
 
 // Texts still set below the house minimum (scene, then the object's path): the dense battle
 // panels, cards and skill and quest boards, each to be grown or given room in its layout; no
 // other text may be.
 const std::set<std::string> kBelowMinimum = {
-    "Battle:Canvas_Battle/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Panel_Name/Text_EName",
-    "Battle:Canvas_Battle/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Panel_Name/Text_JName",
-    "Battle:Canvas_Battle/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_Attribute",
-    "Battle:Canvas_Battle/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_AttributeLabel",
-    "Battle:Canvas_Battle/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_Rarity",
-    "Battle:Canvas_Battle/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_Vitality",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Panel_Name/Text_EName",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Panel_Name/Text_JName",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_Attribute",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_AttributeLabel",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_Rarity",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_Vitality",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BossPanel/Panel_Name/Text_EName",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BossPanel/Panel_Name/Text_JName",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_Attribute",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_AttributeLabel",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_Rarity",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_Vitality",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/FriendPanel_#/Panel_Name/Text_EName",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/FriendPanel_#/Panel_Name/Text_JName",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/FriendPanel_#/Text_Attribute",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/FriendPanel_#/Text_AttributeLabel",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/FriendPanel_#/Text_Rarity",
-    "Boss:Canvas_Boss/Panel_BattleHud/Panel_BattleStatus/FriendPanel_#/Text_Vitality",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Panel_Name/"
-    "Text_EName",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Panel_Name/"
-    "Text_JName",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_Attribute",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_AttributeLabel",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_Rarity",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BattlePanel_#/Text_Vitality",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BossPanel/Panel_Name/Text_EName",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BossPanel/Panel_Name/Text_JName",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_Attribute",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_AttributeLabel",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_Rarity",
-    "BossRush:Canvas_BossRush/Panel_BattleHud/Panel_BattleStatus/BossPanel/Text_Vitality",
     "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/Panel_Ability/"
     "EmojiText_EAbilityDetail",
     "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/Panel_Ability/"
@@ -135,16 +94,6 @@ const std::set<std::string> kBelowMinimum = {
     "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/Text_Attribute",
     "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/"
     "Text_AttributeLabel",
-    "Collection:Canvas_MemberList/Panel_MemberListFit/Panel_MemberList/BattlePanel_#/Panel_Name/"
-    "Text_EName",
-    "Collection:Canvas_MemberList/Panel_MemberListFit/Panel_MemberList/BattlePanel_#/Panel_Name/"
-    "Text_JName",
-    "Collection:Canvas_MemberList/Panel_MemberListFit/Panel_MemberList/BattlePanel_#/"
-    "Text_Attribute",
-    "Collection:Canvas_MemberList/Panel_MemberListFit/Panel_MemberList/BattlePanel_#/"
-    "Text_AttributeLabel",
-    "Collection:Canvas_MemberList/Panel_MemberListFit/Panel_MemberList/BattlePanel_#/Text_Rarity",
-    "Collection:Canvas_MemberList/Panel_MemberListFit/Panel_MemberList/BattlePanel_#/Text_Vitality",
     "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Panel_Ability/"
     "EmojiText_EAbilityDetail",
     "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Panel_Ability/"

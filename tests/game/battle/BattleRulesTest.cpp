@@ -133,7 +133,7 @@ TEST_F(BattleOutcomeRules, DamageAddsItsRandomPartEvenBelowDefense) {
 
 // The status area lies 240 units under the screen's top; the header's band reaches 248.
 TEST(BattleRules, LineUpsLieWholeOnTheAreaApartAndClearOfTheHeaderEvenAStepForward) {
-  constexpr int32_t w = 320, h = 400, gap = 20;
+  constexpr int32_t w = 320, h = 370, gap = 20;
   constexpr float band = 8, step = 30;
   struct Box {
     float left, bottom, right, top;
@@ -164,9 +164,9 @@ TEST(BattleRules, LineUpsLieWholeOnTheAreaApartAndClearOfTheHeaderEvenAStepForwa
   }
   // Portrait keeps its rows: the members from the lower left, the opponents from the upper right.
   EXPECT_EQ(BattleRules::LineUpPlace(false, 0, {1080, 1680}, w, h, gap),
-            (engine::Vec3{160, 200, 0}));
+            (engine::Vec3{160, 185, 0}));
   EXPECT_EQ(BattleRules::LineUpPlace(true, 0, {1080, 1680}, w, h, gap),
-            (engine::Vec3{920, 1460, 0}));
+            (engine::Vec3{920, 1475, 0}));
 }
 
 TEST(BattleRules, KnockBackStaysInsideTheField) {

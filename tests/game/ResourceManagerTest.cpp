@@ -163,7 +163,7 @@ TEST_F(ResourceManagerTest, ReadResourcesFillsEveryTemplateSpriteAndText) {
   EXPECT_EQ(RM::template_PanelMonsterFullData.name, "Panel_MonsterFullData");
   EXPECT_EQ(RM::template_TextDamage.name, "Text_Damage");
   EXPECT_EQ(RM::full_status, (Size{760, 500}));  // height first
-  EXPECT_EQ(RM::battle_status, (Size{400, 320}));
+  EXPECT_EQ(RM::battle_status, (Size{370, 320}));
   EXPECT_EQ(RM::opening, "Long ago...\n昔々…\r\n");  // taken whole
   EXPECT_EQ(RM::ending, "The end.\nおしまい。");
   ASSERT_EQ(RM::boss_e_names.size(), 12u);

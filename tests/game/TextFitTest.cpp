@@ -67,12 +67,6 @@ const std::set<std::string> kKnownFaults = {
     // 2147483647 keys at 34 units in a 110 x 60 box of the header.
     "Status:Canvas_Status/Panel_Header/Text_GoldKey",
     "Status:Canvas_Status/Panel_Header/Text_SilverKey",
-    // 999,999,999,999,999 XP at 28 units in a 290 x 80 box.
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillEarth/Text_XP_Earth",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillFire/Text_XP_Fire",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillMetal/Text_XP_Metal",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillWater/Text_XP_Water",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillWood/Text_XP_Wood",
 };
 
 // Texts still set below the house minimum (scene, then the object's path): the dense battle

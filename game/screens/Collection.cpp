@@ -152,7 +152,16 @@ void Collection::Start() {
   // Portrait: a title beside the icon ad's corner and the cards below both; landscape: the cards
   // from right under the header, the ad's corner being right of them.
   layout_.Add(rect_transform_Title, {{-105, 595}, {790, 150}, engine::Vec3{0, 0, 1}});
-  layout_.Add(rect_transform_Cards, {{0, -250}, {1060, -460}});
+  // Landscape: three columns of whole cards from right under the header to the screen's foot,
+  // the bar's buttons stacked at the right below the icon ad's corner.
+  layout_.Add(rect_transform_Cards, {{-170, -270}, {1580, -290}});
+  static const OrientationLayout::Row kBarLandscape[] = {
+      {"Panel_CollectionButtons", {782, 320}, {330, 480}, 1.f},
+      {"Panel_CollectionButtons/Button_OpenSetting", {0, 160}, {330, 140}, 1.f},
+      {"Panel_CollectionButtons/Button_OpenMemberList", {0, 0}, {330, 140}, 1.f},
+      {"Panel_CollectionButtons/Button_CloseCollection", {0, -160}, {330, 140}, 1.f},
+  };
+  layout_.AddTable(&canvas_Collection->transform(), kBarLandscape);
   // Landscape: the filters in two columns, so that all of the panel shows below the header.
   static const OrientationLayout::Row kSettingLandscape[] = {
       {"", {-97, -120}, {1606, 780}, 1.f},
@@ -190,6 +199,11 @@ void Collection::Start() {
 
 void Collection::Update() {
   layout_.Follow();
+  // A turn changes the grid's width, and with it how many cards stand in a row.
+  if (rect_transform_Cards &&
+      CollectionRules::Columns(rect_transform_Cards->rect().width, ResourceManager::full_status,
+                               PANEL_MARGIN) != columns_)
+    UpdateCollection();
   // The filters and the party list take the whole screen: the icon ad keeps away meanwhile.
   SceneController::CoverAdIconBy(this, (canvas_Setting && canvas_Setting->enabled) ||
                                            (canvas_MemberList && canvas_MemberList->enabled));
@@ -429,13 +443,16 @@ void Collection::UpdateCollection() {
       CollectionRules::Order(cards_, dropdown_Order ? dropdown_Order->value() : 0);
 
   const Size card = ResourceManager::full_status;
+  columns_ = rect_transform_Cards
+                 ? CollectionRules::Columns(rect_transform_Cards->rect().width, card, PANEL_MARGIN)
+                 : 2;
   // The content takes its height first: the cards' places are kept from its top, whatever the
   // anchors of the card template.
   int32_t last = -1;
   for (size_t at : order)
     if (roster[at]->card().rect_transform && CollectionRules::Passes(filters, cards_[at])) ++last;
   rect_transform_Collection->set_sizeDelta(
-      {0, static_cast<float>(CollectionRules::ContentHeight(last, card, PANEL_MARGIN))});
+      {0, static_cast<float>(CollectionRules::ContentHeight(last, card, PANEL_MARGIN, columns_))});
   int32_t k = -1;
   for (size_t at : order) {
     Monster& m = *roster[at];
@@ -446,7 +463,7 @@ void Collection::UpdateCollection() {
     if (!CollectionRules::Passes(filters, cards_[at])) continue;
     ++k;
     t->set_localScale({1, 1, 1});
-    t->set_localPosition(At(CollectionRules::CardPosition(k, card, PANEL_MARGIN)));
+    t->set_localPosition(At(CollectionRules::CardPosition(k, card, PANEL_MARGIN, columns_)));
   }
 }
 

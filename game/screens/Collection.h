@@ -87,6 +87,7 @@ class Collection : public engine::Component, public CollectionScreen {
   engine::RectTransform* rect_transform_Recommend = nullptr;
   engine::RectTransform* rect_transform_Cards = nullptr;
   OrientationLayout layout_;
+  int32_t columns_ = 2;  // cards in a row of the grid, as its width holds
 
   // The filters: elements, rarities, collected state.
   CollectionRules::Filters filters;

@@ -62,12 +62,21 @@ std::vector<size_t> CollectionRules::RecommendOrder(const std::vector<Card>& ros
   });
 }
 
-CollectionRules::Point CollectionRules::CardPosition(int32_t k, Size card, int32_t m) {
-  return {(k % 2) * (card.width + m) + m, -(k / 2) * (card.height + m) - m};
+CollectionRules::Point CollectionRules::CardPosition(int32_t k, Size card, int32_t m,
+                                                     int32_t columns) {
+  const int32_t n = std::max(columns, 1);
+  return {(k % n) * (card.width + m) + m, -(k / n) * (card.height + m) - m};
 }
 
-int32_t CollectionRules::ContentHeight(int32_t last_k, Size card, int32_t m) {
-  return (last_k / 2 + 1) * (card.height + m) + m;
+int32_t CollectionRules::ContentHeight(int32_t last_k, Size card, int32_t m, int32_t columns) {
+  const int32_t n = std::max(columns, 1);
+  return (std::max(last_k, -1) / n + 1) * (card.height + m) + m;  // none shown: one row
+}
+
+int32_t CollectionRules::Columns(float width, Size card, int32_t m) {
+  if (card.width + m <= 0) return 1;
+  return std::max(1, static_cast<int32_t>((width - static_cast<float>(m)) /
+                                          static_cast<float>(card.width + m)));
 }
 
 CollectionRules::Point CollectionRules::MemberPosition(int32_t i, Size panel, int32_t m) {

@@ -60,16 +60,18 @@ class CollectionRules {
   // level, then uncollected ones; stable.
   static std::vector<size_t> RecommendOrder(const std::vector<Card>& roster);
 
-  // Local position of the k-th shown card (from 0) in the grid content: two columns, margin m
-  // between and around the cards, rows downwards.
+  // Local position of the k-th shown card (from 0) in the grid content: `columns` columns (two in
+  // portrait), margin m between and around the cards, rows downwards.
   struct Point {
     int32_t x = 0, y = 0;
     bool operator==(const Point&) const = default;
   };
-  static Point CardPosition(int32_t k, Size card, int32_t margin);
+  static Point CardPosition(int32_t k, Size card, int32_t margin, int32_t columns = 2);
   // Height of the grid content when the last card shown is the k-th (k = -1: none shown, the
   // content keeps the height of one row).
-  static int32_t ContentHeight(int32_t last_k, Size card, int32_t margin);
+  static int32_t ContentHeight(int32_t last_k, Size card, int32_t margin, int32_t columns = 2);
+  // How many cards fit side by side in a grid `width` units wide (at least one).
+  static int32_t Columns(float width, Size card, int32_t margin);
 
   // Centre of the i-th member's and the j-th opponent's battle panel in the member list panel.
   static Point MemberPosition(int32_t i, Size panel, int32_t margin);

@@ -339,6 +339,47 @@ TEST_F(CollectionPlayTest, APendingBattleFitsBelowTheHeaderInLandscape) {
   EXPECT_EQ(Script()->rect_transform_MemberListFit->localScale().x, 1.f);
 }
 
+TEST_F(CollectionPlayTest, LandscapeShowsThreeWholeCardsARowAndPortraitTwo) {
+  Roster();
+  LoadCollection();
+  ShowCollection();
+  Collection* c = Script();
+  const auto card_at = [](size_t k) {
+    return GameStatus::monsters()[static_cast<size_t>(
+                                      std::vector<int32_t>{0, 1, 2, 5, 23, 26, 44}[k])]
+        ->card()
+        .rect_transform->localPosition();
+  };
+  EXPECT_EQ(card_at(2), (engine::Vec3{20, -800, 0}));
+  engine::App::SetScreenSize({960, 540});
+  SceneController::UpdateAspectRatio();
+  Frames(2);
+  EXPECT_EQ(c->columns_, 3);
+  EXPECT_EQ(card_at(2), (engine::Vec3{1060, -20, 0}));
+  EXPECT_EQ(card_at(3), (engine::Vec3{20, -800, 0}));
+  // The first row's cards show whole, below the header's band and left of the bar's buttons.
+  const float scale = engine::UISystem::CanvasScaleOf(c->transform());
+  for (const std::string& name : {"Card_0", "Card_1", "Card_2", "Button_OpenSetting"}) {
+    engine::Mat4 m;
+    engine::GameObject* o = Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    ASSERT_TRUE(engine::UISystem::LocalToScreen(o->transform(), m));
+    const engine::Rect r = o->transform().rect();
+    const engine::Vec3 top = m.MultiplyPoint({r.xMin(), r.yMax(), 0});
+    const engine::Vec3 bottom = m.MultiplyPoint({r.xMax(), r.yMin(), 0});
+    EXPECT_GE(top.y, Collection::HEADER_HEIGHT * scale - 1) << name;
+    EXPECT_LE(bottom.y, 540) << name;
+    EXPECT_GE(top.x, 0) << name;
+    EXPECT_LE(bottom.x, 960) << name;
+  }
+  EXPECT_TRUE(Reachable("Button_CloseCollection"));
+  engine::App::SetScreenSize({540, 960});
+  SceneController::UpdateAspectRatio();
+  Frames(2);
+  EXPECT_EQ(c->columns_, 2);
+  EXPECT_EQ(card_at(2), (engine::Vec3{20, -800, 0}));
+}
+
 TEST_F(CollectionPlayTest, TooFewMonstersRetreatToTheMap) {
   Collect({{0, 5}, {1, 3}});
   LoadCollection();

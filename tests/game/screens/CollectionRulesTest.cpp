@@ -121,6 +121,16 @@ TEST(CollectionRulesTest, GridAndMemberListPlaces) {
   EXPECT_EQ(CollectionRules::ContentHeight(1, card, 20), 800);
   EXPECT_EQ(CollectionRules::ContentHeight(2, card, 20), 1580);
   EXPECT_EQ(CollectionRules::ContentHeight(99, card, 20), 50 * 780 + 20);
+  // A wide grid: three or four columns, as many as its width holds.
+  EXPECT_EQ(CollectionRules::Columns(1060, card, 20), 2);
+  EXPECT_EQ(CollectionRules::Columns(1580, card, 20), 3);
+  EXPECT_EQ(CollectionRules::Columns(1579, card, 20), 2);
+  EXPECT_EQ(CollectionRules::Columns(100, card, 20), 1);
+  EXPECT_EQ(CollectionRules::CardPosition(2, card, 20, 3), (P{1060, -20}));
+  EXPECT_EQ(CollectionRules::CardPosition(3, card, 20, 3), (P{20, -800}));
+  EXPECT_EQ(CollectionRules::ContentHeight(-1, card, 20, 3), 800);
+  EXPECT_EQ(CollectionRules::ContentHeight(2, card, 20, 3), 800);
+  EXPECT_EQ(CollectionRules::ContentHeight(3, card, 20, 3), 1580);
   const Size panel{400, 320};
   EXPECT_EQ(CollectionRules::MemberPosition(0, panel, 20), (P{180, 340}));
   EXPECT_EQ(CollectionRules::MemberPosition(2, panel, 20), (P{860, 340}));

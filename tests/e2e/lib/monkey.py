@@ -6,6 +6,7 @@
   monkey.py GAME --soak SECONDS [SEED] [CSV [SVG]]
                                    one process for SECONDS of wall time, its resident memory
                                    sampled every 10 s (written to CSV, drawn in SVG)
+  monkey.py --soak-summary CSV [SVG]   the figures (and the plot) of a soak's samples
 
 Runs of the driver's `monkey` command (3,000 steps each) from a prepared record that opens every
 screen (the tutorial over, keys, XP, a boss-rush record), one after another with new seeds until
@@ -96,6 +97,24 @@ def soak_svg(samples, path):
         f.write("\n".join(out) + "\n")
 
 
+def soak_summary(samples):
+    """Memory at 5 minutes (the mean of the sixth minute's samples), at the end (the mean of the
+    last five minutes'), the growth between them, the highest sample after 5 minutes and the peak."""
+    def mean(values):
+        return sum(values) / len(values) / 1024 if values else 0.0
+    end_t = samples[-1][0]
+    settled = [r for t, r in samples if SOAK_SETTLE_S <= t < SOAK_SETTLE_S + 60]
+    last = [r for t, r in samples if t > end_t - 300 and t >= SOAK_SETTLE_S]
+    after = [r for t, r in samples if t >= SOAK_SETTLE_S]
+    base = mean(settled) if settled else samples[-1][1] / 1024
+    end = mean(last) if last else base
+    return (f"soak: {end_t / 60:.1f} min in one process, {len(samples)} samples every "
+            f"{SOAK_SAMPLE_S} s: resident {base:.1f} MiB at 5 min, {end:.1f} MiB over the last "
+            f"5 min, growth {end - base:+.1f} MiB, highest after 5 min "
+            f"{(max(after) / 1024 if after else 0):.1f} MiB, peak "
+            f"{max(r for _, r in samples) / 1024:.1f} MiB")
+
+
 def soak(game, work, seconds, seed, csv_path, svg_path):
     """One game process playing at random for `seconds`; its resident memory every 10 s."""
     data = os.path.join(work, "data")
@@ -133,14 +152,7 @@ def soak(game, work, seconds, seed, csv_path, svg_path):
     if not samples:
         print("soak: the game ended before the first sample", file=sys.stderr)
         return 1
-    settled = [r for t, r in samples if t >= SOAK_SETTLE_S]
-    base = settled[0] if settled else samples[-1][1]
-    growth = (max(settled) - base) / 1024 if settled else 0.0
-    peak = max(r for _, r in samples) / 1024
-    print(f"soak: {samples[-1][0] / 60:.1f} min in one process, {len(samples)} samples, "
-          f"resident at start {samples[0][1] / 1024:.1f} MiB, at 5 min {base / 1024:.1f} MiB, "
-          f"growth after 5 min {growth:.1f} MiB, peak {peak:.1f} MiB, "
-          f"last {samples[-1][1] / 1024:.1f} MiB")
+    print(soak_summary(samples))
     if ended_itself and proc.returncode != 0:
         with open(os.path.join(work, "soak.err")) as f:
             print(f"FAIL: the game ended with status {proc.returncode}: {f.read()[-600:]}",
@@ -150,6 +162,13 @@ def soak(game, work, seconds, seed, csv_path, svg_path):
 
 
 def main(argv):
+    if len(argv) >= 3 and argv[1] == "--soak-summary":
+        with open(argv[2]) as f:
+            samples = [tuple(int(v) for v in line.split(",")) for line in f.readlines()[1:]]
+        if len(argv) > 3:
+            soak_svg(samples, argv[3])
+        print(soak_summary(samples))
+        return 0
     if len(argv) >= 4 and argv[2] == "--soak":
         game = os.path.abspath(argv[1])
         work = tempfile.mkdtemp(prefix="soak-")

@@ -76,6 +76,29 @@ long FontLibrary::FaceIndex(bool bold) {
   throw FontError("font " + file + " has no face \"" + kFamily + "\"");
 }
 
+namespace {
+
+// A face just opened: hinted and styled the same way for the main and the fallback font.
+TTF_Font* Opened(State::Face& face, TTF_Font* f, int pixelSize, bool italic) {
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  if (italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
+  face = {f, pixelSize};
+  return f;
+}
+
+// An open face set to the size asked for (one face serves every size).
+TTF_Font* Resized(State::Face& face, int pixelSize) {
+  if (face.size != pixelSize) {
+    if (TTF_SetFontSize(face.font, pixelSize) != 0)
+      throw FontError(std::string("font size ") + std::to_string(pixelSize) + ": " +
+                      TTF_GetError());
+    face.size = pixelSize;
+  }
+  return face.font;
+}
+
+}  // namespace
+
 TTF_Font* FontLibrary::GetFallback(bool bold, int pixelSize, bool italic) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   State& st = S();
@@ -89,16 +112,9 @@ TTF_Font* FontLibrary::GetFallback(bool bold, int pixelSize, bool italic) {
       st.fallbackMissing[bold ? 1 : 0] = true;
       return nullptr;
     }
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    if (italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
-    face = {f, pixelSize};
-  } else if (face.size != pixelSize) {
-    if (TTF_SetFontSize(face.font, pixelSize) != 0)
-      throw FontError(std::string("font size ") + std::to_string(pixelSize) + ": " +
-                      TTF_GetError());
-    face.size = pixelSize;
+    return Opened(face, f, pixelSize, italic);
   }
-  return face.font;
+  return Resized(face, pixelSize);
 }
 
 TTF_Font* FontLibrary::FaceFor(char32_t c, bool bold, int pixelSize, bool italic) {
@@ -116,16 +132,9 @@ TTF_Font* FontLibrary::Get(bool bold, int pixelSize, bool italic) {
     const long index = FaceIndex(bold);
     TTF_Font* f = TTF_OpenFontIndex(FontFile(bold).string().c_str(), pixelSize, index);
     if (!f) throw FontError(std::string("font: ") + TTF_GetError());
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    if (italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
-    face = {f, pixelSize};
-  } else if (face.size != pixelSize) {
-    if (TTF_SetFontSize(face.font, pixelSize) != 0)
-      throw FontError(std::string("font size ") + std::to_string(pixelSize) + ": " +
-                      TTF_GetError());
-    face.size = pixelSize;
+    return Opened(face, f, pixelSize, italic);
   }
-  return face.font;
+  return Resized(face, pixelSize);
 }
 
 size_t FontLibrary::OpenFaceCount() {

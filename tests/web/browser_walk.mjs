@@ -223,10 +223,12 @@ async function closeDialog() {
   await tapAt(await toPage(button.centre));
   await until('the dialog closed', changed);
 }
-// Dialogs are closed one by one until address can be clicked, then it is.
-async function proceed(address) {
+// Dialogs are closed one by one until address can be clicked, then it is (unless done() comes
+// first).
+async function proceed(address, done = null) {
   const end = Date.now() + limitMs;
   for (;;) {
+    if (done && (await done())) return 'done';
     const r = await probe(address);
     if (r.clickable) return tapAt(await toPage(r.centre));
     const s = await state();
@@ -244,7 +246,8 @@ const dialogOpen = async () => (await state()).dialog?.open === true;
 // nothing has come of it and the control or a dialog's close button can be tapped).
 async function go(address, what, arrived) {
   for (let attempt = 1; attempt <= 4; ++attempt) {
-    await proceed(address);
+    // A screen that came behind a dialog is there once the dialog is closed: no second tap.
+    if ((await proceed(address, attempt > 1 ? arrived : null)) === 'done') return;
     const from = (await state()).time;
     const outcome = await until(`${what} after ${address}`, async () => {
       if (await arrived()) return 'arrived';
@@ -260,6 +263,9 @@ async function go(address, what, arrived) {
   await fail(`${what} never followed ${address}`);
 }
 const there = (address) => async () => (await probe(address)).found;
+// A screen kept loaded while hidden (the collection) is there before it is open: it has come
+// once its buttons take taps.
+const ready = (address) => async () => (await probe(address)).clickable;
 const activeElement = () => evaluate('document.activeElement && document.activeElement.id');
 
 async function shot(name) {
@@ -479,7 +485,7 @@ await go('Button_Back', 'the menu', there('Button_ToCollection'));
 await until('the tutorial step after the boxes', async () => (await record())?.tf >= 1);
 
 step('the collection, turned');
-await go('Button_ToCollection', 'the collection', there('Button_CloseCollection'));
+await go('Button_ToCollection', 'the collection', ready('Button_CloseCollection'));
 await turn(844, 390, 'landscape in the collection');
 await gameSeconds(0.5);
 await shot('web-collection-landscape.png');

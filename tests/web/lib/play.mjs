@@ -35,6 +35,9 @@ export function player(send, fail, limitMs) {
   const textOf = async (address) => (await probe(address)).text ?? '';
   const found = (address) => until(address + ' on screen', async () => (await probe(address)).found);
   const there = (address) => async () => (await probe(address)).found;
+  // A screen kept loaded while hidden (the collection) is there before it is open: it has come
+  // once its buttons take taps.
+  const ready = (address) => async () => (await probe(address)).clickable;
   async function gameSeconds(seconds) {
     const from = (await state()).time;
     await until(`${seconds} s of the game's time`, async () => (await state()).time >= from + seconds);
@@ -71,9 +74,10 @@ export function player(send, fail, limitMs) {
     await until('the dialog closed', async () => JSON.stringify((await state()).dialog) !== before);
   }
   // Dialogs are closed one by one until address can be tapped, then it is.
-  async function proceed(address) {
+  async function proceed(address, done = null) {
     const end = Date.now() + limitMs;
     for (;;) {
+      if (done && (await done())) return 'done';
       const r = await probe(address);
       if (r.clickable) return tapAt(await toPage(r.centre));
       const s = await state();
@@ -89,7 +93,8 @@ export function player(send, fail, limitMs) {
   // landed took it.
   async function go(address, what, arrived) {
     for (let attempt = 1; attempt <= 4; ++attempt) {
-      await proceed(address);
+      // A screen that came behind a dialog is there once the dialog is closed: no second tap.
+      if ((await proceed(address, attempt > 1 ? arrived : null)) === 'done') return;
       const from = (await state()).time;
       const outcome = await until(`${what} after ${address}`, async () => {
         if (await arrived()) return 'arrived';
@@ -132,7 +137,7 @@ export function player(send, fail, limitMs) {
     }
     await go('Button_Back', 'the menu', there('Button_ToCollection'));
     await until('the tutorial step after the boxes', async () => (await record())?.tf >= 1);
-    await go('Button_ToCollection', 'the collection', there('Button_CloseCollection'));
+    await go('Button_ToCollection', 'the collection', ready('Button_CloseCollection'));
     await go('Button_CloseCollection', 'the tutorial step after the collection',
              async () => (await record())?.tf >= 2);
     await go('Button_ToAdventure', 'the map', there('Panel_AdventureUI'));

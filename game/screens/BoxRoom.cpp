@@ -23,20 +23,22 @@
 namespace jewelkin {
 namespace {
 
-const auto kRegistration = engine::ScriptClass<BoxRoom>("BoxRoom")
-                               .Reference("Panel_Room", &BoxRoom::rect_transform_Room)
-                               .Reference("Button_SilverBox", &BoxRoom::button_SilverBox)
-                               .Reference("Button_GoldBox", &BoxRoom::button_GoldBox)
-                               .Reference("Text_KeysSilver", &BoxRoom::text_SilverKeys)
-                               .Reference("Text_KeysGold", &BoxRoom::text_GoldKeys)
-                               .Reference("Image_Treasure", &BoxRoom::rect_transform_Treasure)
-                               .Reference("Text_OddsBronze", &BoxRoom::text_OddsBronze)
-                               .Reference("Text_OddsSilver", &BoxRoom::text_OddsSilver)
-                               .Reference("Text_OddsGold", &BoxRoom::text_OddsGold)
-                               .Handler("Bronze_OnClick", &BoxRoom::Bronze_OnClick)
-                               .Handler("Silver_OnClick", &BoxRoom::Silver_OnClick)
-                               .Handler("Gold_OnClick", &BoxRoom::Gold_OnClick)
-                               .Handler("Back_OnClick", &BoxRoom::Back_OnClick);
+const auto kRegistration =
+    engine::ScriptClass<BoxRoom>("BoxRoom")
+        .Reference("Panel_Room", &BoxRoom::rect_transform_Room)
+        .Reference("Image_BoxRoomBackground", &BoxRoom::rect_transform_BoxRoomBackground)
+        .Reference("Button_SilverBox", &BoxRoom::button_SilverBox)
+        .Reference("Button_GoldBox", &BoxRoom::button_GoldBox)
+        .Reference("Text_KeysSilver", &BoxRoom::text_SilverKeys)
+        .Reference("Text_KeysGold", &BoxRoom::text_GoldKeys)
+        .Reference("Image_Treasure", &BoxRoom::rect_transform_Treasure)
+        .Reference("Text_OddsBronze", &BoxRoom::text_OddsBronze)
+        .Reference("Text_OddsSilver", &BoxRoom::text_OddsSilver)
+        .Reference("Text_OddsGold", &BoxRoom::text_OddsGold)
+        .Handler("Bronze_OnClick", &BoxRoom::Bronze_OnClick)
+        .Handler("Silver_OnClick", &BoxRoom::Silver_OnClick)
+        .Handler("Gold_OnClick", &BoxRoom::Gold_OnClick)
+        .Handler("Back_OnClick", &BoxRoom::Back_OnClick);
 
 constexpr size_t kGoldKeys = 0;
 constexpr size_t kSilverKeys = 1;
@@ -44,6 +46,7 @@ constexpr size_t kSilverKeys = 1;
 }  // namespace
 
 void BoxRoom::AddLandscapePlaces() {
+  layout_.Cover(rect_transform_BoxRoomBackground);
   // The room leaves the icon ad's corner at the right free; its title goes back inside it.
   static const OrientationLayout::Row kLandscape[] = {
       {"", {-107, -123}, {1626, 786}, 1.f},

@@ -24,6 +24,7 @@ namespace jewelkin {
 class BoxRoom : public engine::Component {
  public:
   engine::RectTransform* rect_transform_Room = nullptr;
+  engine::RectTransform* rect_transform_BoxRoomBackground = nullptr;
   std::unique_ptr<AnimationManager> animation_manager;
   engine::Button* button_SilverBox = nullptr;
   engine::Button* button_GoldBox = nullptr;

@@ -24,6 +24,7 @@ namespace {
 const auto kRegistration =
     engine::ScriptClass<Quest>("Quest")
         .Reference("Panel_QuestBoard", &Quest::rect_transform_QuestBoard)
+        .Reference("Image_QuestBackground", &Quest::rect_transform_QuestBackground)
         .Reference("Button_Quest1", &Quest::game_objects_Button_Quest, 0)
         .Reference("Button_Quest2", &Quest::game_objects_Button_Quest, 1)
         .Reference("Button_Quest3", &Quest::game_objects_Button_Quest, 2)
@@ -46,6 +47,7 @@ constexpr int32_t kTutorialQuest = 4;
 }  // namespace
 
 void Quest::AddLandscapePlaces() {
+  layout_.Cover(rect_transform_QuestBackground);
   static const OrientationLayout::Row kLandscape[] = {
       {"", {0, -130}, {1880, 800}, 1.f},
       {"Text_Title", {0, 335}, {920, 90}, 1.f},

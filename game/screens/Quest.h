@@ -25,6 +25,7 @@ class EmojiText;
 class Quest : public engine::Component {
  public:
   engine::RectTransform* rect_transform_QuestBoard = nullptr;
+  engine::RectTransform* rect_transform_QuestBackground = nullptr;
   std::array<engine::GameObject*, 3> game_objects_Button_Quest{};
   std::array<EmojiText*, 3> emoji_texts_EnemiesList{};
   std::array<engine::Text*, 3> texts_FriendLevel{};

@@ -30,6 +30,7 @@ namespace {
 const auto kRegistration =
     engine::ScriptClass<Skill>("Skill")
         .Reference("Panel_Skill", &Skill::rect_transform_Skill)
+        .Reference("Image_SkillBackground", &Skill::rect_transform_SkillBackground)
         .Reference("Text_StatusDetail_Name", &Skill::text_Name)
         .Reference("Text_StatusDetail_XP", &Skill::text_XP)
         .Reference("Text_StatusDetail_Rate", &Skill::text_Rate)
@@ -97,6 +98,7 @@ std::string Skill::QuestionMessage(Element element, int64_t cost) {
 }
 
 void Skill::AddLandscapePlaces() {
+  layout_.Cover(rect_transform_SkillBackground);
   // The screen leaves the icon ad's corner at the right free; its title goes back inside it.
   static const OrientationLayout::Row kLandscape[] = {
       {"", {-107, -123}, {1626, 786}, 1.f},

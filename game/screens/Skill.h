@@ -28,6 +28,7 @@ class UserStatus;
 class Skill : public engine::Component {
  public:
   engine::RectTransform* rect_transform_Skill = nullptr;
+  engine::RectTransform* rect_transform_SkillBackground = nullptr;
   std::unique_ptr<AnimationManager> animation_manager;
   UserStatus* user_status = nullptr;
   engine::Text* text_Name = nullptr;

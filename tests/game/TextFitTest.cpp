@@ -58,17 +58,6 @@ struct Screen {
 constexpr Screen kScreens[] = {
     {1080, 1920, "portrait"}, {1920, 1080, "landscape"}, {432, 960, "9:20"}, {1000, 450, "20:9"}};
 
-// Texts whose box is too small for their largest content even at the house minimum, waiting for
-// their scenes to give them room (scene, then the object's path); no other text may be.
-const std::set<std::string> kKnownFaults = {
-    // 2147483647 keys at 44 units in a 140 x 60 box.
-    "BoxRoom:Canvas_BoxRoom/Panel_Room/Panel_GoldBox/Text_KeysGold",
-    "BoxRoom:Canvas_BoxRoom/Panel_Room/Panel_SilverBox/Text_KeysSilver",
-    // 2147483647 keys at 34 units in a 110 x 60 box of the header.
-    "Status:Canvas_Status/Panel_Header/Text_GoldKey",
-    "Status:Canvas_Status/Panel_Header/Text_SilverKey",
-};
-
 // Texts still set below the house minimum (scene, then the object's path): the dense battle
 // panels, cards and skill and quest boards, each to be grown or given room in its layout; no
 // other text may be.
@@ -186,7 +175,6 @@ class TextFitTest : public ::testing::Test {
   // Faults found, one line each, and texts below the minimum by their paths.
   std::vector<std::string> faults;
   std::set<std::string> below_minimum;
-  std::set<std::string> known_faults;  // of kKnownFaults, the ones still found
   size_t checked = 0;
   static constexpr float kDt = engine::Engine::kFixedStep;
 
@@ -279,12 +267,7 @@ class TextFitTest : public ::testing::Test {
     if (!dropped.empty()) line << " drops \"" << dropped << "\"";
     if (outside_button) line << " has ink outside its button";
     if (outside) line << " has ink outside its " << box.width << " x " << box.height << " box";
-    if (!line.str().empty()) {
-      if (kKnownFaults.count(where))
-        known_faults.insert(where);
-      else
-        faults.push_back(where + line.str() + ": \"" + text.text() + "\"");
-    }
+    if (!line.str().empty()) faults.push_back(where + line.str() + ": \"" + text.text() + "\"");
     const float size = smallest * ShownScale(text.transform());
     if (size < engine::Text::kHouseMinimum - 0.5f) below_minimum.insert(where);
   }
@@ -369,7 +352,6 @@ class TextFitTest : public ::testing::Test {
         if ((p.rfind("Dialog:", 0) == 0) == dialog)
           EXPECT_TRUE(found.count(p)) << p << " no longer " << what;
     };
-    expect(kKnownFaults, known_faults, "fails: take it off kKnownFaults");
     expect(kBelowMinimum, below_minimum, "is below the minimum: take it off kBelowMinimum");
   }
 };

@@ -13,11 +13,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 #include "game/audio/Sounds.h"
-#include "game/monsters/ResourceManager.h"
 #include "game/presentation/Actor.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/Options.h"
+#include "game/presentation/SharedResources.h"
 #include "game/presentation/WaitFor.h"
 
 namespace jewelkin {
@@ -50,7 +50,7 @@ void SceneController::Initialize(engine::GameObject* game_object_CanvasFader,
                                  engine::Text* text_Tips_, const std::string& starting_scene_name,
                                  const std::string& dialog_scene_name) {
   animation_manager = std::make_unique<AnimationManager>();
-  ResourceManager::text_damage_animation_manager = animation_manager.get();
+  SharedResources::text_damage_animation_manager = animation_manager.get();
   engine::AutomationHooks::dialogState = [] { return DialogManager::State(); };
   engine::AutomationHooks::lockCount = [] { return static_cast<int>(lock_count); };
   engine::GameObject* dispatcher = engine::GameObject::Find(kInputDispatcherName);
@@ -249,7 +249,7 @@ engine::Routine SceneController::UpdateAspectRatio1() {
 }
 
 void SceneController::TipsAtRandom() {
-  if (text_Tips) text_Tips->set_text(ResourceManager::TipsAtRandom());
+  if (text_Tips) text_Tips->set_text(SharedResources::TipsAtRandom());
 }
 
 void SceneController::Light(engine::Color color_Light, float seconds, Action action_PostProcess) {
@@ -272,7 +272,7 @@ engine::Text* SceneController::TextEffect(float seconds, const std::string& text
                                           engine::Color color_text, int32_t font_size,
                                           Action action_PostProcess) {
   if (!rect_transform_CanvasEffect) return nullptr;
-  engine::GameObject* o = ResourceManager::CreateNewTextDamage(
+  engine::GameObject* o = SharedResources::CreateNewTextDamage(
       rect_transform_CanvasEffect.get(), 0, 0, seconds, text, std::move(action_PostProcess));
   engine::Text* t = o ? o->GetComponentInChildren<engine::Text>(true) : nullptr;
   if (t) {
@@ -323,7 +323,7 @@ void SceneController::HideAdBanner() {
 }
 
 void SceneController::Advertisement() {
-  DialogManager::OpenDialog(ResourceManager::sprite_Information, "from Creator\n制作者より",
+  DialogManager::OpenDialog(SharedResources::sprite_Information, "from Creator\n制作者より",
                             "Thank you for viewing advertisement!\n広告閲覧ありがとうございます！",
                             nullptr, nullptr);
   if (advertisement_reward) advertisement_reward();
@@ -331,8 +331,8 @@ void SceneController::Advertisement() {
 
 void SceneController::ResetForTests() {
   if (animation_manager) animation_manager->StopAllAnimations();
-  if (ResourceManager::text_damage_animation_manager == animation_manager.get())
-    ResourceManager::text_damage_animation_manager = nullptr;
+  if (SharedResources::text_damage_animation_manager == animation_manager.get())
+    SharedResources::text_damage_animation_manager = nullptr;
   animation_manager.reset();
   event_system = nullptr;
   rect_transform_CanvasEffect = nullptr;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/monsters/Size.h"
+#include "game/presentation/Size.h"
 
 namespace jewelkin {
 

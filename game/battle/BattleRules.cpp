@@ -48,8 +48,7 @@ std::string BattleRules::EarnExperience(UserStatus& user_status,
     if (share[e] == 0) continue;
     total -= share[e];
     xp[e] += share[e];
-    message += GameStatus::ElementToEmoji(static_cast<Element>(e)) + " " + FormatNumber(share[e]) +
-               " XP\n";
+    message += ElementToEmoji(static_cast<Element>(e)) + " " + FormatNumber(share[e]) + " XP\n";
   }
   xp[kElementCount] += total;
   message += FormatNumber(total) +

@@ -4,7 +4,7 @@
 
 #include "engine/core/Bind.h"
 #include "game/battle/BattleStatus.h"
-#include "game/state/GameStatus.h"
+#include "game/monsters/SkillRecord.h"
 
 namespace jewelkin {
 namespace {
@@ -122,10 +122,7 @@ engine::SpriteRef Monster::sprite_element() const {
 
 int32_t Monster::max_level() const {
   if (camp != Camp::Self) return level();
-  const auto& status = GameStatus::user_status;
-  const auto e = static_cast<size_t>(element());
-  if (!status || e >= status->rank().size()) return 0;
-  return status->rank()[e];
+  return SkillRecord::Rank(element());
 }
 
 std::string Monster::e_name_short() const {
@@ -135,13 +132,13 @@ std::string Monster::j_name_short() const {
   return UpTo(j_name(), "、");
 }
 std::string Monster::emoji_element() const {
-  return GameStatus::ElementToEmoji(element());
+  return ElementToEmoji(element());
 }
 std::string Monster::e_element() const {
-  return GameStatus::ElementToEnglish(element());
+  return ElementToEnglish(element());
 }
 std::string Monster::j_element() const {
-  return GameStatus::ElementToJapanese(element());
+  return ElementToJapanese(element());
 }
 
 engine::Color Monster::color_element() const {

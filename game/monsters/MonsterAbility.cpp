@@ -4,7 +4,6 @@
 
 #include "game/battle/BattleStatus.h"
 #include "game/monsters/Monster.h"
-#include "game/state/GameStatus.h"
 
 namespace jewelkin {
 namespace {
@@ -110,7 +109,7 @@ std::string Monster::e_ability_detail() const {
       closing = " color enemy.";
       break;
   }
-  return opening + std::to_string(ability_value()) + phrase + GameStatus::ElementToEmoji(related) +
+  return opening + std::to_string(ability_value()) + phrase + ElementToEmoji(related) +
          kEnglishElement[static_cast<int32_t>(related)] + closing;
 }
 
@@ -139,7 +138,7 @@ std::string Monster::j_ability_detail() const {
       verb = std::string(" の") + attribute + "ボーナスを得る";
       break;
   }
-  return GameStatus::ElementToEmoji(related) + lead + std::to_string(ability_value()) + verb;
+  return ElementToEmoji(related) + lead + std::to_string(ability_value()) + verb;
 }
 
 std::string Monster::ability_name_and_detail() const {

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "game/monsters/Monster.h"
-#include "game/state/GameStatus.h"
-#include "game/state/UserStatus.h"
+#include "game/monsters/SkillRecord.h"
 
 namespace jewelkin {
 
@@ -56,7 +55,7 @@ int32_t Monster::LevelUp(std::string& message) {
     set_level(M);
     card().Update();
     const uint64_t X = static_cast<uint64_t>(static_cast<double>(M) * static_cast<double>(M));
-    GameStatus::user_status->experience_point()[static_cast<size_t>(element())] += X;
+    SkillRecord::AddExperience(element(), X);
     message = emoji_element() + "<i>" + e_name_short() +
               "</i> can't level up any more!\nInstead you've earned " + Grouped(X) + " XP for " +
               e_element() + " skill!\n\n" + emoji_element() + "<i>" + j_name_short() +

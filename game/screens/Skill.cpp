@@ -91,10 +91,9 @@ std::string Skill::ElementName(Element element) {
 
 std::string Skill::QuestionMessage(Element element, int64_t cost) {
   const std::string amount = FormatNumber(static_cast<uint64_t>(cost < 0 ? 0 : cost));
-  return "To upgrade the " + GameStatus::ElementToEnglish(element) +
-         " skill rank,\nyou need to allocate\n" + amount + " more XP\n\n" +
-         GameStatus::ElementToJapanese(element) + "スキルのランクアップには\nあと" + amount +
-         "のXPを\n割り振る必要があります";
+  return "To upgrade the " + ElementToEnglish(element) + " skill rank,\nyou need to allocate\n" +
+         amount + " more XP\n\n" + ElementToJapanese(element) + "スキルのランクアップには\nあと" +
+         amount + "のXPを\n割り振る必要があります";
 }
 
 void Skill::AddLandscapePlaces() {
@@ -236,8 +235,8 @@ void Skill::ExecuteRankUp(Element element) {
     UpdateStatus();
     return;
   }
-  const std::string english = GameStatus::ElementToEnglish(element);
-  const std::string japanese = GameStatus::ElementToJapanese(element);
+  const std::string english = ElementToEnglish(element);
+  const std::string japanese = ElementToJapanese(element);
   Sound::Play(Sound::RankUp);
   DialogManager::OpenDialog(
       ResourceManager::sprite_Element[e], ElementName(element),

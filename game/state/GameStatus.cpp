@@ -9,6 +9,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "game/monsters/Monster.h"
+#include "game/monsters/SkillRecord.h"
 #include "game/presentation/Actor.h"
 #include "game/presentation/SceneController.h"
 #include "game/state/DateTimeManager.h"
@@ -61,6 +62,17 @@ engine::Routine GameStatus::StartUp() {
 void GameStatus::LoadUserStatus() {
   user_status = std::make_unique<UserStatus>();
   user_status->Load();
+  // The monsters read the ranks and earn experience through SkillRecord, a floor below the record.
+  SkillRecord::rank = [](Element element) {
+    const auto e = static_cast<size_t>(element);
+    if (!user_status || e >= user_status->rank().size()) return 0;
+    return user_status->rank()[e];
+  };
+  SkillRecord::add_experience = [](Element element, uint64_t points) {
+    const auto e = static_cast<size_t>(element);
+    if (user_status && e < user_status->experience_point().size())
+      user_status->experience_point()[e] += points;
+  };
   SceneController::advertisement_reward = [] {
     GetGoldKey();
     // The key is the player's at once, whatever screen the ad was tapped over.
@@ -221,62 +233,13 @@ uint64_t GameStatus::TotalAssets() {
   return total;
 }
 
-std::string GameStatus::ElementToEmoji(Element element) {
-  switch (element) {
-    case Element::Wood:
-      return "㊍";
-    case Element::Fire:
-      return "㊋";
-    case Element::Earth:
-      return "㊏";
-    case Element::Metal:
-      return "㊎";
-    case Element::Water:
-      return "㊌";
-    default:
-      return {};
-  }
-}
-
-std::string GameStatus::ElementToEnglish(Element element) {
-  switch (element) {
-    case Element::Wood:
-      return "㊍Wood";
-    case Element::Fire:
-      return "㊋Fire";
-    case Element::Earth:
-      return "㊏Earth";
-    case Element::Metal:
-      return "㊎Metal";
-    case Element::Water:
-      return "㊌Water";
-    default:
-      return {};
-  }
-}
-
-std::string GameStatus::ElementToJapanese(Element element) {
-  switch (element) {
-    case Element::Wood:
-      return "㊍木行";
-    case Element::Fire:
-      return "㊋火行";
-    case Element::Earth:
-      return "㊏土行";
-    case Element::Metal:
-      return "㊎金行";
-    case Element::Water:
-      return "㊌水行";
-    default:
-      return {};
-  }
-}
-
 void GameStatus::ResetForTests() {
   actor = nullptr;
   show_tip = nullptr;
   status = nullptr;
   user_status.reset();
+  SkillRecord::rank = nullptr;
+  SkillRecord::add_experience = nullptr;
   quest_data = {};
   current_quest.reset();
   monsters_.clear();

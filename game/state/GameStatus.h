@@ -78,10 +78,6 @@ class GameStatus {
   static uint64_t XPForNextRank(Element element);
   static uint64_t TotalAssets();
 
-  static std::string ElementToEmoji(Element element);
-  static std::string ElementToEnglish(Element element);
-  static std::string ElementToJapanese(Element element);
-
   // Drops the record, roster, quests and header, so that a test starts from a fresh run.
   static void ResetForTests();
 

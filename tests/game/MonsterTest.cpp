@@ -52,6 +52,11 @@ TEST_F(MonsterTest, MaxLevelIsTheSkillRankOnlyForOwnMonsters) {
   EXPECT_EQ(own.max_level(), 30);
   EXPECT_EQ(Monster(0, 12, Camp::Enemy).max_level(), 12);
   EXPECT_EQ(Monster(0, 4, Camp::Ally).max_level(), 4);
+  // Without a record an own monster has no rank to grow to, and a jewel of it earns nothing.
+  GameStatus::user_status.reset();
+  EXPECT_EQ(own.max_level(), 0);
+  std::string message;
+  EXPECT_EQ(own.LevelUp(message), 0);
 }
 
 TEST_F(MonsterTest, NamesAndLetters) {
@@ -123,9 +128,9 @@ TEST_F(MonsterTest, ElementAndCampTextsAndColours) {
     EXPECT_EQ(m.color_element(), cases[i].color);
     EXPECT_EQ(m.sprite_element(), ResourceManager::sprite_Element[i]);
   }
-  EXPECT_EQ(GameStatus::ElementToEmoji(Element::Void), "");
-  EXPECT_EQ(GameStatus::ElementToEnglish(static_cast<Element>(9)), "");
-  EXPECT_EQ(GameStatus::ElementToJapanese(Element::Void), "");
+  EXPECT_EQ(ElementToEmoji(Element::Void), "");
+  EXPECT_EQ(ElementToEnglish(static_cast<Element>(9)), "");
+  EXPECT_EQ(ElementToJapanese(Element::Void), "");
   EXPECT_EQ(Monster(0, 1, Camp::Self).color_camp(), (engine::Color{0.2f, 0.2f, 0.8f, 1}));
   EXPECT_EQ(Monster(0, 1, Camp::Enemy).color_camp(), (engine::Color{0.8f, 0.2f, 0.2f, 1}));
   EXPECT_EQ(Monster(0, 1, Camp::Ally).color_camp(), (engine::Color{0.2f, 0.8f, 0.2f, 1}));

@@ -12,40 +12,24 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "HeadlessGame.h"
 #include "engine/audio/Audio.h"
-#include "engine/automation/AutomationHooks.h"
-#include "engine/automation/ScriptCommand.h"
-#include "engine/automation/ScriptRunner.h"
-#include "engine/base/TestReset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/App.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/Prefs.h"
-#include "engine/platform/Random.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/UISystem.h"
 #include "game/audio/Sounds.h"
 #include "game/base/SceneNames.h"
 #include "game/presentation/Options.h"
 #include "game/screens/OptionsPanel.h"
-#include "game/state/CompressionManager.h"
-#include "game/state/UserStatus.h"
 
 namespace {
 
 using namespace jewelkin;
-namespace fs = std::filesystem;
 using WallClock = std::chrono::steady_clock;
 
 const char* const kRecord =
@@ -62,60 +46,20 @@ const std::string& TenMegabytes() {
   return text;
 }
 
-class Game {
+// The game at the title over a record with the tutorial over (see HeadlessGame).
+class Game : public bench::HeadlessGame {
  public:
-  Game() {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("jewelkin-paste-bench-" + std::to_string(rd()));
-    fs::create_directories(dir_);
-    engine::ResetAllForTests();
-    engine::Log::SetListenerForTests([](engine::LogLevel, std::string_view) {});
-    engine::Clock::SetFixed({2026, 12, 23, 9, 0, 0, 0});
-    engine::Random::InitState(7);
-    engine::Prefs::Open(dir_);
-    engine::Prefs::SetString(UserStatus::KEY, CompressionManager::CompressString(kRecord));
-    engine::Prefs::Save();
-    engine::AutomationHooks::saveKey = UserStatus::KEY;
-    engine::App::SetScreenSize({540, 960});
-    backend_.Open(engine::RenderBackend::Mode::None, 540, 960);
-    engine::UISystem::Install(&backend_);
-    draw_hook_ = engine::Engine::AddHook(engine::EnginePhase::Draw,
-                                         [] { engine::UISystem::BuildDrawList(); });
+  Game() : HeadlessGame("jewelkin-paste-bench-", kRecord) {
     engine::Audio::Open(engine::Audio::Backend::Null, Sound::Catalogue());
     Options::Load();
     engine::SceneManager::LoadSceneAsync(SceneName::First);
   }
-  ~Game() {
-    engine::Engine::RemoveHook(draw_hook_);
-    engine::Audio::Close();
-    engine::ResetAllForTests();
-    engine::UISystem::Uninstall();
-    backend_.Close();
-    engine::Clock::UseSystem();
-    engine::Log::SetListenerForTests(nullptr);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
 
   bool Script(const std::string& text) {
-    engine::ScriptParse parse = engine::ParseScript(text);
-    if (!parse.error.empty()) return Failed("script: " + parse.error);
-    std::ostringstream out, err;
-    engine::ScriptRunner runner(std::move(parse.commands), out, err);
-    if (runner.Run() != engine::ScriptRunner::kExitOk) return Failed(err.str());
-    return true;
-  }
-  bool Failed(const std::string& why) {
-    std::fprintf(stderr, "PasteBench: %s\n", why.c_str());
+    if (HeadlessGame::Script(text)) return true;
+    std::fprintf(stderr, "PasteBench: %s\n", problem().c_str());
     return false;
   }
-
- private:
-  fs::path dir_;
-  engine::RenderBackend backend_;
-  int draw_hook_ = -1;
 };
 
 double Ms(WallClock::duration d) {

@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessGame.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/AutomationHooks.h"
 #include "engine/automation/ScriptCommand.h"
@@ -167,45 +168,11 @@ std::string StrongRecord(bool rush) {
          (rush ? R"("tf":8,"br":1})" : R"("tf":6,"br":0})");
 }
 
-// One launch of the game in this process: a data folder of its own holding the given record (or
-// none), the fixed clock and seed, the silent sound backend, a headless UI of 540 x 960.
-class Launch {
+// One launch of the game in this process (see HeadlessGame), with what the walks add to it.
+class Launch : public bench::HeadlessGame {
  public:
-  explicit Launch(const std::string& record_json) {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("jewelkin-screen-bench-" + std::to_string(rd()));
-    fs::create_directories(dir_);
-    engine::ResetAllForTests();
-    engine::Log::SetListenerForTests([](engine::LogLevel, std::string_view) {});
-    engine::Clock::SetFixed({2026, 12, 23, 9, 0, 0, 0});
-    engine::Random::InitState(7);
-    engine::Prefs::Open(dir_);
-    if (!record_json.empty()) {
-      engine::Prefs::SetString(UserStatus::KEY, CompressionManager::CompressString(record_json));
-      engine::Prefs::Save();
-    }
-    engine::AutomationHooks::saveKey = UserStatus::KEY;
-    engine::App::SetScreenSize({540, 960});
-    backend_.Open(engine::RenderBackend::Mode::None, 540, 960);
-    engine::UISystem::Install(&backend_);
-    // Every frame builds the draw list a window would get, the driver's frames included, so a
-    // screen is measured as it runs in a window (its glyphs rendered, its buffers grown).
-    draw_hook_ = engine::Engine::AddHook(engine::EnginePhase::Draw,
-                                         [] { engine::UISystem::BuildDrawList(); });
-  }
-  ~Launch() {
-    engine::Engine::RemoveHook(draw_hook_);
-    engine::Audio::Close();
-    engine::ResetAllForTests();
-    engine::UISystem::Uninstall();
-    backend_.Close();
-    engine::Clock::UseSystem();
-    engine::Log::SetListenerForTests(nullptr);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Launch(const Launch&) = delete;
-  Launch& operator=(const Launch&) = delete;
+  explicit Launch(const std::string& record_json)
+      : HeadlessGame("jewelkin-screen-bench-", record_json) {}
 
   // What the game does before its first frame.
   static double OpenSoundsAndOptions() {
@@ -220,22 +187,6 @@ class Launch {
     engine::SceneManager::LoadSceneAsync(SceneName::First);
   }
 
-  // Runs driver commands as a script would; false (and the reason kept) when one fails.
-  bool Script(const std::string& text) {
-    engine::ScriptParse parse = engine::ParseScript(text);
-    if (!parse.error.empty()) {
-      problem_ = "script: " + parse.error;
-      return false;
-    }
-    std::ostringstream out, err;
-    engine::ScriptRunner runner(std::move(parse.commands), out, err);
-    if (runner.Run() != engine::ScriptRunner::kExitOk) {
-      problem_ = err.str();
-      while (!problem_.empty() && problem_.back() == '\n') problem_.pop_back();
-      return false;
-    }
-    return true;
-  }
   // Closes the dialogs that are open or queued (bonuses, notices, results) as a player would.
   bool CloseDialogs(int most = 12) {
     for (int i = 0; i < most; ++i) {
@@ -250,13 +201,6 @@ class Launch {
     }
     return !DialogManager::dialog_waiting;
   }
-  const std::string& problem() const { return problem_; }
-
- private:
-  fs::path dir_;
-  engine::RenderBackend backend_;
-  std::string problem_;
-  int draw_hook_ = -1;
 };
 
 // SCREENBENCH_PROFILE=1: each quad of the frame drawn alone (less an empty frame's cost), the

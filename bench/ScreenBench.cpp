@@ -22,7 +22,8 @@
 //                        software renderer drew (to compare pictures before and after a change)
 //   SCREENBENCH_SDL_ONLY=1   draws through SDL's renderer alone, without the backend's shortcuts
 //   SCREENBENCH_PROFILE=1    the costliest quads of each screen's software frame
-//   SCREENBENCH_ALLOC_TRACE=SCREEN[@FRAME]   call stacks of a screen's allocations
+//   SCREENBENCH_ALLOC_TRACE=SCREEN[@FRAME]   call stacks of a screen's allocations (SCREEN@* all
+//                        of its timed frames')
 //   SCREENBENCH_ALLOC_FRAMES=1     each frame that allocates, with its count
 //   SCREENBENCH_STARTUP_FRAMES=1   each start-up frame's time
 // Build with -DCMAKE_BUILD_TYPE=RelWithDebInfo (as ./test does) before reading the figures.
@@ -291,7 +292,9 @@ ScreenFigures Measure(const std::string& name) {
   const std::string trace =
       std::getenv("SCREENBENCH_ALLOC_TRACE") ? std::getenv("SCREENBENCH_ALLOC_TRACE") : "";
   const size_t at = trace.find('@');
-  const int trace_frame = at == std::string::npos ? 1 : std::atoi(trace.c_str() + at + 1);
+  const bool every_frame = at != std::string::npos && trace.compare(at + 1, 1, "*") == 0;
+  const int trace_frame =
+      at == std::string::npos || every_frame ? 1 : std::atoi(trace.c_str() + at + 1);
   const bool tracing = trace.substr(0, at) == name;
   // SCREENBENCH_PHASES=1: where the worst frame's time went. The hooks run after the UI's own
   // of each phase: input to the end of the layout is the logic and layout, then the draw list,
@@ -310,8 +313,9 @@ ScreenFigures Measure(const std::string& name) {
   double worst_split[3] = {0, 0, 0};
   double worst_seen = 0;
   for (int i = 0; i < kFrames; ++i) {
-    if (tracing && i == trace_frame) gTraceLeft = at == std::string::npos ? 6 : 400;
-    if (tracing && at != std::string::npos && i == trace_frame + 1) gTraceLeft = 0;
+    if (tracing && every_frame && i == 0) gTraceLeft = 100000;
+    if (tracing && !every_frame && i == trace_frame) gTraceLeft = at == std::string::npos ? 6 : 400;
+    if (tracing && !every_frame && at != std::string::npos && i == trace_frame + 1) gTraceLeft = 0;
     const long g0 = engine::GlyphAtlas::renderedCount();
     const long a0 = gAllocations.load(std::memory_order_relaxed);
     const double c0 = ThreadCpuMs();

@@ -46,7 +46,7 @@ class Ref {
   Ref(T* object) : ptr_(object), life_(object ? object->lifeBlock() : nullptr) { Retain(); }
   template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : Ref(other.get()) {}
-  Ref(const Ref& other) : ptr_(other.ptr_), life_(other.life_) { Retain(); }
+  Ref(const Ref& other) noexcept : ptr_(other.ptr_), life_(other.life_) { Retain(); }
   Ref(Ref&& other) noexcept : ptr_(other.ptr_), life_(other.life_) {
     other.ptr_ = nullptr;
     other.life_ = nullptr;

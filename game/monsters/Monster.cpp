@@ -257,10 +257,6 @@ void Monster::set_entity(std::unique_ptr<FieldEntity> entity) {
   entity_ = std::move(entity);
 }
 
-Action Monster::IfAlive(std::function<void(Monster&)> step) {
-  return engine::Bind(this, std::move(step));
-}
-
 std::string Monster::battle_panel_name() const {
   if (camp == Camp::Self) return "BattlePanel_" + std::to_string(id());
   const BattleStatus::MonsterList& line_up =

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Math.h"
+#include "engine/core/Bind.h"
 #include "engine/core/Object.h"
 #include "game/monsters/Attribute.h"
 #include "game/monsters/BaseMonster.h"
@@ -122,8 +123,12 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   FieldEntity& entity() { return *entity_; }
 
   // A completion action that runs `step` only while this monster lives (engine::Bind), so a
-  // monster dropped while its animation runs is no longer touched.
-  Action IfAlive(std::function<void(Monster&)> step);
+  // monster dropped while its animation runs is no longer touched. It is the bound callable
+  // itself, not an Action, so an animation keeps it in place (no heap allocation).
+  template <typename Step>
+  auto IfAlive(Step step) {
+    return engine::Bind(this, std::move(step));
+  }
 
   Camp camp = Camp::Self;
   std::shared_ptr<const BaseMonster> base_monster;

@@ -105,7 +105,7 @@ struct KeyframesCold {
   Vec3 offset[3];
   int64_t since = 0;  // the frame it was started in: it steps in later frames only
   FrameTable frames;
-  Action action;
+  Completion action;
   uint32_t index = 0;
   int32_t repeat_count = 1;
   float max_interval = 0;
@@ -117,7 +117,7 @@ struct AlphaFade {
   float difference = 0, target = 0, seconds = 0, elapsed = 0;
   int64_t since = 0;
   Phase phase = Phase::Stepping;
-  Action action;
+  Completion action;
 };
 
 struct PaletteFlash {
@@ -129,7 +129,7 @@ struct PaletteFlash {
   uint32_t index = 0;
   int32_t repeat_count = 1;
   ColorTable colors;
-  Action action;
+  Completion action;
 };
 
 // The repeat rule of keyframes and palettes, after the last entry of a pass: true when the
@@ -290,8 +290,8 @@ struct AnimationManager::Runner {
 
   // Ends an animation: its completion runs once, after the last snap. The action is moved out
   // first, since it may start animations (growing the vectors) or stop this manager.
-  void End(Phase& phase, Action& slot) {
-    Action action = std::move(slot);
+  void End(Phase& phase, Completion& slot) {
+    Completion action = std::move(slot);
     phase = Phase::Done;
     ++ended;
     if (!action) return;
@@ -501,7 +501,7 @@ void CalmMotion(FrameTable& frames, float& seconds, int32_t& repeat_count) {
 }  // namespace
 
 void AnimationManager::Animation(engine::RectTransform* transform, FrameTable frames, float seconds,
-                                 int32_t repeat_count, Action action_PostProcess) {
+                                 int32_t repeat_count, Completion action_PostProcess) {
   if (Options::current().reduced_flashing) CalmMotion(frames, seconds, repeat_count);
   Animation1(transform, std::move(frames), seconds, repeat_count, std::move(action_PostProcess),
              0.f);
@@ -514,8 +514,8 @@ void AnimationManager::AnimationLoopWithRandomInterval(engine::RectTransform* tr
 }
 
 void AnimationManager::Animation1(engine::RectTransform* transform, FrameTable frames,
-                                  float seconds, int32_t repeat_count, Action action_PostProcess,
-                                  float max_interval) {
+                                  float seconds, int32_t repeat_count,
+                                  Completion action_PostProcess, float max_interval) {
   if (!frames || frames->empty()) return;
   Runner& r = runner();
   KeyframesHot h;
@@ -540,7 +540,7 @@ void AnimationManager::Animation1(engine::RectTransform* transform, FrameTable f
 }
 
 void AnimationManager::AlphaAnimation(GraphicColor graphic, float target_alpha, float seconds,
-                                      Action action_PostProcess) {
+                                      Completion action_PostProcess) {
   Runner& r = runner();
   AlphaFade a;
   a.target = target_alpha;
@@ -558,7 +558,7 @@ void AnimationManager::AlphaAnimation(GraphicColor graphic, float target_alpha, 
 }
 
 void AnimationManager::PaletteAnimation(GraphicColor graphic, ColorTable colors, float seconds,
-                                        int32_t repeat_count, Action action_PostProcess) {
+                                        int32_t repeat_count, Completion action_PostProcess) {
   if (!colors || colors->empty()) return;
   if (Options::current().reduced_flashing) Calm(colors, seconds, repeat_count);
   Runner& r = runner();

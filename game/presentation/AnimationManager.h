@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/animation/InlineAction.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
 #include "engine/routine/Routine.h"
@@ -14,6 +15,12 @@
 namespace jewelkin {
 
 using Action = std::function<void()>;
+
+// An animation's completion, kept inside the animation's record: a completion bound to its owner
+// (engine::Bind) with a few captured values starts, moves and runs without a heap allocation, so
+// a fight that starts animations every frame allocates nothing for them. A capture larger than
+// this is refused when it is compiled. Anything callable converts, a std::function (Action) too.
+using Completion = engine::InlineAction<80>;
 
 // Plays keyframe tables, fades and palettes on UI elements, hosted on one Actor of its own so
 // that StopAllAnimations ends exactly this manager's animations. Every operation returns at
@@ -43,18 +50,18 @@ class AnimationManager {
   // loops without end. A missing or empty table does nothing, not even the completion action.
   // A missing element counts as a destroyed one.
   void Animation(engine::RectTransform* transform, FrameTable frames, float seconds,
-                 int32_t repeat_count, Action action_PostProcess = nullptr);
+                 int32_t repeat_count, Completion action_PostProcess = nullptr);
   // Endless keyframe loop with a random pause of 0 to `interval` seconds before every keyframe.
   void AnimationLoopWithRandomInterval(engine::RectTransform* transform, FrameTable frames,
                                        float seconds, float interval);
   // Fades the graphic's alpha to target_alpha over `seconds`, keeping the red, green and blue it
   // had at the start.
   void AlphaAnimation(GraphicColor graphic, float target_alpha, float seconds,
-                      Action action_PostProcess = nullptr);
+                      Completion action_PostProcess = nullptr);
   // Steps the graphic's colour through `colors`, one pass taking `seconds`; passes as for
   // keyframes. A missing or empty palette does nothing.
   void PaletteAnimation(GraphicColor graphic, ColorTable colors, float seconds,
-                        int32_t repeat_count, Action action_PostProcess = nullptr);
+                        int32_t repeat_count, Completion action_PostProcess = nullptr);
   // Ends every animation of this manager where it stands: no further step, no final snap and no
   // completion action.
   void StopAllAnimations();
@@ -66,7 +73,7 @@ class AnimationManager {
 
  private:
   void Animation1(engine::RectTransform* transform, FrameTable frames, float seconds,
-                  int32_t repeat_count, Action action_PostProcess, float max_interval);
+                  int32_t repeat_count, Completion action_PostProcess, float max_interval);
   Runner& runner();
 
   std::shared_ptr<Runner> runner_;

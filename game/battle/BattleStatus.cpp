@@ -140,6 +140,8 @@ void BattleStatus::WarmTexts(engine::Component& screen) {
   holder->transform().SetParent(root, false);
   holder->SetActive(false);
   ResourceManager::ReserveTextDamage(&holder->transform(), kFloatingTexts);
+  // The fighters' lunges, knock-backs and drifts home, a few of each at once.
+  ReserveKeyframeTables(kKeyframeTables);
   BuildEntities(allies, &holder->transform());
   BuildEntities(enemies, &holder->transform());
   std::vector<engine::Text*> texts;

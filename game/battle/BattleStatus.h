@@ -51,6 +51,8 @@ class BattleStatus {
   // (kFloatingTexts copies, game/presentation/FloatingTexts.h), so that no number is built in
   // the middle of the fight.
   static constexpr size_t kFloatingTexts = 32;
+  // One-keyframe tables made at the load for the fighters' moves (OneKeyframeTable).
+  static constexpr size_t kKeyframeTables = 32;
   static void WarmTexts(engine::Component& screen);
   // Builds each fighter's picture on the field now, hidden under `under` (an object of the
   // fight's scene, so that the pictures go with it), so that a fighter entering the field in the

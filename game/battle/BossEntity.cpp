@@ -147,7 +147,7 @@ void BossEntity::AttackTo(Monster* monster_target) {
   const float dy = static_cast<float>(monster_target->entity().y() - y());
   Frame push;
   push.set_position({0.5f * dx, 0.5f * dy, 0});
-  HitTo(monster_target, std::make_shared<std::vector<Frame>>(1, push));
+  HitTo(monster_target, OneKeyframeTable(push));
 }
 
 void BossEntity::HitTo(Monster* monster_target, AttackFrames frames_attack) {

@@ -25,7 +25,7 @@ FrameTable ToPosition(engine::Vec3 v) {
   Frame f;
   f.set_position(v);
   f.position_style = AnimationStyle::Absolute;
-  return MakeFrameTable({f});
+  return OneKeyframeTable(f);
 }
 
 }  // namespace

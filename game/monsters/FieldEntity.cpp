@@ -209,7 +209,7 @@ void FieldEntity::AttackTo(Monster* monster_target) {
   const float dy = static_cast<float>(monster_target->entity().y() - y());
   Frame lunge;
   lunge.set_position({0.8f * dx, 0.8f * dy, 0});
-  AttackFrames frames = std::make_shared<std::vector<Frame>>(1, lunge);
+  AttackFrames frames = OneKeyframeTable(lunge);
   Monster::animation_manager.Animation(
       rect_transform_Anchor(), frames, 0.1f, 1,
       monster_.IfAlive([target = engine::Ref<Monster>(monster_target), frames](Monster& a) {
@@ -284,7 +284,7 @@ void FieldEntity::DriftHome(int32_t spread, float seconds) {
   Frame drift;
   drift.set_position({static_cast<float>(rx - x()) + home_offset.x,
                       static_cast<float>(ry - y()) + home_offset.y, 0});
-  Monster::animation_manager.Animation(rect_transform_Anchor(), MakeFrameTable({drift}), seconds,
+  Monster::animation_manager.Animation(rect_transform_Anchor(), OneKeyframeTable(drift), seconds,
                                        1);
 }
 

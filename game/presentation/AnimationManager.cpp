@@ -577,6 +577,32 @@ void AnimationManager::PaletteAnimation(GraphicColor graphic, ColorTable colors,
   r.palettes.push_back(std::move(p));
 }
 
+namespace {
+
+std::vector<std::shared_ptr<std::vector<Frame>>>& KeyframeTables() {
+  static std::vector<std::shared_ptr<std::vector<Frame>>> tables;
+  return tables;
+}
+
+}  // namespace
+
+std::shared_ptr<std::vector<Frame>> OneKeyframeTable(const Frame& frame) {
+  auto& tables = KeyframeTables();
+  for (auto& t : tables)
+    if (t.use_count() == 1) {  // held by the store alone: free
+      t->assign(1, frame);
+      return t;
+    }
+  tables.push_back(std::make_shared<std::vector<Frame>>(1, frame));
+  return tables.back();
+}
+
+void ReserveKeyframeTables(size_t count) {
+  auto& tables = KeyframeTables();
+  tables.reserve(count);
+  while (tables.size() < count) tables.push_back(std::make_shared<std::vector<Frame>>(1));
+}
+
 void AnimationManager::StopAllAnimations() {
   if (runner_) runner_->StopAll();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/animation/InlineAction.h"
 #include "engine/core/Object.h"
@@ -21,6 +22,16 @@ using Action = std::function<void()>;
 // a fight that starts animations every frame allocates nothing for them. A capture larger than
 // this is refused when it is compiled. Anything callable converts, a std::function (Action) too.
 using Completion = engine::InlineAction<80>;
+
+// One-keyframe tables for the moves made anew each time (a drift home, a lunge, a push, a slide
+// to a place). Each comes from a store of tables and goes back to it by itself once nothing
+// holds it any more (the animation that played it has ended and its completion has let go), so
+// a fight's moves allocate nothing once ReserveKeyframeTables made enough of them at its load.
+// The table is the caller's to change while it holds it (an attack doubles its own lunge for the
+// knock-back); the store grows by one when every table is in use.
+std::shared_ptr<std::vector<Frame>> OneKeyframeTable(const Frame& frame);
+// Makes the store hold at least `count` tables.
+void ReserveKeyframeTables(size_t count);
 
 // Plays keyframe tables, fades and palettes on UI elements, hosted on one Actor of its own so
 // that StopAllAnimations ends exactly this manager's animations. Every operation returns at

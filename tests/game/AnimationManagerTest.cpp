@@ -167,6 +167,41 @@ TEST_F(AnimationManagerTest, ATableChangedBetweenAnimationsPlaysAsChanged) {
   EXPECT_NEAR(target.localPosition().y, -16, 1e-3);
 }
 
+// A pooled one-keyframe table is handed out again only once nothing holds it: while an attack
+// plays (the animation and its completion hold the lunge) a second attack gets another table,
+// so neither's changes reach the other.
+TEST_F(AnimationManagerTest, OneKeyframeTablesAreReusedOnlyOnceNothingHoldsThem) {
+  ReserveKeyframeTables(2);
+  AnimationManager manager;
+  RectTransform& a = NewElement("A");
+  RectTransform& b = NewElement("B");
+  auto lunge_a = OneKeyframeTable(Pos({40, 0, 0}));
+  manager.Animation(&a, lunge_a, 0.1f, 1, [lunge_a] { (*lunge_a)[0].set_position({80, 0, 0}); });
+  const void* first = lunge_a.get();
+  lunge_a.reset();
+  auto lunge_b = OneKeyframeTable(Pos({0, 10, 0}));
+  EXPECT_NE(lunge_b.get(), first);  // the first is still playing
+  // Every table in use: the store grows rather than handing out a busy one.
+  auto third = OneKeyframeTable(Pos({1, 0, 0}));
+  EXPECT_NE(third.get(), first);
+  EXPECT_NE(third.get(), lunge_b.get());
+  manager.Animation(&b, lunge_b, 0.1f, 1);
+  lunge_b.reset();
+  third.reset();
+  Step(12);  // both ended and let go of their tables
+  EXPECT_NEAR(a.localPosition().x, 40, 1e-3);
+  EXPECT_NEAR(b.localPosition().y, 10, 1e-3);
+  std::vector<const void*> again;
+  for (int i = 0; i < 3; ++i) {
+    auto t = OneKeyframeTable(Pos({static_cast<float>(i), 0, 0}));
+    ASSERT_EQ(t->size(), 1u);
+    EXPECT_EQ((*t)[0].position().x, static_cast<float>(i));  // the new keyframe, not the old
+    again.push_back(t.get());
+  }
+  // A table let go is free at once: the same one comes back each time.
+  EXPECT_EQ(std::count(again.begin(), again.end(), again[0]), 3);
+}
+
 // Absolute components end exactly on their targets whatever happened on the way: the sway's
 // jolts overshoot, and its last keyframe still puts the element on the parent's origin.
 TEST_F(AnimationManagerTest, AbsoluteKeyframesSnapExactlyToTheirTargets) {

@@ -14,6 +14,7 @@
 #include "game/monsters/DamageRules.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
+#include "game/monsters/StatusCard.h"
 #include "game/state/GameStatus.h"
 
 namespace jewelkin {
@@ -34,6 +35,13 @@ std::string AboutMonster(const Monster& m, const char* english, const char* japa
 void RefreshMemberList() {
   BattleStatus::collection.Call(&CollectionScreen::UpdateMemberList);
 }
+
+// A press on an own monster's status card puts it into the party, from the start of the game.
+const struct CardPress {
+  CardPress() {
+    StatusCard::on_press = [](Monster* monster) { BattleStatus::AddAlly(monster); };
+  }
+} kCardPress;
 
 }  // namespace
 

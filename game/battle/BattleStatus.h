@@ -4,32 +4,22 @@
 #include <vector>
 
 #include "engine/core/Registration.h"
-#include "engine/platform/Random.h"
 #include "game/battle/CollectionScreen.h"
-#include "game/presentation/AnimationManager.h"
+#include "game/monsters/LineUps.h"
 
 namespace jewelkin {
 
 class Monster;
 
-// The two line-ups of the next or current battle: the player's members (slot order, at most three
-// when filled through AddAlly) and their opponents (three while a battle is pending). The party
-// outlives scenes; the animation runner is shared by the battle screens so that the end of a
-// battle can stop all of their animations at once.
-class BattleStatus {
+// The party's operations on the line-ups of the next or current battle (LineUps,
+// game/monsters/LineUps.h: the members, their opponents, the shared animation runner and the
+// battle's rolls), and the collection screen they refresh.
+class BattleStatus : public LineUps {
  public:
-  using MonsterList = std::vector<std::shared_ptr<Monster>>;
   static constexpr size_t MEMBER_LIMIT = 3;
 
-  static inline AnimationManager animation_manager;
   // The collection screen's script; none until that screen has started or after it is gone.
   static inline engine::Registration<CollectionScreen> collection;
-  static inline MonsterList allies;
-  static inline MonsterList enemies;
-  // The battle's rolls (damage). Seeded from the game's generator when a battle scene starts,
-  // so that how many animation draws happen between two hits (which depends on the battle
-  // speed and on when the player taps) never changes a roll.
-  static inline engine::RandomStream rolls;
   static void SeedRolls();
 
   static void ShowCollectionWindow();

@@ -12,9 +12,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/audio/Sounds.h"
-#include "game/battle/BattleStatus.h"
 #include "game/monsters/BattlePanel.h"
 #include "game/monsters/DamageRules.h"
+#include "game/monsters/LineUps.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/AnimationPattern.h"
@@ -103,9 +103,9 @@ void FieldEntity::Build() {
   rect_transform_Anchor_ = &anchor->transform();
 
   image_Monster_->color = m.color_element();
-  BattleStatus::animation_manager.Animation(rect_transform_Monster_.get(), m.frames_Blink(), 1, -1);
-  BattleStatus::animation_manager.AnimationLoopWithRandomInterval(
-      rect_transform_Monster_.get(), AnimationPattern::frames_Flip, 1, 5);
+  LineUps::animation_manager.Animation(rect_transform_Monster_.get(), m.frames_Blink(), 1, -1);
+  LineUps::animation_manager.AnimationLoopWithRandomInterval(rect_transform_Monster_.get(),
+                                                             AnimationPattern::frames_Flip, 1, 5);
   slider_Vitality->set_maxValue(static_cast<float>(m.vitality()));
   slider_Vitality->set_minValue(0);
   slider_Vitality->set_value(static_cast<float>(m.current_vitality));
@@ -166,7 +166,7 @@ void FieldEntity::ChangeToMonster() {
 void FieldEntity::ReturnFromBattleField() {
   ++monster_.action;
   image_Monster()->sprite = ResourceManager::sprite_Light2;
-  BattleStatus::animation_manager.Animation(
+  LineUps::animation_manager.Animation(
       rect_transform_Monster(), AnimationPattern::frames_BigBang, 0.2f, 1,
       monster_.IfAlive([](Monster& m) {
         FieldEntity& e = m.entity();
@@ -194,11 +194,11 @@ void FieldEntity::ChangeToJewel() {
       away = frames_ReturnGem_Self;
       break;
   }
-  BattleStatus::animation_manager.Animation(rect_transform_Monster(), away, 0.5f, 1,
-                                            monster_.IfAlive([](Monster& m) {
-                                              m.entity().game_object_Anchor()->SetActive(false);
-                                              --m.action;
-                                            }));
+  LineUps::animation_manager.Animation(rect_transform_Monster(), away, 0.5f, 1,
+                                       monster_.IfAlive([](Monster& m) {
+                                         m.entity().game_object_Anchor()->SetActive(false);
+                                         --m.action;
+                                       }));
 }
 
 // ---- Attacks ----
@@ -222,7 +222,7 @@ void FieldEntity::AttackTo(Monster* monster_target) {
 void FieldEntity::HitTo(Monster* monster_target, AttackFrames frames_attack) {
   const int32_t damage =
       DamageRules::RollDamage(monster_.current_attack, monster_target->current_defense,
-                              monster_.max_level(), BattleStatus::rolls);
+                              monster_.max_level(), LineUps::rolls);
   monster_target->entity().TakeDamage(damage, std::move(frames_attack));
   DriftHome(100, 1);
   --monster_.action;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Bind.h"
-#include "game/battle/BattleStatus.h"
+#include "game/monsters/LineUps.h"
 #include "game/monsters/SkillRecord.h"
 
 namespace jewelkin {
@@ -259,8 +259,7 @@ void Monster::set_entity(std::unique_ptr<FieldEntity> entity) {
 
 std::string Monster::battle_panel_name() const {
   if (camp == Camp::Self) return "BattlePanel_" + std::to_string(id());
-  const BattleStatus::MonsterList& line_up =
-      camp == Camp::Enemy ? BattleStatus::enemies : BattleStatus::allies;
+  const LineUps::MonsterList& line_up = camp == Camp::Enemy ? LineUps::enemies : LineUps::allies;
   size_t place = 0;
   for (size_t i = 0; i < line_up.size(); ++i)
     if (line_up[i].get() == this) place = i + 1;

@@ -2,7 +2,7 @@
 // battle line-ups along the generating and overcoming cycles of the five elements.
 #include <string>
 
-#include "game/battle/BattleStatus.h"
+#include "game/monsters/LineUps.h"
 #include "game/monsters/Monster.h"
 
 namespace jewelkin {
@@ -151,9 +151,8 @@ void Monster::ApplyAbility(bool flash) {
   const Camp target = ability_target();
   if (!IsCamp(target)) return;
   const bool enemy_side = camp == Camp::Enemy;
-  const BattleStatus::MonsterList& own = enemy_side ? BattleStatus::enemies : BattleStatus::allies;
-  const BattleStatus::MonsterList& opposing =
-      enemy_side ? BattleStatus::allies : BattleStatus::enemies;
+  const LineUps::MonsterList& own = enemy_side ? LineUps::enemies : LineUps::allies;
+  const LineUps::MonsterList& opposing = enemy_side ? LineUps::allies : LineUps::enemies;
   const Element related = RelatedElement(element(), target);
   const Attribute attribute = ability_attribute();
   const int32_t v = ability_value();

@@ -6,7 +6,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/battle/BattleStatus.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/AnimationPattern.h"
@@ -63,7 +62,9 @@ void StatusCard::Build() {
   game_object = card;
   rect_transform = &card->transform();
   // A press puts the monster into the party; the roster lookup never touches a dropped monster.
-  button->onClick.AddListener([m = &monster_] { BattleStatus::AddAlly(m); });
+  button->onClick.AddListener([m = &monster_] {
+    if (on_press) on_press(m);
+  });
 }
 
 std::string StatusCard::name() const {

@@ -70,6 +70,10 @@ class StatusCard {
   // the element's blink, then back to its place on the card and its size.
   void WarCry();
 
+  // What a press on a card does with its monster: the battle members, a floor above, set it when
+  // the game starts (BattleStatus::AddAlly, which puts the monster into the party).
+  static inline void (*on_press)(Monster* monster) = nullptr;
+
   // The card and its parts, declared references into the card template (StatusCard.cpp).
   engine::Ref<engine::GameObject> game_object;
   engine::Ref<engine::Image> image;

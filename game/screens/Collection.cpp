@@ -149,9 +149,10 @@ void Collection::Start() {
   canvas_Collection->enabled = false;
   canvas_Setting->enabled = false;
   canvas_MemberList->enabled = false;
-  // Portrait: a title beside the icon ad's corner and the cards below both; landscape: the cards
-  // from right under the header, the ad's corner being right of them.
-  layout_.Add(rect_transform_Title, {{-105, 595}, {790, 150}, engine::Vec3{0, 0, 1}});
+  // Portrait: a title beside the icon ad's corner and the cards below both, the title kept at
+  // its distance from the top so that a taller window never puts it behind the first cards;
+  // landscape: the cards from right under the header, the ad's corner being right of them.
+  layout_.Add(rect_transform_Title, {{-105, -365}, {790, 150}, engine::Vec3{0, 0, 1}});
   // Landscape: three columns of whole cards from right under the header to the screen's foot,
   // the bar's buttons stacked at the right below the icon ad's corner.
   layout_.Add(rect_transform_Cards, {{-170, -270}, {1580, -290}});

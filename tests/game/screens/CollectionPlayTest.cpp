@@ -380,6 +380,36 @@ TEST_F(CollectionPlayTest, LandscapeShowsThreeWholeCardsARowAndPortraitTwo) {
   EXPECT_EQ(card_at(2), (engine::Vec3{20, -800, 0}));
 }
 
+// In every portrait window, the tallest included, the title stands wholly above the grid, so
+// that none of it shows between or behind the first row's cards.
+TEST_F(CollectionPlayTest, TheTitleStaysAboveTheGridInTallWindows) {
+  Roster();
+  LoadCollection();
+  ShowCollection();
+  const auto screen_rect = [this](const char* name) {
+    engine::Mat4 m;
+    engine::GameObject* o = Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    if (!o || !engine::UISystem::LocalToScreen(o->transform(), m)) return engine::Rect{};
+    const engine::Rect r = o->transform().rect();
+    const engine::Vec3 top = m.MultiplyPoint({r.xMin(), r.yMax(), 0});
+    const engine::Vec3 bottom = m.MultiplyPoint({r.xMax(), r.yMin(), 0});
+    return engine::Rect{top.x, top.y, bottom.x - top.x, bottom.y - top.y};
+  };
+  for (const engine::Vec2 size : {engine::Vec2{540, 960}, {432, 960}, {411, 960}}) {
+    engine::App::SetScreenSize(size);
+    SceneController::UpdateAspectRatio();
+    Frames(2);
+    const engine::Rect title = screen_rect("Panel_CollectionTitle");
+    const engine::Rect grid = screen_rect("ScrollView_Collection");
+    EXPECT_GT(title.height, 0) << size.x;
+    EXPECT_LE(title.yMax(), grid.y + 0.5f) << size.x << " x " << size.y;
+  }
+  engine::App::SetScreenSize({540, 960});
+  SceneController::UpdateAspectRatio();
+  Frames(2);
+}
+
 TEST_F(CollectionPlayTest, TooFewMonstersRetreatToTheMap) {
   Collect({{0, 5}, {1, 3}});
   LoadCollection();

@@ -98,20 +98,67 @@ std::string Skill::QuestionMessage(Element element, int64_t cost) {
 
 void Skill::AddLandscapePlaces() {
   layout_.Cover(rect_transform_SkillBackground);
-  // The screen leaves the icon ad's corner at the right free; its title goes back inside it.
+  // Landscape, at full size: the record's details in a column at the left (the name and the
+  // battles across it, the other counts in two columns), the five rank rows in a column at the
+  // right, Back beside the title. The screen leaves the icon ad's corner at the right free; its
+  // title goes back inside it.
   static const OrientationLayout::Row kLandscape[] = {
       {"", {-107, -123}, {1626, 786}, 1.f},
       {"Panel_Title", {0, 343}, {790, 150}, 0.f},
       {"Text_Title", {0, 343}, {920, 90}, 1.f},
-      {"Panel_StatusDetail", {-405, 75}, {920, 500}, 0.8f},
-      {"Button_Back", {-405, -283}, {440, 130}, 1.f},
-      {"Panel_SkillWood", {405, 230}, {920, 136}, 0.8f},
-      {"Panel_SkillFire", {405, 105}, {920, 136}, 0.8f},
-      {"Panel_SkillEarth", {405, -20}, {920, 136}, 0.8f},
-      {"Panel_SkillMetal", {405, -145}, {920, 136}, 0.8f},
-      {"Panel_SkillWater", {405, -270}, {920, 136}, 0.8f},
+      {"Button_Back", {-640, 345}, {300, 86}, 1.f},
+      {"Button_Back/Text_Back", {0, 0}, {300, 86}, 1.f},
+      {"Panel_StatusDetail", {-409, -35}, {744, 630}, 1.f},
+      {"Panel_StatusDetail/Text_Label_Name", {0, 254}, {664, 36}, 1.f},
+      {"Panel_StatusDetail/Text_StatusDetail_Name", {0, 217}, {664, 38}, 1.f},
+      {"Panel_StatusDetail/Text_Label_XP", {-170, 174}, {324, 36}, 1.f},
+      {"Panel_StatusDetail/Text_StatusDetail_XP", {-170, 137}, {324, 38}, 1.f},
+      {"Panel_StatusDetail/Text_Label_Rate", {170, 174}, {324, 36}, 1.f},
+      {"Panel_StatusDetail/Text_StatusDetail_Rate", {170, 137}, {324, 38}, 1.f},
+      {"Panel_StatusDetail/Text_Label_Days", {-170, 94}, {324, 36}, 1.f},
+      {"Panel_StatusDetail/Text_StatusDetail_Days", {-170, 57}, {324, 38}, 1.f},
+      {"Panel_StatusDetail/Text_Label_TotalAssets", {170, 94}, {324, 36}, 1.f},
+      {"Panel_StatusDetail/Text_StatusDetail_TotalAssets", {170, 57}, {324, 38}, 1.f},
+      // The longest label gets the whole line, its count after it.
+      {"Panel_StatusDetail/Text_Label_QuestsCleared", {-110, 14}, {444, 40}, 1.f},
+      {"Panel_StatusDetail/Text_StatusDetail_QuestsCleared", {222, 14}, {220, 40}, 1.f},
+      {"Panel_StatusDetail/Text_Label_BossRushRecord", {-170, -28}, {324, 36}, 1.f},
+      {"Panel_StatusDetail/Text_StatusDetail_BossRushRecord", {-170, -65}, {324, 38}, 1.f},
+      {"Panel_StatusDetail/Text_Label_BattleCount", {170, -28}, {324, 36}, 1.f},
+      {"Panel_StatusDetail/Text_StatusDetail_BattleCount", {170, -86}, {324, 80}, 1.f},
+      {"Panel_StatusDetail/Text_Label_BoxCount", {-170, -178}, {324, 90}, 1.f},
+      {"Panel_StatusDetail/Image_CountBronze", {40, -158}, {40, 40}, 1.f},
+      {"Panel_StatusDetail/Image_CountSilver", {40, -201}, {40, 40}, 1.f},
+      {"Panel_StatusDetail/Image_CountGold", {40, -244}, {40, 40}, 1.f},
+      {"Panel_StatusDetail/Text_StatusDetail_BoxCount", {200, -201}, {260, 132}, 1.f},
   };
   layout_.AddTable(rect_transform_Skill, kLandscape);
+  // The rank rows, each at the column's width: the element, the rank, the XP bar and Rank Up.
+  static const char* const kElements[] = {"Wood", "Fire", "Earth", "Metal", "Water"};
+  for (size_t e = 0; e < 5; ++e) {
+    const std::string row = std::string("Panel_Skill") + kElements[e] + "/";
+    const std::string element = kElements[e];
+    const std::string paths[] = {
+        row.substr(0, row.size() - 1),
+        row + "Image_Element" + element,
+        row + "Text_Rank_" + element,
+        row + "Slider_XP_" + element,
+        row + "Text_XP_" + element,
+        row + "Button_RankUp" + element,
+        row + "Button_RankUp" + element + "/Text_RankUp" + element,
+    };
+    const float y = 240 - 126 * static_cast<float>(e);
+    const OrientationLayout::Row parts[] = {
+        {paths[0].c_str(), {384, y}, {794, 116}, 1.f},
+        {paths[1].c_str(), {-337, 0}, {56, 56}, 1.f},
+        {paths[2].c_str(), {-245, 0}, {116, 116}, 1.f},
+        {paths[3].c_str(), {-3, 36}, {354, 28}, 1.f},
+        {paths[4].c_str(), {-3, -16}, {354, 76}, 1.f},
+        {paths[5].c_str(), {272, 0}, {184, 100}, 1.f},
+        {paths[6].c_str(), {0, 4}, {176, 96}, 1.f},
+    };
+    layout_.AddTable(rect_transform_Skill, parts);
+  }
 }
 
 void Skill::Update() {

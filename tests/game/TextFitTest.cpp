@@ -106,34 +106,6 @@ const std::set<std::string> kBelowMinimum = {
     "Quest:Canvas_Quest/Panel_QuestBoard/Panel_Quest3/Text_FriendName3",
     "Quest:Canvas_Quest/Panel_QuestBoard/Panel_Quest3/Text_QuestCleared3",
     "Quest:Canvas_Quest/Panel_QuestBoard/Panel_Quest3/Text_QuestTimer3",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillEarth/Button_RankUpEarth/Text_RankUpEarth",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillEarth/Text_XP_Earth",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillFire/Button_RankUpFire/Text_RankUpFire",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillFire/Text_XP_Fire",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillMetal/Button_RankUpMetal/Text_RankUpMetal",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillMetal/Text_XP_Metal",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillWater/Button_RankUpWater/Text_RankUpWater",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillWater/Text_XP_Water",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillWood/Button_RankUpWood/Text_RankUpWood",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_SkillWood/Text_XP_Wood",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_Label_BattleCount",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_Label_BossRushRecord",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_Label_BoxCount",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_Label_Days",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_Label_Name",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_Label_QuestsCleared",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_Label_Rate",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_Label_TotalAssets",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_Label_XP",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_StatusDetail_BattleCount",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_StatusDetail_BossRushRecord",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_StatusDetail_BoxCount",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_StatusDetail_Days",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_StatusDetail_Name",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_StatusDetail_QuestsCleared",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_StatusDetail_Rate",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_StatusDetail_TotalAssets",
-    "Skill:Canvas_Skill/Panel_Skill/Panel_StatusDetail/Text_StatusDetail_XP",
 };
 
 // The object's path from its root; the number of one of a row of copies (Card_12) is "#".
@@ -310,11 +282,13 @@ class TextFitTest : public ::testing::Test {
     }
   }
 
-  // The record at its largest: every monster at its top level, the most keys and experience.
+  // The record at its largest: every monster at its top level, the most keys, boxes and
+  // experience.
   static void LargestRecord(const std::string& name) {
     UserStatus& r = *GameStatus::user_status;
     r.set_user_name(name);
     for (auto& k : r.keys()) k = std::numeric_limits<int32_t>::max();
+    for (auto& b : r.boxes()) b = std::numeric_limits<int32_t>::max();
     for (auto& xp : r.experience_point()) xp = 999'999'999'999'999ULL;
     for (const auto& m : GameStatus::monsters())
       GameStatus::SetMonsterLevel(m->id(), m->max_level());

@@ -48,15 +48,40 @@ constexpr int32_t kTutorialQuest = 4;
 
 void Quest::AddLandscapePlaces() {
   layout_.Cover(rect_transform_QuestBackground);
+  // Landscape, at full size: the three friends' cards side by side below the title, each with
+  // the friend above its quest button, and Back beside the title.
   static const OrientationLayout::Row kLandscape[] = {
       {"", {0, -130}, {1880, 800}, 1.f},
       {"Text_Title", {0, 335}, {920, 90}, 1.f},
-      {"Panel_Quest1", {-435, 130}, {920, 400}, 0.78f},
-      {"Panel_Quest2", {435, 130}, {920, 400}, 0.78f},
-      {"Panel_Quest3", {-435, -215}, {920, 400}, 0.78f},
-      {"Button_Back", {435, -215}, {440, 130}, 1.f},
+      {"Button_Back", {-700, 335}, {300, 86}, 1.f},
+      {"Button_Back/Text_Back", {0, 0}, {300, 86}, 1.f},
   };
   layout_.AddTable(rect_transform_QuestBoard, kLandscape);
+  for (size_t q = 0; q < 3; ++q) {
+    const std::string n = std::to_string(q + 1);
+    const std::string card = "Panel_Quest" + n + "/";
+    const std::string button = card + "Button_Quest" + n + "/";
+    const std::string paths[] = {
+        card.substr(0, card.size() - 1),      card + "Image_Friend" + n,
+        card + "Text_FriendName" + n,         card + "Text_QuestCleared" + n,
+        card + "Text_QuestTimer" + n,         button.substr(0, button.size() - 1),
+        button + "Text_FriendLevel" + n,      button + "Text_Help" + n,
+        button + "EmojiText_EnemiesList" + n,
+    };
+    const float x = 608 * (static_cast<float>(q) - 1);
+    const OrientationLayout::Row parts[] = {
+        {paths[0].c_str(), {x, -40}, {584, 640}, 1.f},
+        {paths[1].c_str(), {-140, 185}, {180, 180}, 1.f},
+        {paths[2].c_str(), {120, 185}, {240, 100}, 1.f},
+        {paths[3].c_str(), {0, 0}, {516, 90}, 1.f},
+        {paths[4].c_str(), {0, -140}, {516, 120}, 1.f},
+        {paths[5].c_str(), {0, -105}, {540, 380}, 1.f},
+        {paths[6].c_str(), {-160, 120}, {160, 96}, 1.f},
+        {paths[7].c_str(), {80, 120}, {340, 96}, 1.f},
+        {paths[8].c_str(), {0, -60}, {516, 220}, 1.f},
+    };
+    layout_.AddTable(rect_transform_QuestBoard, parts);
+  }
 }
 
 void Quest::Update() {

@@ -162,7 +162,7 @@ TEST_F(ResourceManagerTest, ReadResourcesFillsEveryTemplateSpriteAndText) {
   ASSERT_FALSE(engine::App::quitRequested()) << Joined();
   EXPECT_EQ(RM::template_PanelMonsterFullData.name, "Panel_MonsterFullData");
   EXPECT_EQ(RM::template_TextDamage.name, "Text_Damage");
-  EXPECT_EQ(RM::full_status, (Size{760, 500}));  // height first
+  EXPECT_EQ(RM::full_status, (Size{767, 500}));  // height first
   EXPECT_EQ(RM::battle_status, (Size{370, 320}));
   EXPECT_EQ(RM::opening, "Long ago...\n昔々…\r\n");  // taken whole
   EXPECT_EQ(RM::ending, "The end.\nおしまい。");

@@ -58,38 +58,6 @@ struct Screen {
 constexpr Screen kScreens[] = {
     {1080, 1920, "portrait"}, {1920, 1080, "landscape"}, {432, 960, "9:20"}, {1000, 450, "20:9"}};
 
-// Texts still set below the house minimum (scene, then the object's path): the dense battle
-// panels, cards and skill and quest boards, each to be grown or given room in its layout; no
-// other text may be.
-const std::set<std::string> kBelowMinimum = {
-    "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/Panel_Ability/"
-    "EmojiText_EAbilityDetail",
-    "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/Panel_Ability/"
-    "EmojiText_JAbilityDetail",
-    "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/Panel_Ability/"
-    "Text_EAbilityName",
-    "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/Panel_Ability/"
-    "Text_JAbilityName",
-    "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/Panel_Name/"
-    "Text_EName",
-    "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/Panel_Name/"
-    "Text_JName",
-    "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/Text_Attribute",
-    "Collection:Canvas_Collection/ScrollView_Collection/Content_Collection/Card_#/"
-    "Text_AttributeLabel",
-    "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Panel_Ability/"
-    "EmojiText_EAbilityDetail",
-    "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Panel_Ability/"
-    "EmojiText_JAbilityDetail",
-    "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Panel_Ability/Text_EAbilityName",
-    "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Panel_Ability/Text_JAbilityName",
-    "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Panel_Name/Text_EName",
-    "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Panel_Name/Text_JName",
-    "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Text_Attribute",
-    "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Text_AttributeLabel",
-    "Dialog:Canvas_Dialog/Panel_Dialog/Panel_MessageBox/Card_#/Text_LevelMax",
-};
-
 // The object's path from its root; the number of one of a row of copies (Card_12) is "#".
 std::string PathOf(const engine::RectTransform& t) {
   auto name = [](const engine::RectTransform& n) {
@@ -293,22 +261,10 @@ class TextFitTest : public ::testing::Test {
     for (const std::string& f : faults) all << "\n  " << f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << checked << " texts:" << all.str();
     std::ostringstream below;
-    for (const std::string& p : below_minimum)
-      if (!kBelowMinimum.count(p)) below << "\n  " << p;
+    for (const std::string& p : below_minimum) below << "\n  " << p;
     EXPECT_TRUE(below.str().empty())
         << "below " << engine::Text::kHouseMinimum << " units:" << below.str();
     EXPECT_GT(checked, 100u);
-  }
-  // Every known fault is still there (a mended one leaves its list): those of the dialog's
-  // cards, or those of the screens.
-  void ExpectKnown(bool dialog) {
-    auto expect = [dialog](const std::set<std::string>& list, const std::set<std::string>& found,
-                           const char* what) {
-      for (const std::string& p : list)
-        if ((p.rfind("Dialog:", 0) == 0) == dialog)
-          EXPECT_TRUE(found.count(p)) << p << " no longer " << what;
-    };
-    expect(kBelowMinimum, below_minimum, "is below the minimum: take it off kBelowMinimum");
   }
 };
 
@@ -326,7 +282,6 @@ TEST_F(TextFitTest, EveryScenesTextFitsItsBoxWithTheLargestRecord) {
   LargestRecord(WidestName(U"あいうえおアイウエオ漢字龍鬱驫"));
   CheckAllScenes("Japanese name");
   Report();
-  ExpectKnown(false);
 }
 
 // The notices of the header: a new jewel, a level-up and a jewel at its top level, of every
@@ -449,7 +404,6 @@ TEST_F(TextFitTest, EveryComposedDialogFitsItsBox) {
     }
   }
   Report();
-  ExpectKnown(true);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(CollectionPlayTest, FiltersAndOrdersAsAPlayerSetsThem) {
   const auto& card26 = GameStatus::monsters()[26]->card().rect_transform;
   const auto& card23 = GameStatus::monsters()[23]->card().rect_transform;
   EXPECT_EQ(card26->localPosition(), (engine::Vec3{20, -20, 0}));
-  EXPECT_EQ(card23->localPosition(), (engine::Vec3{20, -800, 0}));
+  EXPECT_EQ(card23->localPosition(), (engine::Vec3{20, -807, 0}));
   Screenshot("grid");
 }
 
@@ -350,13 +350,13 @@ TEST_F(CollectionPlayTest, LandscapeShowsThreeWholeCardsARowAndPortraitTwo) {
         ->card()
         .rect_transform->localPosition();
   };
-  EXPECT_EQ(card_at(2), (engine::Vec3{20, -800, 0}));
+  EXPECT_EQ(card_at(2), (engine::Vec3{20, -807, 0}));
   engine::App::SetScreenSize({960, 540});
   SceneController::UpdateAspectRatio();
   Frames(2);
   EXPECT_EQ(c->columns_, 3);
   EXPECT_EQ(card_at(2), (engine::Vec3{1060, -20, 0}));
-  EXPECT_EQ(card_at(3), (engine::Vec3{20, -800, 0}));
+  EXPECT_EQ(card_at(3), (engine::Vec3{20, -807, 0}));
   // The first row's cards show whole, below the header's band and left of the bar's buttons.
   const float scale = engine::UISystem::CanvasScaleOf(c->transform());
   for (const std::string& name : {"Card_0", "Card_1", "Card_2", "Button_OpenSetting"}) {
@@ -377,7 +377,7 @@ TEST_F(CollectionPlayTest, LandscapeShowsThreeWholeCardsARowAndPortraitTwo) {
   SceneController::UpdateAspectRatio();
   Frames(2);
   EXPECT_EQ(c->columns_, 2);
-  EXPECT_EQ(card_at(2), (engine::Vec3{20, -800, 0}));
+  EXPECT_EQ(card_at(2), (engine::Vec3{20, -807, 0}));
 }
 
 // In every portrait window, the tallest included, the title stands wholly above the grid, so

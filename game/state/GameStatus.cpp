@@ -61,8 +61,8 @@ engine::Routine GameStatus::StartUp() {
 
 void GameStatus::LoadUserStatus() {
   user_status = std::make_unique<UserStatus>();
-  user_status->Load();
-  // The monsters read the ranks and earn experience through SkillRecord, a floor below the record.
+  // The monsters read the ranks and earn experience through SkillRecord, a floor below the record;
+  // it is hooked in before the load, whose roster fills its cards from the ranks.
   SkillRecord::rank = [](Element element) {
     const auto e = static_cast<size_t>(element);
     if (!user_status || e >= user_status->rank().size()) return 0;
@@ -73,6 +73,7 @@ void GameStatus::LoadUserStatus() {
     if (user_status && e < user_status->experience_point().size())
       user_status->experience_point()[e] += points;
   };
+  user_status->Load();
   SceneController::advertisement_reward = [] {
     GetGoldKey();
     // The key is the player's at once, whatever screen the ad was tapped over.

@@ -173,6 +173,19 @@ TEST_F(MonsterTest, BlinkTableByElement) {
   EXPECT_EQ((*Monster::frames_BlinkWater)[2].position(), (engine::Vec3{-20, 0, 0}));
 }
 
+TEST_F(MonsterTest, CardsFilledWhileTheRecordLoadsShowItsRanks) {
+  Catalogue({Row(0, "水", 5, 3, 3, 2, 2, "敵", "速")});
+  GameStatus::SetMonsterLevel(0, 3);
+  GameStatus::user_status->rank()[static_cast<int>(Element::Water)] = 12;
+  GameStatus::user_status->Save();
+  GameStatus::ResetForTests();   // as at the start of a run: no record yet
+  GameStatus::LoadUserStatus();  // the roster's cards are filled during the load
+  const auto& card = GameStatus::monsters()[0]->card();
+  ASSERT_TRUE(card.text_LevelMax);
+  EXPECT_EQ(card.text_Level->text(), "3");
+  EXPECT_EQ(card.text_LevelMax->text(), "<b>/</b> 12");
+}
+
 TEST_F(MonsterTest, StatusCardShowsASilhouetteUntilCollected) {
   Catalogue({Row(0, "水", 5, 3, 3, 2, 2, "敵", "速")});
   EXPECT_FALSE(engine::App::quitRequested()) << Joined();  // every part is there

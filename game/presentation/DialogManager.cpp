@@ -22,6 +22,7 @@ void DialogManager::OpenDialog(engine::SpriteRef sprite_title, const std::string
                                Action action_Open) {
   dialogs.emplace_back(std::move(sprite_title), title, nullptr, message, false, action_Close,
                        action_Close, std::move(action_Open));
+  HoldForQueued();
 }
 
 void DialogManager::OpenDialog(engine::SpriteRef sprite_title, const std::string& title,
@@ -30,6 +31,7 @@ void DialogManager::OpenDialog(engine::SpriteRef sprite_title, const std::string
                                Action action_Open) {
   dialogs.emplace_back(std::move(sprite_title), title, rect_transform_Item, message, false,
                        action_Close, action_Close, std::move(action_Open));
+  HoldForQueued();
 }
 
 void DialogManager::OpenDialogOKCancel(engine::SpriteRef sprite_title, const std::string& title,
@@ -37,6 +39,27 @@ void DialogManager::OpenDialogOKCancel(engine::SpriteRef sprite_title, const std
                                        Action action_Cancel_, Action action_Open) {
   dialogs.emplace_back(std::move(sprite_title), title, nullptr, message, true,
                        std::move(action_OK_), std::move(action_Cancel_), std::move(action_Open));
+  HoldForQueued();
+}
+
+void DialogManager::HoldForQueued() {
+  // Without the queue's routine (no dialog scene yet) nothing would ever release it.
+  if (queue_hold_ || dialog_waiting || !queue_host_) return;
+  queue_hold_ = true;
+  SceneController::LockInput();
+}
+
+void DialogManager::OpenQueued() {
+  while (!dialog_waiting && !dialogs.empty()) {
+    DialogObject next = std::move(dialogs.front());
+    dialogs.pop_front();
+    OpenDialog1(std::move(next));
+  }
+  // Released once the dialog holds the input itself (it grows), or when nothing is left to open.
+  if (queue_hold_ && (dialog_waiting || dialogs.empty())) {
+    queue_hold_ = false;
+    SceneController::UnlockInput();
+  }
 }
 
 namespace {
@@ -90,11 +113,7 @@ void DialogManager::SetDialog(engine::Image* image_DialogBackground_,
 
 engine::Routine DialogManager::CheckDialogQueue() {
   for (;;) {
-    while (!dialog_waiting && !dialogs.empty()) {
-      DialogObject next = std::move(dialogs.front());
-      dialogs.pop_front();
-      OpenDialog1(std::move(next));
-    }
+    OpenQueued();
     if (!dialog_waiting && dialogs.empty() && action_AllDialogClosed) {
       // Cleared before it runs, so that a handler which waits for dialogs of its own again is
       // kept for the next time instead of being dropped with this one.
@@ -102,7 +121,8 @@ engine::Routine DialogManager::CheckDialogQueue() {
       action_AllDialogClosed = nullptr;
       run();
     }
-    co_await WaitFor::split_second;
+    // Every frame: a dialog asked for opens in the frame it was asked for, or the next one.
+    co_await engine::NextFrame{};
   }
 }
 
@@ -348,6 +368,9 @@ void DialogManager::CloseDialog(bool is_ok) {
     if (calm && image_DialogBackground && dialogs.empty()) image_DialogBackground->enabled = false;
     closing_ = false;
     dialog_waiting = false;
+    // The next one opens at once: a frame without a dialog between two would show the screen
+    // free and let it take a tap that the next dialog then swallows.
+    OpenQueued();
   };
   if (rect_transform_Dialog)
     animation_manager->Animation(
@@ -388,6 +411,7 @@ void DialogManager::ResetForTests() {
   dialog_waiting = false;
   closing_ = false;
   question_ = false;
+  queue_hold_ = false;
   engine::EventSystem::backAction = nullptr;
   if (queue_host_) engine::GameObject::Destroy(queue_host_->gameObject());
   queue_host_ = nullptr;

@@ -113,6 +113,10 @@ class DialogManager {
  private:
   static engine::Routine CheckDialogQueue();
   static void OpenDialog1(DialogObject dialog_object);
+  // A request made while no dialog is open holds the input until it opens, so the screen
+  // behind never takes a tap that the dialog, coming a frame later, would swallow.
+  static void HoldForQueued();
+  static void OpenQueued();
 
   // Where the scene puts the panel, the title picture and text, the message box, the close
   // button and the question's OK and Cancel (which the close button covers), read when the
@@ -129,6 +133,7 @@ class DialogManager {
   static inline bool question_ = false;
   static inline std::string open_title_, open_message_;
   static inline engine::Ref<engine::Component> queue_host_;
+  static inline bool queue_hold_ = false;  // HoldForQueued's lock is taken
 };
 
 }  // namespace jewelkin

@@ -64,6 +64,50 @@ TEST_F(DialogManagerTest, ThreeRequestsOfOneFrameOpenInTurnEachAfterTheCloseActi
   EXPECT_EQ(SceneController::lock_count, 0);
 }
 
+// A player tapping a screen button as soon as it takes taps, from the frame the first of a run
+// of dialogs starts to close: a button that takes a tap there clicks, and no button of the screen
+// behind takes one before the last dialog has gone (the next dialog, a few frames later, would
+// swallow it).
+TEST_F(DialogManagerTest, NoTapReachesTheScreenBetweenTwoQueuedDialogs) {
+  engine::GameObject* screen = RootCanvas("Canvas_Screen", 0);
+  int clicks = 0;
+  engine::GameObject* button = Button("Button_Screen", screen, {0, 500}, [&] { ++clicks; });
+  const auto clickable = [button] {
+    engine::Vec2 c;
+    return engine::EventSystem::current() != nullptr &&
+           engine::UISystem::ScreenCenterOf(button->transform(), c) &&
+           engine::EventSystem::ClickTargetAt(c) == button;
+  };
+  for (bool calm : {false, true}) {
+    SCOPED_TRACE(calm ? "reduced flashing" : "normal");
+    Options options = Options::current();
+    options.reduced_flashing = calm;
+    ASSERT_TRUE(Options::Set(options));
+    Frames(1);
+    ASSERT_TRUE(clickable());
+    for (int phase = 0; phase < 6; ++phase) {  // the queue's routine at any point of its wait
+      SCOPED_TRACE(phase);
+      Frames(phase);
+      for (const char* name : {"A", "B"}) DialogManager::OpenDialog(nullptr, name, "message");
+      EXPECT_FALSE(clickable()) << "the screen takes taps with two dialogs asked for";
+      int taps_after = -1;
+      for (int frame = 0; frame < 300 && taps_after < 0; ++frame) {
+        if (DialogManager::TakesTaps()) DialogManager::CloseDialog(true);
+        Frames(1);
+        if (!clickable()) continue;
+        EXPECT_FALSE(DialogManager::dialog_waiting) << "frame " << frame;
+        EXPECT_TRUE(DialogManager::dialogs.empty()) << "frame " << frame;
+        const int before = clicks;
+        Tap(button);
+        EXPECT_EQ(clicks, before + 1) << "a tap on a ready button was lost, frame " << frame;
+        taps_after = frame;
+      }
+      EXPECT_GE(taps_after, 0) << "the screen never took taps again";
+      SettleDialogs();
+    }
+  }
+}
+
 TEST_F(DialogManagerTest, CancelOnAQuestionRunsOnlyItsCancelActionAndShowsNoBanner) {
   int ok = 0, cancel = 0;
   DialogManager::OpenDialogOKCancel(

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,7 +78,11 @@ struct AudioState {
   float effectsVolume = 1.0f;
   int mixRate = Audio::kMixRate;
   int mixChannels = Audio::kMixChannels;
-  std::deque<Audio::Played> played;
+  // The last kMaxPlayed sounds, a ring whose slots (and their names' storage) are used again,
+  // so that a sound played in the middle of a fight allocates nothing.
+  std::vector<Audio::Played> played;
+  size_t playedStart = 0;  // the oldest entry
+  size_t playedCount = 0;
   Audio::LoadStats stats;
   std::unique_ptr<Decoding> decoding;
   int hook = 0;
@@ -110,8 +113,21 @@ float Clamp01(float v) {
 
 void Record(const char* kind, const std::string& name) {
   auto& s = S();
-  s.played.push_back(Audio::Played{kind, name, Time::frameCount()});
-  while (s.played.size() > kMaxPlayed) s.played.pop_front();
+  if (s.played.empty()) {
+    s.played.resize(kMaxPlayed);
+    for (Audio::Played& p : s.played) {
+      p.kind.reserve(8);
+      p.name.reserve(64);
+    }
+  }
+  Audio::Played& slot = s.played[(s.playedStart + s.playedCount) % kMaxPlayed];
+  slot.kind = kind;
+  slot.name = name;
+  slot.frame = Time::frameCount();
+  if (s.playedCount < kMaxPlayed)
+    ++s.playedCount;
+  else
+    s.playedStart = (s.playedStart + 1) % kMaxPlayed;
 }
 
 uint32_t Le32(const unsigned char* p) {
@@ -306,6 +322,7 @@ uint64_t LoadEffect(const std::string& name) {
   const std::string path = "Sounds/" + name + ".ogg";
   const auto data = Assets::ReadBytes("Sounds/" + name, ".ogg");
   s.effectSeconds[name] = OggVorbisSeconds(data, path);
+  s.effectEnds.try_emplace(name, 0.0);  // its entry exists before the first play
   if (s.backend != Audio::Backend::Mixer) return data.size();
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
@@ -587,8 +604,11 @@ float Audio::effectsVolume() {
 
 std::vector<Audio::Played> Audio::TakePlayed() {
   auto& s = S();
-  std::vector<Played> out(s.played.begin(), s.played.end());
-  s.played.clear();
+  std::vector<Played> out;
+  out.reserve(s.playedCount);
+  for (size_t i = 0; i < s.playedCount; ++i)
+    out.push_back(s.played[(s.playedStart + i) % kMaxPlayed]);
+  s.playedStart = s.playedCount = 0;
   return out;
 }
 
@@ -599,7 +619,7 @@ const Audio::LoadStats& Audio::loadStats() {
 void Audio::ResetForTests() {
   Close();
   auto& s = S();
-  s.played.clear();
+  s.playedStart = s.playedCount = 0;
   s.musicVolume = s.effectsVolume = 1.0f;
   s.stats = {};
 }

@@ -137,12 +137,30 @@ void BattleStatus::ResetAllMonstersBattleData() {
   for (const auto& m : enemies) m->ResetBattleData();
 }
 
-void BattleStatus::WarmTexts(engine::Component& screen) {
+namespace {
+
+// The root of the screen's canvas, and the scale its texts are drawn at.
+engine::RectTransform* CanvasRoot(engine::Component& screen, float& scale) {
   engine::RectTransform* root = &screen.transform();
   while (root->parent()) root = root->parent();
   const auto* scaler = root->gameObject()->GetComponent<engine::CanvasScaler>();
-  const float scale =
-      scaler && scaler->enabled ? scaler->ScaleFor(engine::UISystem::screenSize()) : 1.f;
+  scale = scaler && scaler->enabled ? scaler->ScaleFor(engine::UISystem::screenSize()) : 1.f;
+  return root;
+}
+
+}  // namespace
+
+void BattleStatus::PrepareTexts(engine::Component& screen, engine::GameObject* parts) {
+  float scale = 1;
+  CanvasRoot(screen, scale);
+  std::vector<engine::Text*> texts;
+  parts->GetComponentsInChildren<engine::Text>(texts, true);
+  for (engine::Text* t : texts) t->Prepare(scale);
+}
+
+void BattleStatus::WarmTexts(engine::Component& screen) {
+  float scale = 1;
+  engine::RectTransform* root = CanvasRoot(screen, scale);
   // The floating texts of the fight, made now and used again for every number, word and call.
   engine::GameObject* holder = engine::GameObject::Create("FloatingTexts");
   holder->transform().SetParent(root, false);

@@ -44,6 +44,9 @@ class BattleStatus : public LineUps {
   // One-keyframe tables made at the load for the fighters' moves (OneKeyframeTable).
   static constexpr size_t kKeyframeTables = 32;
   static void WarmTexts(engine::Component& screen);
+  // Lays out now, at the screen's scale, every text under `parts` (a picture or panel built
+  // ahead and hidden), so that the frame that shows it lays out and renders nothing new.
+  static void PrepareTexts(engine::Component& screen, engine::GameObject* parts);
   // Builds each fighter's picture on the field now, hidden under `under` (an object of the
   // fight's scene, so that the pictures go with it), so that a fighter entering the field in the
   // middle of the fight only moves and shows it.

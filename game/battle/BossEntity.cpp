@@ -73,10 +73,12 @@ void BossEntity::BuildBossEntity() {
 
 void BossEntity::Build() {
   BuildBossEntity();
+  TapButton();  // made with the picture, not when the boss enters
 }
 
 void FinalBossEntity::Build() {
   BuildBossEntity();
+  TapButton();
   rect_transform_Anchor()->set_localScale({1.5f, 1.5f, 1.5f});
   BattleStatus::animation_manager.Animation(rect_transform_Monster(),
                                             AnimationPattern::frames_RotateClockwise, 1, -1);
@@ -111,17 +113,23 @@ void BossEntity::PutToBattleField(engine::RectTransform* transform_battlefield,
                              int64_t{world_now} + 1, std::numeric_limits<int32_t>::max())),
                          1);
   picture->raycastTarget = true;
+  TapButton().interactable = true;
+}
+
+engine::Button& BossEntity::TapButton() {
+  engine::Image* picture = image_Monster();
   engine::GameObject* object = picture->gameObject();
   engine::Button* button = object->GetComponent<engine::Button>();
   if (!button) {
     button = object->AddComponent<engine::Button>();
     button->targetGraphic = picture;
-    button->onClick.AddListener(m.IfAlive([](Monster& b) {
+    button->interactable = false;  // until the boss is on the field
+    button->onClick.AddListener(monster_.IfAlive([](Monster& b) {
       auto& boss = static_cast<BossEntity&>(b.entity());
       boss.TakeDamage(BattleStatus::rolls.Range(0, boss.max_damage_), nullptr);
     }));
   }
-  button->interactable = true;
+  return *button;
 }
 
 void BossEntity::FallDown() {

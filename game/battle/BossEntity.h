@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/ui/Button.h"
 #include "game/monsters/FieldEntity.h"
 
 namespace jewelkin {
@@ -33,6 +34,8 @@ class BossEntity : public FieldEntity {
   // Builds the panel when it does not exist yet, and the entity's picture (a copy of the
   // entity template with the boss's look).
   void BuildBossEntity();
+  // The picture's button that takes the player's taps, made once, with the picture.
+  engine::Button& TapButton();
 
  private:
   int32_t max_damage_ = 1;

@@ -38,6 +38,10 @@ void BossRush::Start() {
   BeginFight();
   monsters_Ally = OwnFighters();
   BuildPanels(monsters_Ally);
+  // A long run keeps every stage's boss: room for many, so that a stage does not grow the list.
+  bosses_.reserve(64);
+  next_boss_ = BuildBoss(boss_number);
+  next_boss_number_ = boss_number;
   StartRoutine(ProgressBattle());
   BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
 }
@@ -47,18 +51,34 @@ engine::Routine BossRush::ProgressBattle() {
   SetActionBars();
   const int32_t world = BossMonster::NextWorld(boss_number);
   image_Background->sprite = GameStatus::BossBackground(world);
-  std::shared_ptr<BossMonster> boss;
-  if (GameStatus::IsFinalWorld(world))
-    boss = std::make_shared<FinalBossMonster>(boss_number);
-  else
-    boss = std::make_shared<BossMonster>(boss_number);
+  std::shared_ptr<BossMonster> boss = next_boss_ && next_boss_number_ == boss_number
+                                          ? std::move(next_boss_)
+                                          : BuildBoss(boss_number);
+  next_boss_ = nullptr;
   bosses_.push_back(boss);
+  engine::GameObject* panel = boss->panel().game_object();
   EnterBoss(std::move(boss));
+  panel->SetActive(true);
   // The fight may begin while the boss is still growing.
   co_await engine::Seconds{3};
   if (!monster_AllyFighter) SummonNext();
   // Nothing heals and nobody grows during a run.
   co_await Fight();
+}
+
+std::shared_ptr<BossMonster> BossRush::BuildBoss(int32_t number) {
+  std::shared_ptr<BossMonster> boss;
+  if (GameStatus::IsFinalWorld(BossMonster::NextWorld(number)))
+    boss = std::make_shared<FinalBossMonster>(number);
+  else
+    boss = std::make_shared<BossMonster>(number);
+  engine::GameObject* panel = boss->panel().game_object();
+  panel->SetActive(false);
+  panel->transform().SetParent(rect_transform_BattleStatus.get(), false);
+  BattleStatus::BuildEntities({boss}, rect_transform_BattleField.get());
+  BattleStatus::PrepareTexts(*this, panel);
+  BattleStatus::PrepareTexts(*this, boss->entity().game_object_Anchor());
+  return boss;
 }
 
 void BossRush::SummonNext() {
@@ -88,8 +108,10 @@ engine::Routine BossRush::Win() {
   // Every beaten boss's XP and win (and a new record's key) are kept at once: a rush runs for
   // minutes, and a game closed in the middle of it must not lose them.
   record.Save();
-  // The next boss is built from its templates a frame after the record is written, so that
-  // neither makes a long frame of the other.
+  // The next stage's boss is built with the record written: the two frames of a win that must
+  // allocate are one. The stage begins a frame later.
+  next_boss_ = BuildBoss(boss_number);
+  next_boss_number_ = boss_number;
   co_await engine::NextFrame{};
   if (new_record) {
     // The record's dialog follows the XP, so that the two never cover each other.

@@ -36,7 +36,14 @@ class BossRush : public BossFight {
   void SummonNext() override;
 
  private:
+  // The boss of stage `number` with its panel and picture built now, hidden in the fight's scene.
+  std::shared_ptr<BossMonster> BuildBoss(int32_t number);
+
   std::vector<std::shared_ptr<BossMonster>> bosses_;
+  // The next stage's boss, built ahead (the first at the load, each following one in the frame
+  // that writes the record of a win), so that a stage begins without building anything.
+  std::shared_ptr<BossMonster> next_boss_;
+  int32_t next_boss_number_ = -1;
 };
 
 }  // namespace jewelkin

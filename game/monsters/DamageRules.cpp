@@ -55,7 +55,9 @@ Vec3 DamageRules::DamagePlace(const engine::RectTransform* parent, Vec3 spot) {
     Vec3 at;
     float clear_x, clear_y;
   };
-  std::vector<Rising> rising;
+  // Kept from call to call (cleared here), so that a number placed mid-fight allocates nothing.
+  static std::vector<Rising> rising;
+  rising.clear();
   float step = 150;
   for (size_t i = 0; parent && i < parent->childCount(); ++i) {
     const engine::RectTransform* child = parent->GetChild(i);

@@ -50,6 +50,20 @@ TEST_F(AudioTest, TheSilentBackendKeepsWhatWasPlayedInOrderUntilRead) {
   EXPECT_EQ(Names(Audio::TakePlayed()), (std::vector<std::string>{"music:BattleLoop"}));
   EXPECT_EQ(Audio::currentMusic(), "");
 
+  // The list keeps the last 256, oldest first, when more were played before it was read.
+  const int64_t first = engine::Time::frameCount();
+  for (int i = 0; i < 300; ++i) {
+    Audio::PlayEffect(i % 2 ? Sound::Hit : Sound::Tap);
+    Frames(1);
+  }
+  const auto last = Audio::TakePlayed();
+  ASSERT_EQ(last.size(), 256u);
+  EXPECT_EQ(last.front().frame, first + 44);
+  EXPECT_EQ(last.back().frame, first + 299);
+  EXPECT_EQ(last.back().name, Sound::Hit);
+  for (size_t i = 1; i < last.size(); ++i) EXPECT_EQ(last[i].frame, last[i - 1].frame + 1);
+  EXPECT_TRUE(Audio::TakePlayed().empty());
+
   Audio::Close();
   EXPECT_FALSE(Audio::PlayEffect(Sound::Tap));
   EXPECT_TRUE(Audio::TakePlayed().empty());

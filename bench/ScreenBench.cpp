@@ -26,6 +26,9 @@
 //                        of its timed frames')
 //   SCREENBENCH_ALLOC_FRAMES=1     each frame that allocates, with its count
 //   SCREENBENCH_STARTUP_FRAMES=1   each start-up frame's time
+//   SCREENBENCH_CHECK_ALLOCATIONS=1   exit status 1 when a frame allocates beyond its screen's
+//                        allowance (kAllowances; frames that write the record excepted): CTest
+//                        runs it so (bench.ScreenBench.allocations)
 // Build with -DCMAKE_BUILD_TYPE=RelWithDebInfo (as ./test does) before reading the figures.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
@@ -140,6 +143,9 @@ struct ScreenFigures {
   double sw_median_ms = 0;
   int quads = 0, draw_calls = 0;
   long glyphs = 0;  // glyph bitmaps rendered in the timed frames
+  // The frames that allocated without writing the record (frame, count): a frame that stores
+  // the record must (its text is built anew), every other one should not.
+  std::vector<std::pair<int, long>> steady_allocs;
 };
 
 struct StartUpFigures {
@@ -316,6 +322,7 @@ ScreenFigures Measure(const std::string& name) {
     if (tracing && every_frame && i == 0) gTraceLeft = 100000;
     if (tracing && !every_frame && i == trace_frame) gTraceLeft = at == std::string::npos ? 6 : 400;
     if (tracing && !every_frame && at != std::string::npos && i == trace_frame + 1) gTraceLeft = 0;
+    const std::optional<std::string> stored_before = engine::Prefs::GetString(UserStatus::KEY);
     const long g0 = engine::GlyphAtlas::renderedCount();
     const long a0 = gAllocations.load(std::memory_order_relaxed);
     const double c0 = ThreadCpuMs();
@@ -332,6 +339,9 @@ ScreenFigures Measure(const std::string& name) {
     }
     if (i == kFrames - 1) gTraceLeft = 0;
     allocs[static_cast<size_t>(i)] = gAllocations.load(std::memory_order_relaxed) - a0;
+    if (allocs[static_cast<size_t>(i)] > 0 &&
+        engine::Prefs::GetString(UserStatus::KEY) == stored_before)
+      f.steady_allocs.emplace_back(i, allocs[static_cast<size_t>(i)]);
     if (allocs[static_cast<size_t>(i)] > 0 && std::getenv("SCREENBENCH_ALLOC_FRAMES"))
       std::fprintf(stderr, "%s frame %d: %ld allocations\n", name.c_str(), i,
                    allocs[static_cast<size_t>(i)]);
@@ -689,6 +699,62 @@ void PrintStartUp() {
         s.monsters_ms, s.record_ms);
 }
 
+// SCREENBENCH_CHECK_ALLOCATIONS=1: the exit status is 1 when a screen is not reached, or when a
+// frame of it that does not write the record allocates more than the screen is allowed here.
+// Every screen is allowed 0 but those named, each with what still allocates there; lower a
+// figure (to 0) as its cause goes, never raise one to let a new allocation pass.
+struct Allowance {
+  const char* screen;
+  long most;   // allocations in one frame
+  int frames;  // frames of the 300 that allocate
+};
+constexpr Allowance kAllowances[] = {
+    {"Narration", 2, 2},  // each scroll step starts the next line's layout
+    {"MainMenu", 14, 1},  // the header's routine rewrites a text once
+    {"Quest", 6, 5},      // the board's routines rewrite a text every second
+    {"Battle", 34, 10},   // ability banners' names, coroutine frames, children lists growing
+    {"Boss", 50, 14},     // friends' pictures and calls built as each friend comes
+    {"BossRush", 11, 5},  // the next boss's panel laid out as it enters
+};
+
+int CheckAllocations() {
+  if (!gWalk) {
+    std::fprintf(stderr, "ScreenBench: the screens were not walked (a filter left them out)\n");
+    return 1;
+  }
+  int failures = 0;
+  for (const char* name : kScreens) {
+    long most = 0;
+    int frames = 0;
+    for (const Allowance& a : kAllowances)
+      if (std::string(a.screen) == name) {
+        most = a.most;
+        frames = a.frames;
+      }
+    const ScreenFigures* f = nullptr;
+    for (const ScreenFigures& s : gWalk->screens)
+      if (s.name == name && s.reached) f = &s;
+    if (!f) {
+      std::fprintf(stderr, "ScreenBench: %s was not reached\n", name);
+      ++failures;
+      continue;
+    }
+    for (const auto& [frame, count] : f->steady_allocs)
+      if (count > most) {
+        std::fprintf(stderr, "ScreenBench: %s frame %d allocates %ld times (at most %ld)\n", name,
+                     frame, count, most);
+        ++failures;
+      }
+    if (static_cast<int>(f->steady_allocs.size()) > frames) {
+      std::fprintf(stderr, "ScreenBench: %s allocates in %zu frames (at most %d)\n", name,
+                   f->steady_allocs.size(), frames);
+      ++failures;
+    }
+  }
+  if (failures == 0) std::fprintf(stderr, "ScreenBench: no frame allocates beyond its allowance\n");
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -707,5 +773,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintTable();
-  return 0;
+  return std::getenv("SCREENBENCH_CHECK_ALLOCATIONS") ? CheckAllocations() : 0;
 }

@@ -712,9 +712,9 @@ constexpr Allowance kAllowances[] = {
     {"Narration", 2, 2},  // each scroll step starts the next line's layout
     {"MainMenu", 14, 1},  // the header's routine rewrites a text once
     {"Quest", 6, 5},      // the board's routines rewrite a text every second
-    {"Battle", 34, 10},   // ability banners' names, coroutine frames, children lists growing
+    {"Battle", 25, 9},    // best-fit sizes of a number, banners' texts joined, coroutine frames
     {"Boss", 50, 14},     // friends' pictures and calls built as each friend comes
-    {"BossRush", 11, 5},  // the next boss's panel laid out as it enters
+    {"BossRush", 10, 5},  // the XP call and its layout as a stage begins, a list growing
 };
 
 int CheckAllocations() {

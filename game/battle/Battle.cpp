@@ -121,6 +121,15 @@ void Battle::Start() {
   }
   StartRoutine(ProgressBattle());
   BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
+  // Each fighter's ability banner laid out now, at every size the band fits it to, so that
+  // the banners' frames render no new glyph.
+  const std::string shown = text_AbilityEffect->text();
+  for (const BattleStatus::MonsterList* side : {&BattleStatus::allies, &BattleStatus::enemies})
+    for (const auto& m : *side) {
+      text_AbilityEffect->set_text(m->e_ability_name() + "\n" + m->j_ability_name());
+      BattleStatus::PrepareTexts(*this, text_AbilityEffect->gameObject());
+    }
+  text_AbilityEffect->set_text(shown);
 }
 
 void Battle::Update() {

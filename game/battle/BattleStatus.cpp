@@ -168,6 +168,9 @@ void BattleStatus::WarmTexts(engine::Component& screen) {
   ResourceManager::ReserveTextDamage(&holder->transform(), kFloatingTexts);
   // The fighters' lunges, knock-backs and drifts home, a few of each at once.
   ReserveKeyframeTables(kKeyframeTables);
+  // And the animations that play them, the flashes and the fades.
+  animation_manager.Reserve(kAnimations);
+  Monster::animation_manager.Reserve(kAnimations);
   BuildEntities(allies, &holder->transform());
   BuildEntities(enemies, &holder->transform());
   std::vector<engine::Text*> texts;
@@ -180,10 +183,14 @@ void BattleStatus::WarmTexts(engine::Component& screen) {
   // at each size it can grow to, and the boss's call.
   const int32_t base = ResourceManager::damage_text_font_size;
   if (base > 0) {
-    for (int32_t sixteenths = 0; sixteenths <= 16; ++sixteenths) {
-      const int32_t size = DamageRules::DamageFontSize(sixteenths, 16, base);
+    // A number too wide for its box is fitted to a smaller size (down to the copies' least
+    // size): the digits at every size from that least one up to the largest a hit grows to.
+    std::vector<engine::Text*> copies;
+    holder->GetComponentsInChildren<engine::Text>(copies, true);
+    const int32_t least = copies.empty() ? base : std::clamp(copies.front()->minFontSize, 1, base);
+    const int32_t most = DamageRules::DamageFontSize(16, 16, base);
+    for (int32_t size = least; size <= most; ++size)
       engine::GlyphAtlas::For(true, engine::Text::RasterSize(size, scale)).Warm("0123456789");
-    }
     engine::GlyphAtlas::For(true, engine::Text::RasterSize(base, scale)).Warm("Go!");
   }
   engine::GlyphAtlas::For(true,

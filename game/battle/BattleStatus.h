@@ -43,6 +43,8 @@ class BattleStatus : public LineUps {
   static constexpr size_t kFloatingTexts = 32;
   // One-keyframe tables made at the load for the fighters' moves (OneKeyframeTable).
   static constexpr size_t kKeyframeTables = 32;
+  // Animations of each kind the fight's managers make room for at the load.
+  static constexpr size_t kAnimations = 128;
   static void WarmTexts(engine::Component& screen);
   // Lays out now, at the screen's scale, every text under `parts` (a picture or panel built
   // ahead and hidden), so that the frame that shows it lays out and renders nothing new.

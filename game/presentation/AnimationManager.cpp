@@ -444,6 +444,14 @@ AnimationManager::Runner& AnimationManager::runner() {
   return *runner_;
 }
 
+void AnimationManager::Reserve(size_t count) {
+  Runner& r = runner();
+  r.keyframes.reserve(count);
+  r.keyframes_cold.reserve(count);
+  r.alphas.reserve(count);
+  r.palettes.reserve(count);
+}
+
 size_t AnimationManager::running() const {
   return runner_ ? runner_->Running() : 0;
 }

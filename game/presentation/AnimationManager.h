@@ -80,6 +80,10 @@ class AnimationManager {
   // Animations started and not yet ended.
   size_t running() const;
 
+  // Makes room for `count` animations of each kind running at once, so that starting them (in a
+  // fight's frames) does not grow the manager's lists.
+  void Reserve(size_t count);
+
   struct Runner;  // the animations in play (internal)
 
  private:

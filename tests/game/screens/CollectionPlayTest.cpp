@@ -386,7 +386,7 @@ TEST_F(CollectionPlayTest, TheTitleStaysAboveTheGridInTallWindows) {
   Roster();
   LoadCollection();
   ShowCollection();
-  const auto screen_rect = [this](const char* name) {
+  const auto screen_rect = [](const char* name) {
     engine::Mat4 m;
     engine::GameObject* o = Find(name);
     EXPECT_NE(o, nullptr) << name;

@@ -125,7 +125,7 @@ void Skill::AddLandscapePlaces() {
       {"Panel_StatusDetail/Text_Label_BossRushRecord", {-170, -28}, {324, 36}, 1.f},
       {"Panel_StatusDetail/Text_StatusDetail_BossRushRecord", {-170, -65}, {324, 38}, 1.f},
       {"Panel_StatusDetail/Text_Label_BattleCount", {170, -28}, {324, 36}, 1.f},
-      {"Panel_StatusDetail/Text_StatusDetail_BattleCount", {170, -86}, {324, 80}, 1.f},
+      {"Panel_StatusDetail/Text_StatusDetail_BattleCount", {170, -89}, {324, 86}, 1.f},
       {"Panel_StatusDetail/Text_Label_BoxCount", {-170, -178}, {324, 90}, 1.f},
       {"Panel_StatusDetail/Image_CountBronze", {40, -158}, {40, 40}, 1.f},
       {"Panel_StatusDetail/Image_CountSilver", {40, -201}, {40, 40}, 1.f},

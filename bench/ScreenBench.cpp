@@ -713,7 +713,7 @@ constexpr Allowance kAllowances[] = {
     {"MainMenu", 14, 1},  // the header's routine rewrites a text once
     {"Quest", 6, 5},      // the board's routines rewrite a text every second
     {"Battle", 25, 9},    // best-fit sizes of a number, banners' texts joined, coroutine frames
-    {"Boss", 50, 14},     // friends' pictures and calls built as each friend comes
+    {"Boss", 20, 14},     // friends' calls laid out in the header, numbers fitted to size
     {"BossRush", 10, 5},  // the XP call and its layout as a stage begins, a list growing
 };
 

@@ -79,6 +79,11 @@ void Boss::Start() {
 
   Shake(0.5f, 10);
   for (const auto& fighters : monsters_Allies) BuildPanels(fighters);
+  // The friends' pictures, built now and hidden: each is shown as its friend comes.
+  for (size_t f = 0; f < game_object_Friend.size(); ++f) {
+    engine::GameObject* image = FriendPicture(f);
+    image->SetActive(false);
+  }
   StartRoutine(ProgressBattle());
   BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
 }
@@ -114,6 +119,18 @@ void Boss::SummonNext() {
   ChangeToNextFriend();
 }
 
+engine::GameObject* Boss::FriendPicture(size_t f) {
+  engine::GameObject* image =
+      ResourceManager::CreateNewCharacterImage(rect_transform_BattleField.get());
+  game_object_Friend[f] = image;
+  if (auto* picture = image->GetComponent<engine::Image>()) {
+    picture->sprite = ResourceManager::sprite_Friend.at(f);
+    picture->color = QuestData::colors_friend.at(f);
+  }
+  rect_transform_ImageFriend[f] = &image->transform();
+  return image;
+}
+
 void Boss::ChangeToNextFriend() {
   if (friend_number == OWN_MONSTERS) return;
   if (friend_number >= 0) {
@@ -130,13 +147,9 @@ void Boss::ChangeToNextFriend() {
   if (friend_number >= 0 && friend_number < OWN_MONSTERS) {
     const auto f = static_cast<size_t>(friend_number);
     engine::GameObject* image =
-        ResourceManager::CreateNewCharacterImage(rect_transform_BattleField.get());
-    game_object_Friend[f] = image;
-    if (auto* picture = image->GetComponent<engine::Image>()) {
-      picture->sprite = ResourceManager::sprite_Friend.at(f);
-      picture->color = QuestData::colors_friend.at(f);
-    }
-    rect_transform_ImageFriend[f] = &image->transform();
+        game_object_Friend[f] ? game_object_Friend[f].get() : FriendPicture(f);
+    image->SetActive(true);
+    image->transform().SetAsLastSibling();  // over the fighters, as one that has just come
     image->transform().set_localPosition({936, -400, 0});
     BattleStatus::animation_manager.Animation(&image->transform(), frames_FriendComeIn, 0.5f, 1);
     BattleStatus::animation_manager.Animation(&image->transform(), QuestData::frames_Jumping, 0.5f,

@@ -50,6 +50,8 @@ class Boss : public BossFight {
  private:
   // An own monster that falls grows all the same, as if its jewel had been collected.
   void FighterDown(Monster& fighter) override;
+  // Builds friend f's picture on the field (game_object_Friend, rect_transform_ImageFriend).
+  engine::GameObject* FriendPicture(size_t f);
 };
 
 }  // namespace jewelkin

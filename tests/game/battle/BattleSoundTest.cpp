@@ -152,6 +152,23 @@ TEST_F(BattleSoundTest, HitsSoundHeavierFromHalfTheFullVitality) {
   m->entity().TakeDamage(m->current_vitality, nullptr);
   EXPECT_EQ(Played(),
             (std::vector<std::string>{Sound::Hit, Sound::Critical, Sound::Hit, Sound::Beaten}));
+
+  // At exactly half the blow is heavy; a blow of nothing on a fallen monster is a plain hit and
+  // no second fall.
+  std::shared_ptr<Monster> even;
+  for (int32_t level = 1; level <= 30 && !even; ++level) {
+    auto candidate = Member(2, level);
+    if (candidate->vitality() % 2 == 0 && candidate->vitality() >= 4) even = candidate;
+  }
+  ASSERT_TRUE(even);
+  const int32_t half = even->vitality() / 2;
+  even->current_vitality = even->vitality();
+  even->entity().TakeDamage(half, nullptr);
+  even->entity().TakeDamage(half - 1, nullptr);
+  even->entity().TakeDamage(1, nullptr);
+  even->entity().TakeDamage(0, nullptr);
+  EXPECT_EQ(Played(), (std::vector<std::string>{Sound::Critical, Sound::Hit, Sound::Hit,
+                                                Sound::Beaten, Sound::Hit}));
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Slider.h"
+#include "game/audio/Sounds.h"
 #include "game/battle/Boss.h"
 #include "game/battle/BossMonster.h"
 #include "game/battle/BossRush.h"
@@ -56,6 +58,28 @@ class BossPlayTest : public BattlePlayFixture {
   }
   Boss* OpenBoss() { return Open<Boss>("Boss", "Canvas_Boss"); }
   BossRush* OpenRush() { return Open<BossRush>("BossRush", "Canvas_BossRush", "MainMenu"); }
+
+  // Opens the boss battle with the sounds on and plays it to its first dialog: the boss's
+  // arrival sounds before any blow, then `ending`, and `other` never.
+  void ExpectArrivalThen(const char* ending, const char* other) {
+    ASSERT_TRUE(engine::Audio::Open(engine::Audio::Backend::Null, Sound::Catalogue()));
+    engine::Audio::TakePlayed();
+    ASSERT_NE(OpenBoss(), nullptr);
+    UntilDialog();
+    ASSERT_TRUE(DialogOpen());
+    std::vector<std::string> played;
+    for (const auto& p : engine::Audio::TakePlayed())
+      if (p.kind == "effect") played.push_back(p.name);
+    const auto at = [&](const char* name) {
+      return std::find(played.begin(), played.end(), name) - played.begin();
+    };
+    const auto count = static_cast<std::ptrdiff_t>(played.size());
+    EXPECT_LT(at(Sound::BossArrival), count) << ::testing::PrintToString(played);
+    EXPECT_LT(at(Sound::BossArrival), std::min(at(Sound::Hit), at(Sound::Critical)));
+    EXPECT_LT(at(ending), count) << ::testing::PrintToString(played);
+    EXPECT_EQ(at(other), count);
+    engine::Audio::Close();
+  }
 
   // Frames until a dialog is open, at most `limit` seconds; the game time it took.
   float UntilDialog(float limit = 240) {
@@ -271,6 +295,20 @@ TEST_F(BossPlayTest, ALostBossBattleKeepsTheDamageDealt) {
   EXPECT_EQ(record().chapter_number(), 15);
   EXPECT_EQ(record().world_number(), 1);
   EXPECT_EQ(Stored()["bd"], dealt);
+}
+
+// The boss's arrival sounds as the fight begins, before any blow; the victory or the defeat
+// before the fight's first dialog, and not the other one.
+TEST_F(BossPlayTest, AWonBossBattleSoundsTheArrivalThenTheVictory) {
+  Own({0, 1, 8}, 60);
+  record().rank() = {60, 60, 60, 60, 60};
+  record().set_boss_damage(2000);
+  ExpectArrivalThen(Sound::Victory, Sound::Defeat);
+}
+
+TEST_F(BossPlayTest, ALostBossBattleSoundsTheArrivalThenTheDefeat) {
+  record().friend_level() = {1, 1, 1};
+  ExpectArrivalThen(Sound::Defeat, Sound::Victory);
 }
 
 TEST_F(BossPlayTest, BeatingTheFourthWorldPlaysTheEnding) {

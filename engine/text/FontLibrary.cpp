@@ -30,6 +30,8 @@ struct State {
   Face faces[4];  // by italic << 1 | bold
   Face fallback[4];
   bool fallbackMissing[2] = {false, false};  // looked for and not packaged
+  TTF_Font* emoji = nullptr;
+  bool emojiMissing = false;
   long faceIndex[2] = {-1, -1};
 };
 
@@ -117,11 +119,40 @@ TTF_Font* FontLibrary::GetFallback(bool bold, int pixelSize, bool italic) {
   return Resized(face, pixelSize);
 }
 
+TTF_Font* FontLibrary::GetEmoji() {
+  State& st = S();
+  if (st.emoji || st.emojiMissing) return st.emoji;
+  EnsureInit();
+  const auto file = st.resolve("Fonts/NotoColorEmoji", ".ttf");
+  // A bitmap face has no scalable size: the size given picks its first (only) bitmap size.
+  st.emoji = file ? TTF_OpenFont(file->string().c_str(), 0) : nullptr;
+  st.emojiMissing = st.emoji == nullptr;
+  return st.emoji;
+}
+
+float FontLibrary::EmojiPixelsPerEm() {
+  // The face's line, from the top of its ascent to the bottom of its descent, is 128 pixels in
+  // its 109-pixel em (Debian's file); the web version's smaller cut keeps that proportion.
+  constexpr float kLinePerEm = 128.f / 109.f;
+  TTF_Font* f = GetEmoji();
+  const int line = f ? TTF_FontAscent(f) - TTF_FontDescent(f) : 0;
+  return line > 0 ? static_cast<float>(line) / kLinePerEm : 109.f;
+}
+
+bool FontLibrary::IsEmojiFace(const TTF_Font* f) {
+  return f && f == S().emoji;
+}
+
 TTF_Font* FontLibrary::FaceFor(char32_t c, bool bold, int pixelSize, bool italic) {
   TTF_Font* main = Get(bold, pixelSize, italic);
   if (TTF_GlyphIsProvided32(main, c)) return main;
+  // Pictographs (U+1F000 on) come in colour before the fallback's line drawings of some of them.
+  TTF_Font* emoji = c >= 0x1F000 ? GetEmoji() : nullptr;
+  if (emoji && TTF_GlyphIsProvided32(emoji, c)) return emoji;
   TTF_Font* fallback = GetFallback(bold, pixelSize, italic);
-  return fallback && TTF_GlyphIsProvided32(fallback, c) ? fallback : main;
+  if (fallback && TTF_GlyphIsProvided32(fallback, c)) return fallback;
+  emoji = GetEmoji();
+  return emoji && TTF_GlyphIsProvided32(emoji, c) ? emoji : main;
 }
 
 TTF_Font* FontLibrary::Get(bool bold, int pixelSize, bool italic) {
@@ -170,6 +201,9 @@ void FontLibrary::Shutdown() {
       faces[i] = {};
     }
   S().fallbackMissing[0] = S().fallbackMissing[1] = false;
+  if (S().emoji) TTF_CloseFont(S().emoji);
+  S().emoji = nullptr;
+  S().emojiMissing = false;
 }
 
 }  // namespace engine

@@ -31,8 +31,15 @@ class FontLibrary {
   static TTF_Font* Get(bool bold, int pixelSize, bool italic = false);
   // The fallback face at a pixel size, like Get; null when the build packaged none.
   static TTF_Font* GetFallback(bool bold, int pixelSize, bool italic = false);
-  // The face that draws c: the game's face when it has c, else the fallback when that has it,
-  // else the game's face (its missing-glyph box). For use at once, like Get.
+  // The emoji face (Fonts/NotoColorEmoji.ttf): colour pictures in one bitmap size, which the
+  // glyph cache scales to the size asked for; null when the build packaged none.
+  static TTF_Font* GetEmoji();
+  // The emoji face's pixels per em: its bitmaps are drawn at pixelSize / this.
+  static float EmojiPixelsPerEm();
+  static bool IsEmojiFace(const TTF_Font* f);
+  // The face that draws c: the game's face when it has c, else the fallback or the emoji face
+  // (pictographs from U+1F000 on try the emoji face first), else the game's face (its
+  // missing-glyph box). For use at once, like Get.
   static TTF_Font* FaceFor(char32_t c, bool bold, int pixelSize, bool italic = false);
   static constexpr int kMaxPixelSize = 512;
   static size_t OpenFaceCount();  // of the game's faces (the fallback has four more at most)

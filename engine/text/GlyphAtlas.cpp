@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -55,6 +56,63 @@ void ReportMissing(char32_t c) {
     std::snprintf(buf, sizeof buf, "font has no glyph for U+%04X", static_cast<unsigned>(c));
     Log::Warning(buf);
   }
+}
+
+// The emoji face has one bitmap size: its pictures are scaled from it to the size asked for.
+float EmojiScale(int pixelSize) {
+  return static_cast<float>(pixelSize) / FontLibrary::EmojiPixelsPerEm();
+}
+
+int EmojiAdvance(int stripAdvance, int pixelSize) {
+  return static_cast<int>(std::lround(static_cast<float>(stripAdvance) * EmojiScale(pixelSize)));
+}
+
+// The w x h colour pixels (ARGB, straight alpha) of the source's rectangle at (x0, y0) of
+// sw x sh, each the coverage-weighted mean of the source pixels under it (a box filter, done on
+// premultiplied colour so that the transparent edge does not darken the picture).
+std::vector<uint32_t> Downscaled(const SDL_Surface* src, int x0, int y0, int sw, int sh, int w,
+                                 int h) {
+  std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+  const float fx = static_cast<float>(sw) / static_cast<float>(w);
+  const float fy = static_cast<float>(sh) / static_cast<float>(h);
+  for (int y = 0; y < h; ++y) {
+    const float sy0 = static_cast<float>(y) * fy, sy1 = sy0 + fy;
+    for (int x = 0; x < w; ++x) {
+      const float sx0 = static_cast<float>(x) * fx, sx1 = sx0 + fx;
+      float acc[4] = {0, 0, 0, 0}, area = 0;
+      for (int yy = static_cast<int>(sy0); yy < std::min(sh, static_cast<int>(std::ceil(sy1)));
+           ++yy) {
+        const float wy =
+            std::min(sy1, static_cast<float>(yy + 1)) - std::max(sy0, static_cast<float>(yy));
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(src->pixels) + (y0 + yy) * src->pitch);
+        for (int xx = static_cast<int>(sx0); xx < std::min(sw, static_cast<int>(std::ceil(sx1)));
+             ++xx) {
+          const float wx =
+              std::min(sx1, static_cast<float>(xx + 1)) - std::max(sx0, static_cast<float>(xx));
+          const float wgt = wx * wy;
+          const uint32_t p = row[x0 + xx];
+          const float a = static_cast<float>(p >> 24) / 255.f;
+          acc[0] += wgt * a * static_cast<float>((p >> 16) & 0xFF);
+          acc[1] += wgt * a * static_cast<float>((p >> 8) & 0xFF);
+          acc[2] += wgt * a * static_cast<float>(p & 0xFF);
+          acc[3] += wgt * a;
+          area += wgt;
+        }
+      }
+      uint32_t px = 0;
+      if (area > 0 && acc[3] > 0) {
+        const auto chan = [&](float v) {
+          return static_cast<uint32_t>(std::clamp(std::lround(v / acc[3]), 0L, 255L));
+        };
+        const auto alpha =
+            static_cast<uint32_t>(std::clamp(std::lround(acc[3] / area * 255.f), 0L, 255L));
+        px = alpha << 24 | chan(acc[0]) << 16 | chan(acc[1]) << 8 | chan(acc[2]);
+      }
+      out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = px;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -173,7 +231,8 @@ int GlyphAtlas::Advance(char32_t c) {
     TTF_Font* f = FontLibrary::FaceFor(c, bold_, size_, italic_);
     if (!TTF_GlyphIsProvided32(f, c)) ReportMissing(c);
     int minx = 0, maxx = 0, miny = 0, maxy = 0, a = 0;
-    if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &a) == 0) advance = a;
+    if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &a) == 0)
+      advance = FontLibrary::IsEmojiFace(f) ? EmojiAdvance(a, size_) : a;
   }
   advances_.emplace(c, advance);
   return advance;
@@ -199,7 +258,7 @@ const Glyph& GlyphAtlas::Render(char32_t c) {
   if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) != 0) {
     return glyphs_.emplace(c, g).first->second;
   }
-  g.advance = advance;
+  g.advance = FontLibrary::IsEmojiFace(f) ? EmojiAdvance(advance, size_) : advance;
   if (maxx <= minx || maxy <= miny) return glyphs_.emplace(c, g).first->second;
 
   SDL_Surface* s = TTF_RenderGlyph32_Blended(f, c, SDL_Color{255, 255, 255, 255});
@@ -229,10 +288,23 @@ const Glyph& GlyphAtlas::Render(char32_t c) {
     SDL_FreeSurface(argb);
     return glyphs_.emplace(c, g).first->second;
   }
-  const int w = bx1 - bx0 + 1, h = by1 - by0 + 1;
   const int penX = std::max(0, -minx);
-  g.left = bx0 - penX;
-  g.top = faceAscent - by0;
+  const bool emoji = FontLibrary::IsEmojiFace(f);
+  int w = bx1 - bx0 + 1, h = by1 - by0 + 1;
+  std::vector<uint32_t> picture;  // an emoji's colour pixels at the size asked for
+  if (emoji) {
+    const float scale = EmojiScale(size_);
+    const int sw = w, sh = h;
+    w = std::max(1, static_cast<int>(std::lround(static_cast<float>(sw) * scale)));
+    h = std::max(1, static_cast<int>(std::lround(static_cast<float>(sh) * scale)));
+    picture = Downscaled(argb, bx0, by0, sw, sh, w, h);
+    g.left = static_cast<int>(std::lround(static_cast<float>(bx0 - penX) * scale));
+    g.top = static_cast<int>(std::lround(static_cast<float>(faceAscent - by0) * scale));
+    g.colour = true;
+  } else {
+    g.left = bx0 - penX;
+    g.top = faceAscent - by0;
+  }
   g.width = w;
   g.height = h;
 
@@ -264,6 +336,15 @@ const Glyph& GlyphAtlas::Render(char32_t c) {
   for (int y = 0; y < h; ++y) {
     auto* out = static_cast<uint8_t*>(dst->pixels) + (py + 1 + y) * dst->pitch + (px + 1) * 4;
     for (int x = 0; x < w; ++x) {
+      if (emoji) {
+        const uint32_t p =
+            picture[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+        out[x * 4 + 0] = static_cast<uint8_t>(p >> 16);
+        out[x * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        out[x * 4 + 2] = static_cast<uint8_t>(p);
+        out[x * 4 + 3] = static_cast<uint8_t>(p >> 24);
+        continue;
+      }
       out[x * 4 + 0] = 255;
       out[x * 4 + 1] = 255;
       out[x * 4 + 2] = 255;

@@ -17,6 +17,7 @@ struct Glyph {
   int x = 0, y = 0, width = 0, height = 0;
   int left = 0, top = 0;
   int advance = 0;
+  bool colour = false;  // a colour picture (an emoji), drawn untinted; else white with coverage
 };
 
 // Glyphs of one face (regular or bold) in one style (upright or italic) at one pixel size,

@@ -316,6 +316,7 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
       const RichChar& rc = chars_[i];
       TextQuad& q = quads_[i];
       q.texture = nullptr;
+      q.picture = false;
       q.v[0] = q.v[1] = q.v[2] = q.v[3] = Vec2{pen, baseline};
       q.uvMin = q.uvMax = Vec2{};
       q.pen = Vec2{pen, baseline};
@@ -340,6 +341,7 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
           q.v[2] = {r, b};
           q.v[3] = {l, b};
           q.texture = g.texture;
+          q.picture = g.colour;
           q.uvMin = {static_cast<float>(g.x), static_cast<float>(g.y)};
           q.uvMax = {static_cast<float>(g.x + g.width), static_cast<float>(g.y + g.height)};
         }

@@ -45,6 +45,7 @@ struct TextQuad {
   const Texture* texture = nullptr;
   Color color;            // the element's colour, or the <color> tag's with the element's alpha
   bool tagColor = false;  // color came from a <color> tag
+  bool picture = false;   // a colour glyph (an emoji): drawn in its own colours
   Vec2 pen;               // pen position on the baseline before the character
   float advance = 0;      // how far the character moves the pen
 };

@@ -160,9 +160,11 @@ void Text::Draw(const UIDrawContext& ctx) {
   ctx.list->BeginElement();
   for (const TextQuad& q : qs) {
     if (!q.texture) continue;
-    const Color c = q.tagColor ? Color{q.color.r, q.color.g, q.color.b, q.color.a * base.a} : base;
+    Color c = q.tagColor ? Color{q.color.r, q.color.g, q.color.b, q.color.a * base.a} : base;
+    // An emoji keeps its own colours: only the text's fading reaches it.
+    if (q.picture) c = Color{1, 1, 1, c.a};
     Color col[4] = {c, c, c, c};
-    if (gradient) {
+    if (gradient && !q.picture) {
       for (int k = 0; k < 4; ++k) {
         const float t = gy1 > gy0 ? (q.v[k].y - gy0) / (gy1 - gy0) : 1.f;
         const Color g{

@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,9 +11,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/platform/Log.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/GlyphAtlas.h"
+#include "engine/text/TextLayout.h"
 #include "engine/text/Utf.h"
 
 namespace {
@@ -160,6 +165,89 @@ TEST(GlyphCoverage, EveryLetterOfATypedNameDraws) {
     EXPECT_GT(letters, 1000u);
     engine::FontLibrary::SetResolver(nullptr);
   }
+  engine::GlyphAtlas::ClearAll();
+  engine::FontLibrary::Shutdown();
+}
+
+// A name of emoji draws each as a colour picture from the emoji face, in the desktop version's
+// face and in the web version's cut of it: every emoji Debian's face maps in the pictograph
+// blocks a phone's keyboard offers, and a typed name with a fox and sushi laid out whole, each
+// picture about the size of the letters around it, none the missing-glyph box.
+TEST(GlyphCoverage, EveryEmojiOfATypedNameDrawsInColour) {
+  const std::optional<fs::path> web_fonts =
+      fs::exists(fs::path(JEWELKIN_WEB_FONTS) / "NotoColorEmoji.ttf")
+          ? std::optional<fs::path>(JEWELKIN_WEB_FONTS)
+          : std::nullopt;
+  std::vector<std::string> warnings;
+  engine::Log::SetListenerForTests([&](engine::LogLevel level, std::string_view line) {
+    if (level != engine::LogLevel::Info) warnings.emplace_back(line);
+  });
+  for (const bool web : {false, true}) {
+    SCOPED_TRACE(web ? "web fonts" : "desktop fonts");
+    engine::GlyphAtlas::ClearAll();
+    engine::FontLibrary::Shutdown();
+    if (web) {
+      ASSERT_TRUE(web_fonts) << "the web fonts are cut by the build";
+      engine::FontLibrary::SetResolver(
+          [dir = *web_fonts](std::string_view path,
+                             std::string_view ext) -> std::optional<fs::path> {
+            const fs::path p =
+                dir / (fs::path(std::string(path)).filename().string() + std::string(ext));
+            return fs::exists(p) ? std::optional<fs::path>(p) : std::nullopt;
+          });
+    }
+    TTF_Font* emoji = engine::FontLibrary::GetEmoji();
+    ASSERT_NE(emoji, nullptr);
+    // Every emoji of the pictograph blocks: from the emoji face, in colour, at the text's size.
+    size_t drawn = 0;
+    std::string missing;
+    const std::pair<char32_t, char32_t> blocks[] = {{0x1F300, 0x1F5FF},
+                                                    {0x1F600, 0x1F64F},
+                                                    {0x1F680, 0x1F6FF},
+                                                    {0x1F900, 0x1F9FF},
+                                                    {0x1FA70, 0x1FAFF}};
+    engine::GlyphAtlas& atlas = engine::GlyphAtlas::For(false, 32);
+    for (const auto& [first, last] : blocks)
+      for (char32_t c = first; c <= last; ++c) {
+        if (!TTF_GlyphIsProvided32(emoji, c)) continue;
+        const engine::Glyph& g = atlas.Get(c);
+        ++drawn;
+        if (engine::FontLibrary::FaceFor(c, false, 32) != emoji || !g.texture || !g.colour ||
+            std::max(g.width, g.height) < 12 || std::max(g.width, g.height) > 44 ||
+            g.advance < 28 || g.advance > 48) {
+          char hex[16];
+          std::snprintf(hex, sizeof hex, " U+%04X", static_cast<unsigned>(c));
+          missing += hex;
+        }
+      }
+    EXPECT_TRUE(missing.empty()) << missing;
+    EXPECT_GT(drawn, 1000u);
+
+    // A name laid out: every character has its quad, the emoji as pictures, on the line.
+    engine::TextSettings s;
+    s.rect = engine::Rect{0, 0, 800, 100};
+    s.fontSize = 40;
+    s.richText = false;
+    engine::TextLayout layout;
+    layout.Layout("Kit\U0001F98A\U0001F363ね", s);  // Kit, fox, sushi, ne
+    // One quad a UTF-16 unit: an emoji's second unit is an empty continuation.
+    std::vector<engine::TextQuad> q;
+    for (const engine::TextQuad& quad : layout.quads())
+      if (quad.texture) q.push_back(quad);
+    ASSERT_EQ(q.size(), 6u);
+    for (size_t i = 0; i < q.size(); ++i) EXPECT_EQ(q[i].picture, i == 3 || i == 4) << i;
+    const float letter = q[5].v[0].y - q[5].v[3].y;  // ね's height
+    for (size_t i : {3u, 4u}) {
+      const float h = q[i].v[0].y - q[i].v[3].y;
+      EXPECT_GT(h, 0.8f * letter) << i;
+      EXPECT_LT(h, 1.6f * letter) << i;
+      EXPECT_GE(q[i].pen.x, q[i - 1].pen.x + q[i - 1].advance - 0.5f) << i;  // no overlap
+      EXPECT_GE(q[i].advance, 0.9f * letter) << i;
+    }
+    engine::FontLibrary::SetResolver(nullptr);
+  }
+  engine::Log::SetListenerForTests(nullptr);
+  EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? "" : warnings.front());
   engine::GlyphAtlas::ClearAll();
   engine::FontLibrary::Shutdown();
 }

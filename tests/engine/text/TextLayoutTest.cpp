@@ -264,9 +264,11 @@ TEST(Fonts, JapaneseFaceOfTheCollectionAndEveryGameSymbol) {
   }
   for (char32_t c : {U'㊍', U'㊋', U'㊏', U'㊎', U'㊌', U'★', U'⇒', U'♥', U'\u3000', U'あ', U'漢'})
     EXPECT_TRUE(engine::GlyphAtlas::IsProvided(c)) << static_cast<unsigned>(c);
-  // The fallback face draws the emoticons' plain forms; other emoji have no glyph in either face.
+  // Emoji come from the emoji face, the emoticons as much as the other pictographs.
   EXPECT_TRUE(engine::GlyphAtlas::IsProvided(0x1F600));
-  EXPECT_FALSE(engine::GlyphAtlas::IsProvided(0x1F98A));
+  EXPECT_TRUE(engine::GlyphAtlas::IsProvided(0x1F98A));
+  // A character no face has still reads as missing.
+  EXPECT_FALSE(engine::GlyphAtlas::IsProvided(0x10FFFD));
 }
 
 // Every size and style shares one of four faces: a text of a thousand sizes opens no more, and a

@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
     engine::Log::Info(
         std::string("audio: ") +
         (engine::Audio::backend() == engine::Audio::Backend::Mixer ? "mixer" : "silent") +
-        ", every sound loaded in " + std::to_string(load.milliseconds) + " ms, " +
-        std::to_string(load.bytes / 1024) + " KB");
+        ", every sound read in " + std::to_string(load.milliseconds) + " ms, " +
+        std::to_string(load.bytes / 1024) + " KB (effects decoded once the title takes taps)");
   }
   jewelkin::Options::Load();
   jewelkin::Sound::InstallTapSound();

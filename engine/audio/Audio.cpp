@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,7 +68,13 @@ struct Decoding {
 struct AudioState {
   bool open = false;
   Audio::Backend backend = Audio::Backend::Null;
-  std::map<std::string, Chunk> chunks;  // mixer only
+  std::map<std::string, Chunk> chunks;  // mixer only: the decoded effects
+  // Mixer: the effects read but not decoded yet (their Ogg files), and the order to decode them
+  // in ahead of their first play once decodeAhead is on.
+  std::map<std::string, std::vector<unsigned char>> effectFiles;
+  std::deque<std::string> effectsAhead;
+  bool decodeAhead = false;
+  std::vector<std::string> undecodable;  // logged once, refused quietly from then on
   std::map<std::string, double> effectSeconds;
   std::map<std::string, double> effectEnds;  // Time::unscaledTime() when the last one ends
   std::map<std::string, Loop> loops;
@@ -280,11 +287,22 @@ void StartDecode(const std::string& name) {
   }
 }
 
+bool DecodeEffect(const std::string& name);
+
 // Every frame: the null backend's fades advance by the frame's real time; loops that have
-// faded out stop.
+// faded out stop; once asked, one effect not yet decoded is decoded.
 void Tick() {
   auto& s = S();
   FinishDecode(false);
+  if (s.decodeAhead) {
+    while (!s.effectsAhead.empty() && !s.effectFiles.count(s.effectsAhead.front()))
+      s.effectsAhead.pop_front();  // played (so decoded) meanwhile
+    if (!s.effectsAhead.empty()) {
+      const std::string name = s.effectsAhead.front();
+      s.effectsAhead.pop_front();
+      DecodeEffect(name);
+    }
+  }
   const float dt = Time::unscaledDeltaTime();
   std::vector<size_t> silent;
   {
@@ -316,19 +334,48 @@ void ApplyEffectsVolume() {
 
 namespace {
 
-// Reads and decodes an effect of the catalogue; its decoded bytes. Throws AssetError.
+// Reads an effect of the catalogue into memory (the mixer decodes it later); its bytes. Throws
+// AssetError.
 uint64_t LoadEffect(const std::string& name) {
   auto& s = S();
   const std::string path = "Sounds/" + name + ".ogg";
-  const auto data = Assets::ReadBytes("Sounds/" + name, ".ogg");
-  s.effectSeconds[name] = OggVorbisSeconds(data, path);
+  auto data = Assets::ReadBytes("Sounds/" + name, ".ogg");
+  const double seconds = OggVorbisSeconds(data, path);
+  s.effectSeconds[name] = seconds;
   s.effectEnds.try_emplace(name, 0.0);  // its entry exists before the first play
-  if (s.backend != Audio::Backend::Mixer) return data.size();
+  const uint64_t bytes = data.size();
+  if (s.backend == Audio::Backend::Mixer) {
+    s.effectFiles[name] = std::move(data);
+    s.effectsAhead.push_back(name);
+  }
+  return bytes;
+}
+
+// Mixer: decodes an effect read by LoadEffect, in place of its file. One that does not decode is
+// logged and leaves the catalogue (it is refused from then on; the rest plays on).
+bool DecodeEffect(const std::string& name) {
+  auto& s = S();
+  const auto file = s.effectFiles.find(name);
+  if (file == s.effectFiles.end()) return s.chunks.count(name) > 0;
+  const std::vector<unsigned char> data = std::move(file->second);
+  s.effectFiles.erase(file);
+  s.stats.bytes -= std::min<uint64_t>(s.stats.bytes, data.size());
+  const auto start = std::chrono::steady_clock::now();
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
   Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-  if (!chunk) throw AssetError(path + " does not decode: " + Mix_GetError());
+  s.stats.effectsMilliseconds +=
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (!chunk) {
+    Log::Error("audio: Sounds/" + name + ".ogg does not decode (" + Mix_GetError() +
+               "); the game plays on without it");
+    s.effectSeconds.erase(name);
+    s.undecodable.push_back(name);
+    return false;
+  }
   s.chunks[name].reset(chunk);
-  return chunk->alen;
+  s.stats.bytes += chunk->alen;
+  s.stats.effectsDecoded += 1;
+  return true;
 }
 
 // Reads a loop of the catalogue into memory (decoded when it first plays); its bytes.
@@ -420,6 +467,8 @@ bool Audio::Open(Backend backend, const Catalogue& catalogue) {
   s.stats.milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   s.stats.bytes = bytes;
+  s.stats.effectsDecoded = 0;
+  s.stats.effectsMilliseconds = 0;
   s.stats.musicBytes = 0;
   s.stats.musicMilliseconds = 0;
   return true;
@@ -434,6 +483,10 @@ void Audio::Close() {
   if (s.backend == Backend::Mixer) Mix_HaltChannel(-1);
   for (size_t i = 0; i < s.voices.size(); ++i) StopVoice(i);
   s.chunks.clear();
+  s.effectFiles.clear();
+  s.effectsAhead.clear();
+  s.decodeAhead = false;
+  s.undecodable.clear();
   s.loops.clear();
   s.waitingEffects.clear();
   s.waitingMusic.clear();
@@ -460,17 +513,28 @@ bool Audio::PlayEffect(const std::string& name) {
   auto& s = S();
   if (!s.open) return false;
   if (!s.effectSeconds.count(name)) {
-    if (std::find(s.waitingEffects.begin(), s.waitingEffects.end(), name) == s.waitingEffects.end())
+    if (std::find(s.waitingEffects.begin(), s.waitingEffects.end(), name) ==
+            s.waitingEffects.end() &&
+        std::find(s.undecodable.begin(), s.undecodable.end(), name) == s.undecodable.end())
       Log::Warning("audio: no effect " + name);
     return false;
   }
   if (s.backend == Backend::Mixer) {
+    if (!DecodeEffect(name)) return false;
     // Every channel busy: the effect is skipped rather than cutting another one off.
     if (Mix_PlayChannel(-1, s.chunks[name].get(), 0) < 0) return false;
   }
   s.effectEnds[name] = Time::unscaledTime() + s.effectSeconds[name];
   Record("effect", name);
   return true;
+}
+
+void Audio::DecodeEffectsAhead() {
+  if (S().open) S().decodeAhead = true;
+}
+
+int Audio::effectsUndecoded() {
+  return static_cast<int>(S().effectFiles.size());
 }
 
 double Audio::effectSeconds(const std::string& name) {

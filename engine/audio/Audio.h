@@ -6,8 +6,11 @@
 
 namespace engine {
 
-// Sound effects and music. Effects are read and decoded when the service opens and then play
-// from memory, so starting one never touches the disk in a frame. Music loops are read into
+// Sound effects and music. Effects are read into memory (as Ogg) when the service opens, so
+// starting one never touches the disk in a frame, and decoded when they are first needed: ahead,
+// one a frame, once the first screen takes taps (DecodeEffectsAhead), or at their first play if
+// that comes sooner (an effect is a few kilobytes: its decode takes a millisecond or two, and the
+// first play is heard). The start of the game decodes none of them. Music loops are read into
 // memory then too (as Ogg) and decoded the first time they play, on a worker thread; the two
 // loops played last stay decoded, so the loops of two screens the player goes back and forth
 // between never decode again.
@@ -36,7 +39,7 @@ struct Audio {
   static constexpr int kMusicVoices = 3;
 
   struct Catalogue {
-    std::vector<std::string> effects;  // "Sounds/<name>.ogg", decoded at Open
+    std::vector<std::string> effects;  // "Sounds/<name>.ogg", decoded ahead or at first play
     std::vector<std::string> music;    // "Sounds/<name>.ogg", looped
   };
 
@@ -47,8 +50,13 @@ struct Audio {
   };
 
   struct LoadStats {
-    double milliseconds = 0;  // reading and decoding everything at Open
-    uint64_t bytes = 0;       // decoded effects plus the music files kept in memory
+    double milliseconds = 0;  // reading everything at Open
+    // What the sounds take in memory now: every effect (its file until decoded, then the decoded
+    // samples) and the music files.
+    uint64_t bytes = 0;
+    // Mixer: the effects decoded so far and the time all their decodes took.
+    int effectsDecoded = 0;
+    double effectsMilliseconds = 0;
     // Music decoded on first use (mixer only): the loops decoded now and the last decode's time.
     uint64_t musicBytes = 0;
     double musicMilliseconds = 0;
@@ -68,9 +76,16 @@ struct Audio {
   static bool isOpen();
   static Backend backend();
 
-  // Plays a loaded effect once, over whatever else plays. False (and a log line) for a name
-  // not in the catalogue or when closed.
+  // Plays a loaded effect once, over whatever else plays (decoding it first if it has not been
+  // yet). False (and a log line) for a name not in the catalogue, one that does not decode, or
+  // when closed.
   static bool PlayEffect(const std::string& name);
+  // From the next frame on, decodes the effects not decoded yet, one a frame, in the catalogue's
+  // order (those of a pack still on its way once it lands). Called when the first screen takes
+  // taps: nothing the start needs waits for them.
+  static void DecodeEffectsAhead();
+  // Effects read but not decoded yet (mixer; always 0 on the silent backend).
+  static int effectsUndecoded();
   // The length of a loaded effect in seconds, read from its stream (the same on both
   // backends); 0 for a name not loaded.
   static double effectSeconds(const std::string& name);

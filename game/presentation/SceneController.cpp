@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/automation/AutomationHooks.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -70,7 +71,7 @@ void SceneController::Initialize(engine::GameObject* game_object_CanvasFader,
   orientation_host_ = host->AddComponent<Actor>();
   orientation_host_->StartRoutine(UpdateAspectRatio1());
 
-  LoadScene(starting_scene_name);
+  OpenStartingScreen(starting_scene_name);
 
   if (dispatcher) {
     ad_icon = FindAdView(*dispatcher, kAdIconName);
@@ -100,6 +101,26 @@ void SceneController::LoadScene(const std::string& scene_name) {
         FadeIn();
       },
       scene_name);
+}
+
+void SceneController::OpenStartingScreen(const std::string& scene_name) {
+  LockInput();
+  TipsAtRandom();
+  if (text_Tips) animation_manager->AlphaAnimation(text_Tips.get(), 1.f, 0.f);
+  if (image_Fader) animation_manager->AlphaAnimation(image_Fader.get(), 1.f, 0.f);
+  if (orientation_host_) {
+    orientation_host_->StartRoutine(OpenWhenStarted(scene_name));
+    return;
+  }
+  LoadSceneBackground(scene_name);
+  FadeIn();
+}
+
+engine::Routine SceneController::OpenWhenStarted(std::string scene_name) {
+  // (The starting screen's files come with the first download: main() waits for them.)
+  while ((start_ready && !start_ready()) || !ScreenReady(scene_name)) co_await engine::NextFrame{};
+  LoadSceneBackground(scene_name);
+  FadeIn();
 }
 
 void SceneController::ChangeScene(const std::string& new_scene_name,
@@ -214,8 +235,12 @@ void SceneController::LockInput() {
 void SceneController::UnlockInput() {
   lock_count -= 1;
   if (lock_count == 0 && event_system) event_system->enabled = true;
-  // The first screen takes taps: the rest of the game's files may come now (web version).
-  if (lock_count == 0) engine::AssetPacks::FetchPending();
+  // The first screen takes taps: the rest of the game's files may come now (web version), and
+  // the sound effects decode in the frames that follow.
+  if (lock_count == 0) {
+    engine::AssetPacks::FetchPending();
+    engine::Audio::DecodeEffectsAhead();
+  }
 }
 
 void SceneController::UpdateAspectRatio(const engine::Scene*) {
@@ -344,6 +369,7 @@ void SceneController::ResetForTests() {
   ad_icon = nullptr;
   ad_banner = nullptr;
   advertisement_reward = nullptr;
+  start_ready = nullptr;
   canvas_scaler = nullptr;
   is_portrait = false;
   lock_count = 0;

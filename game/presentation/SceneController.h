@@ -67,6 +67,9 @@ class SceneController {
                          const std::string& dialog_scene_name);
 
   static void LoadScene(const std::string& scene_name);
+  // The game's start: true once the record the first screen reads is there (set by the game's
+  // state; none counts as ready). The starting screen opens at the first frame it holds.
+  static inline std::function<bool()> start_ready;
   static void LoadSceneBackground(const std::string& scene_name);
   static void ChangeScene(const std::string& new_scene_name, const std::string& old_scene_name);
   static void UnloadScene(const std::string& scene_name);
@@ -134,6 +137,10 @@ class SceneController {
 
  private:
   static engine::Routine SecondReclaimPass();
+  // The starting screen: nothing is on the screen yet, so there is nothing to fade out of: the
+  // fader is dark at once, and the screen loads as soon as start_ready holds, then fades in.
+  static void OpenStartingScreen(const std::string& scene_name);
+  static engine::Routine OpenWhenStarted(std::string scene_name);
   static engine::Routine WaitForScreenFiles(std::string scene_name, Action then);
   // The bar of the download under the fader's tip: shown with its share done, or hidden.
   static void ShowLoading(bool shown);

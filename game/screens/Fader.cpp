@@ -19,6 +19,8 @@ const auto kRegistration = engine::ScriptClass<Fader>("Fader")
 }  // namespace
 
 void Fader::Start() {
+  // The title opens once the player's record is loaded.
+  SceneController::start_ready = [] { return GameStatus::user_status != nullptr; };
   SceneController::Initialize(game_object_Fader, game_object_Effect, game_object_Light, text_Tips,
                               kStartingScene, kDialogScene);
   GameStatus::show_tip = [] { SceneController::TipsAtRandom(); };

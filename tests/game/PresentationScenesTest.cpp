@@ -132,7 +132,7 @@ class PresentationScenesTest : public ::testing::Test {
 
 TEST_F(PresentationScenesTest, TheFirstSceneStartsTheGameAndItsTipIsReadableOverTheFader) {
   engine::SceneManager::LoadSceneAsync("Fader");
-  Seconds(0.45f);
+  Frames(3);
   engine::Text* tips = SceneController::text_Tips.get();
   ASSERT_NE(tips, nullptr);
   EXPECT_FALSE(tips->text().empty());
@@ -144,8 +144,8 @@ TEST_F(PresentationScenesTest, TheFirstSceneStartsTheGameAndItsTipIsReadableOver
   EXPECT_GT(Drawn(s, {60, 330, 420, 300}, 500), 0.02f);
   SDL_FreeSurface(s);
 
-  Seconds(1.6f);
-  // The title screen follows the first fade.
+  Seconds(1.f);
+  // The title screen follows once the record is loaded, and fades in.
   EXPECT_FALSE(Logged("Scenes/Login")) << log.size();
   EXPECT_TRUE(engine::SceneManager::IsLoaded("Login"));
   EXPECT_TRUE(engine::SceneManager::IsLoaded("Dialog"));

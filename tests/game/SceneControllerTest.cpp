@@ -33,28 +33,44 @@ class SceneControllerTest : public PresentationFixture {
   float FaderAlpha() const { return fader->GetComponent<engine::Image>()->color.a; }
 };
 
-TEST_F(SceneControllerTest, StartLoadsTheDialogAtOnceAndTheStartingSceneBehindTheFirstFade) {
+// Nothing is on the screen before the starting scene, so there is no fade out of it: the fader is
+// dark from the first frame, and the starting scene loads as soon as the game's record is there
+// (start_ready), then fades in and takes taps.
+TEST_F(SceneControllerTest, TheStartingSceneOpensBehindADarkFaderAsSoonAsTheRecordIsThere) {
+  bool ready = false;
+  SceneController::start_ready = [&ready] { return ready; };
   StartGame();
   EXPECT_TRUE(SceneManager::IsLoaded("Dialog"));
+  EXPECT_FLOAT_EQ(FaderAlpha(), 1.f);
+  Frames(10);
   EXPECT_FALSE(SceneManager::IsLoaded("Start") || SceneManager::IsLoading("Start"));
   EXPECT_FALSE(InputOn());
   EXPECT_EQ(SceneController::lock_count, 1);
-  float highest = 0;
-  while (!SceneManager::IsLoaded("Start") && !SceneManager::IsLoading("Start") &&
-         engine::Time::time() < 2) {
-    Frames(1);
-    highest = std::max(highest, FaderAlpha());
-  }
-  // Requested in the frame the fader became opaque; the fade-in starts at once.
-  EXPECT_FLOAT_EQ(highest, 1.f);
-  EXPECT_NEAR(engine::Time::time(), 0.5, 0.05);
-  Seconds(0.6f);
+  EXPECT_FLOAT_EQ(FaderAlpha(), 1.f);
+
+  ready = true;
+  const double asked = engine::Time::time();
+  Frames(1);
+  EXPECT_TRUE(SceneManager::IsLoaded("Start") || SceneManager::IsLoading("Start"));
+  Seconds(SceneController::FADING_SECONDS - 0.1f);
+  EXPECT_GT(FaderAlpha(), 0.f);
+  EXPECT_FALSE(InputOn());
+  Seconds(0.2f);
   EXPECT_TRUE(SceneManager::IsLoaded("Start"));
   EXPECT_FLOAT_EQ(FaderAlpha(), 0.f);
   EXPECT_EQ(SceneController::lock_count, 0);
   EXPECT_TRUE(InputOn());
+  EXPECT_NEAR(engine::Time::time() - asked, SceneController::FADING_SECONDS + 0.1, 0.05);
   EXPECT_EQ(SceneController::scenes_exist.size(), 2u);
   EXPECT_FALSE(SceneController::scenes_exist.count(""));
+}
+
+TEST_F(SceneControllerTest, WithoutAStartHookTheStartingSceneLoadsAtOnce) {
+  StartGame();
+  EXPECT_TRUE(SceneManager::IsLoaded("Start") || SceneManager::IsLoading("Start"));
+  EXPECT_LT(engine::Time::time(), 0.1);
+  Seconds(SceneController::FADING_SECONDS + 0.1f);
+  EXPECT_TRUE(InputOn());
 }
 
 TEST_F(SceneControllerTest, NestedLocksNeedAsManyUnlocksBeforeAButtonReacts) {

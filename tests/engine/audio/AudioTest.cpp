@@ -110,10 +110,6 @@ TEST_F(AudioTest, TheMixerDecodesEveryPackagedSoundAndAppliesVolumesAtOnce) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_TRUE(Audio::Open(Audio::Backend::Mixer, Sound::Catalogue()))
       << ::testing::PrintToString(errors);
-  // Decoded effects are larger than their files: the whole catalogue takes more than the
-  // 555 KB of files and stays well under a few megabytes.
-  EXPECT_GT(Audio::loadStats().bytes, 555u * 1024);
-  EXPECT_LT(Audio::loadStats().bytes, 8u * 1024 * 1024);
   Audio::SetEffectsVolume(0.25f);
   Audio::SetMusicVolume(7.0f);
   EXPECT_FLOAT_EQ(Audio::effectsVolume(), 0.25f);
@@ -125,6 +121,11 @@ TEST_F(AudioTest, TheMixerDecodesEveryPackagedSoundAndAppliesVolumesAtOnce) {
     EXPECT_EQ(Mix_Volume(c, -1), 32) << c;
   Audio::SetMusicVolume(1.0f);
   for (const auto& name : Sound::Catalogue().effects) EXPECT_TRUE(Audio::PlayEffect(name)) << name;
+  // Decoded effects are larger than their files: the whole catalogue takes more than the
+  // 555 KB of files and stays well under a few megabytes.
+  EXPECT_EQ(Audio::effectsUndecoded(), 0);
+  EXPECT_GT(Audio::loadStats().bytes, 555u * 1024);
+  EXPECT_LT(Audio::loadStats().bytes, 8u * 1024 * 1024);
   EXPECT_TRUE(Audio::PlayMusic(Sound::MapLoop, 0.2f));
   Frames(2);
   EXPECT_TRUE(Audio::PlayMusic(Sound::BossLoop, 0.2f));
@@ -133,6 +134,84 @@ TEST_F(AudioTest, TheMixerDecodesEveryPackagedSoundAndAppliesVolumesAtOnce) {
   EXPECT_EQ(Audio::TakePlayed().size(), Sound::Catalogue().effects.size() + 2);
   Audio::Close();
   EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The start decodes no effect: each is decoded at its first play, which sounds at once, or ahead
+// in the frames after DecodeEffectsAhead, one a frame (no frame takes all of them), in the
+// catalogue's order, skipping those played meanwhile.
+TEST_F(AudioTest, EffectsDecodeAtTheirFirstPlayOrAheadOneAFrame) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto effects = Sound::Catalogue().effects;
+  const int count = static_cast<int>(effects.size());
+  ASSERT_TRUE(Audio::Open(Audio::Backend::Mixer, Sound::Catalogue()));
+  uint64_t effectFiles = 0, musicFiles = 0;
+  double seconds = 0;
+  for (const auto& name : effects) {
+    effectFiles += engine::Assets::ReadBytes("Sounds/" + name, ".ogg").size();
+    seconds += Audio::effectSeconds(name);
+  }
+  for (const auto& name : Sound::Catalogue().music)
+    musicFiles += engine::Assets::ReadBytes("Sounds/" + name, ".ogg").size();
+  const uint64_t read = Audio::loadStats().bytes;
+  EXPECT_EQ(read, effectFiles + musicFiles);  // the files only
+  Frames(3);
+  EXPECT_EQ(Audio::effectsUndecoded(), count);
+  EXPECT_EQ(Audio::loadStats().effectsDecoded, 0);
+
+  ASSERT_TRUE(Audio::PlayEffect(Sound::Hit));  // not yet decoded: decoded now, and it sounds
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(Audio::effectsUndecoded(), count - 1);
+  EXPECT_GT(Audio::loadStats().bytes, read);
+  Audio::DecodeEffectsAhead();
+  for (int decoded = 2; decoded <= count; ++decoded) {
+    Frames(1);
+    EXPECT_EQ(Audio::loadStats().effectsDecoded, decoded);
+  }
+  Frames(2);
+  EXPECT_EQ(Audio::effectsUndecoded(), 0);
+  EXPECT_EQ(Audio::loadStats().effectsDecoded, count);
+  EXPECT_GT(Audio::loadStats().effectsMilliseconds, 0);
+  // The effects' files gave way to their samples in the mixer's format.
+  const double samples = seconds * Audio::kMixRate * Audio::kMixChannels * sizeof(int16_t);
+  EXPECT_NEAR(static_cast<double>(Audio::loadStats().bytes - musicFiles), samples, samples / 50);
+  EXPECT_TRUE(Audio::PlayEffect(Sound::Tap));
+  EXPECT_EQ(Mix_Playing(-1), 2);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// An effect whose headers read well but whose sound does not decode: the service opens, the
+// effect is refused at its first play with one error naming it, quietly afterwards, and the
+// others play.
+TEST_F(AudioTest, AnEffectThatDoesNotDecodeIsToldOnceAndTheOthersPlay) {
+  std::vector<unsigned char> tap = engine::Assets::ReadBytes("Sounds/Tap", ".ogg");
+  // The second page holds the comment and setup headers: scrambled, the decoder cannot start.
+  const size_t second = 27 + tap[26] + tap[27];
+  ASSERT_LT(second + 200, tap.size());
+  ASSERT_EQ(std::string(&tap[second], &tap[second] + 4), "OggS");
+  for (size_t i = second + 60; i < second + 200; ++i) tap[i] ^= 0x5a;
+  TempDir dir;
+  dir.Write("Sounds/Tap.ogg", std::string(tap.begin(), tap.end()));
+  engine::Assets::SetOverlay(dir.path);
+  std::vector<std::string> warnings;
+  engine::Log::SetListenerForTests([&](engine::LogLevel level, std::string_view m) {
+    if (level == engine::LogLevel::Error) errors.emplace_back(m);
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(m);
+  });
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(Audio::Open(Audio::Backend::Mixer, Sound::Catalogue()));
+  EXPECT_FALSE(Audio::PlayEffect(Sound::Tap));
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("Sounds/Tap.ogg does not decode"), std::string::npos) << errors[0];
+  EXPECT_FALSE(Audio::PlayEffect(Sound::Tap));
+  EXPECT_TRUE(Audio::PlayEffect(Sound::Hit));
+  Audio::DecodeEffectsAhead();
+  Frames(20);
+  EXPECT_EQ(Audio::effectsUndecoded(), 0);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  EXPECT_EQ(Names(Audio::TakePlayed()), (std::vector<std::string>{"effect:Hit"}));
+  Audio::Close();
+  engine::Assets::SetOverlay({});
 }
 
 // A scene change's music on the silent backend, frame by frame: halfway through the change both

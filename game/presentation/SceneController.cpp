@@ -120,7 +120,12 @@ engine::Routine SceneController::OpenWhenStarted(std::string scene_name) {
   // (The starting screen's files come with the first download: main() waits for them.)
   while ((start_ready && !start_ready()) || !ScreenReady(scene_name)) co_await engine::NextFrame{};
   LoadSceneBackground(scene_name);
-  FadeIn();
+  // It fades in as every screen does, and takes taps from the frame it is built (or has failed
+  // to be): nothing was on the screen before it for a tap to reach by mistake.
+  if (text_Tips) animation_manager->AlphaAnimation(text_Tips.get(), 0.f, TIPS_FADING_SECONDS);
+  if (image_Fader) animation_manager->AlphaAnimation(image_Fader.get(), 0.f, FADING_SECONDS);
+  while (engine::SceneManager::IsLoading(scene_name)) co_await engine::NextFrame{};
+  UnlockInput();
 }
 
 void SceneController::ChangeScene(const std::string& new_scene_name,

@@ -138,7 +138,8 @@ class SceneController {
  private:
   static engine::Routine SecondReclaimPass();
   // The starting screen: nothing is on the screen yet, so there is nothing to fade out of: the
-  // fader is dark at once, and the screen loads as soon as start_ready holds, then fades in.
+  // fader is dark at once, and the screen loads as soon as start_ready holds, then fades in,
+  // taking taps from the frame it is built.
   static void OpenStartingScreen(const std::string& scene_name);
   static engine::Routine OpenWhenStarted(std::string scene_name);
   static engine::Routine WaitForScreenFiles(std::string scene_name, Action then);

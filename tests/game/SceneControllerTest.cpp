@@ -48,29 +48,42 @@ TEST_F(SceneControllerTest, TheStartingSceneOpensBehindADarkFaderAsSoonAsTheReco
   EXPECT_EQ(SceneController::lock_count, 1);
   EXPECT_FLOAT_EQ(FaderAlpha(), 1.f);
 
+  // Asked for in the frame the record is there, built in the next, taking taps from then on
+  // while it fades in.
   ready = true;
-  const double asked = engine::Time::time();
   Frames(1);
-  EXPECT_TRUE(SceneManager::IsLoaded("Start") || SceneManager::IsLoading("Start"));
-  Seconds(SceneController::FADING_SECONDS - 0.1f);
-  EXPECT_GT(FaderAlpha(), 0.f);
+  EXPECT_TRUE(SceneManager::IsLoading("Start"));
   EXPECT_FALSE(InputOn());
-  Seconds(0.2f);
+  Frames(1);
   EXPECT_TRUE(SceneManager::IsLoaded("Start"));
-  EXPECT_FLOAT_EQ(FaderAlpha(), 0.f);
   EXPECT_EQ(SceneController::lock_count, 0);
   EXPECT_TRUE(InputOn());
-  EXPECT_NEAR(engine::Time::time() - asked, SceneController::FADING_SECONDS + 0.1, 0.05);
+  EXPECT_GT(FaderAlpha(), 0.5f);
+  Seconds(SceneController::FADING_SECONDS);
+  EXPECT_FLOAT_EQ(FaderAlpha(), 0.f);
+  EXPECT_EQ(SceneController::lock_count, 0);
   EXPECT_EQ(SceneController::scenes_exist.size(), 2u);
   EXPECT_FALSE(SceneController::scenes_exist.count(""));
 }
 
 TEST_F(SceneControllerTest, WithoutAStartHookTheStartingSceneLoadsAtOnce) {
   StartGame();
-  EXPECT_TRUE(SceneManager::IsLoaded("Start") || SceneManager::IsLoading("Start"));
-  EXPECT_LT(engine::Time::time(), 0.1);
-  Seconds(SceneController::FADING_SECONDS + 0.1f);
+  EXPECT_TRUE(SceneManager::IsLoaded("Start"));
   EXPECT_TRUE(InputOn());
+}
+
+// A starting scene that fails to load still gives the input back (the game's error is logged).
+TEST_F(SceneControllerTest, AStartingSceneThatDoesNotLoadLeavesNoLockBehind) {
+  StartNewGame();
+  BuildFirstScene();
+  BuildDialog();
+  WriteScene("Dialog");
+  SceneController::Initialize(fader, effect, light, tips, "Missing", "Dialog");
+  Frames(3);
+  EXPECT_FALSE(SceneManager::IsLoaded("Missing"));
+  EXPECT_EQ(SceneController::lock_count, 0);
+  EXPECT_TRUE(InputOn());
+  EXPECT_TRUE(Logged("Scenes/Missing"));
 }
 
 TEST_F(SceneControllerTest, NestedLocksNeedAsManyUnlocksBeforeAButtonReacts) {
@@ -155,7 +168,8 @@ TEST_F(SceneControllerTest, ChangeSceneToALoadedSceneLeavesItAsItIsAndStillFades
 
 TEST_F(SceneControllerTest, AScreenWhoseFilesAreStillComingWaitsUnderTheFadeShowingTheDownload) {
   // The fader's download bar, as the first scene has it.
-  StartGame();
+  StartNewGame();
+  StartPresentation();
   engine::GameObject* panel = Node("Panel_Loading", fader, {0, 300}, {720, 130});
   auto* label = Node("Text_Loading", panel, {0, 40}, {720, 70})->AddComponent<engine::Text>();
   engine::GameObject* track = Node("Image_LoadingTrack", panel, {0, -40}, {720, 24});
@@ -168,9 +182,11 @@ TEST_F(SceneControllerTest, AScreenWhoseFilesAreStillComingWaitsUnderTheFadeShow
   more.bytes = 1000;
   more.files = {"Scenes/Later.json"};
   engine::AssetPacks::Declare({more});
-  EXPECT_FALSE(engine::AssetPacks::fetchRequested());  // not while the title fades in
-  Seconds(1.5f);
+  EXPECT_FALSE(engine::AssetPacks::fetchRequested());  // not before the title is there
+  Frames(2);
+  EXPECT_TRUE(InputOn());
   EXPECT_TRUE(engine::AssetPacks::fetchRequested());  // the title takes taps: the rest may come
+  Seconds(1.5f);
 
   SceneController::ChangeScene("Later", "Start");
   Seconds(0.7f);

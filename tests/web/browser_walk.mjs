@@ -22,6 +22,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { connect, servePage, startChromium } from './lib/devtools.mjs';
+import { player } from './lib/play.mjs';
 
 const [webDir, shotDir] = process.argv.slice(2);
 if (!webDir || !shotDir) {
@@ -120,152 +121,10 @@ await send('Runtime.enable');
 await send('Log.enable');
 await send('Page.enable');
 
-async function evaluate(expression) {
-  const r = await send('Runtime.evaluate', { expression, returnByValue: true });
-  if (r.exceptionDetails) return undefined;
-  return r.result.value;
-}
-async function until(what, test, limit = limitMs) {
-  const end = Date.now() + limit;
-  for (;;) {
-    const v = await test();
-    if (v) return v;
-    if (Date.now() > end) await fail(what + ' never happened');
-    await pause(50);
-  }
-}
-const running = 'window.Module && Module.calledRun';
-async function probe(address) {
-  const text = await evaluate(`${running} ? Module.ccall('jewelkin_probe', 'string', ['string'], [${
-    JSON.stringify(address)}]) : ''`);
-  return text ? JSON.parse(text) : { found: false, why: 'the game is not running yet' };
-}
-async function state() {
-  const text = await evaluate(`${running} ? Module.ccall('jewelkin_state', 'string', [], []) : ''`);
-  return text ? JSON.parse(text) : null;
-}
-async function record() {
-  const text = await evaluate(`${running} ? Module.ccall('jewelkin_saved_record', 'string', [], []) : ''`);
-  return text && text[0] === '{' ? JSON.parse(text) : null;
-}
-const textOf = async (address) => (await probe(address)).text ?? '';
-const found = (address) => until(address + ' on screen', async () => (await probe(address)).found);
-// The game's clock has moved on by seconds (screens finish their animations before a shot).
-async function gameSeconds(seconds) {
-  const from = (await state()).time;
-  await until(`${seconds} s of the game's time`, async () => (await state()).time >= from + seconds);
-}
-// Two frames of the page go by, and the game stepped at least once in them.
-async function frames() {
-  const before = (await state())?.frame ?? 0;
-  await send('Runtime.evaluate', {
-    expression: 'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))',
-    awaitPromise: true,
-  });
-  await until('a frame of the game', async () => ((await state())?.frame ?? 1) > before, 10000);
-}
-
-// Page coordinates of a point on the game's screen.
-async function toPage([x, y]) {
-  const r = await evaluate(`(() => { const c = document.getElementById('canvas');
-    const b = c.getBoundingClientRect(); return [b.left, b.top, b.width / c.width, b.height / c.height]; })()`);
-  return [r[0] + x * r[2], r[1] + y * r[3]];
-}
-// A finger on a phone, the mouse on a desktop: down in one frame, up in a later one, as the
-// game's event system sees a tap. A mouse press follows a move there (SDL places the button
-// event where the last motion left the pointer).
-let fingers = true;
-async function down(at) {
-  const [x, y] = at;
-  if (fingers) {
-    await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-  } else {
-    await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
-    await send('Input.dispatchMouseEvent',
-               { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1 });
-  }
-}
-async function up([x, y]) {
-  if (fingers) await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  else
-    await send('Input.dispatchMouseEvent',
-               { type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1 });
-}
-async function tapAt(at) {
-  await down(at);
-  await frames();
-  await up(at);
-  await frames();
-}
-async function clickable(address) {
-  return until(address + ' clickable', async () => {
-    const r = await probe(address);
-    return r.clickable && r;
-  });
-}
-async function click(address) {
-  const p = await clickable(address);
-  await tapAt(await toPage(p.centre));
-}
-// The dialog on top closed by a tap on its button: the queue's state changes once it is gone
-// (whether its buttons take taps yet is no part of that). A dialog that goes by itself first is
-// gone all the same.
-const dialogKey = (d) => JSON.stringify(d && [d.open, d.title, d.message, d.queued]);
-async function closeDialog() {
-  const before = dialogKey((await state()).dialog);
-  const changed = async () => dialogKey((await state()).dialog) !== before;
-  const button = await until('the dialog\'s button, or the dialog gone', async () => {
-    if (await changed()) return 'gone';
-    const r = await probe('Button_Close');
-    return r.clickable && r;
-  });
-  if (button === 'gone') return;
-  await tapAt(await toPage(button.centre));
-  await until('the dialog closed', changed);
-}
-// Dialogs are closed one by one until address can be clicked, then it is (unless done() comes
-// first).
-async function proceed(address, done = null) {
-  const end = Date.now() + limitMs;
-  for (;;) {
-    if (done && (await done())) return 'done';
-    const r = await probe(address);
-    if (r.clickable) return tapAt(await toPage(r.centre));
-    const s = await state();
-    if (s && s.dialog && s.dialog.open && (await probe('Button_Close')).clickable) {
-      await closeDialog();
-      continue;
-    }
-    if (Date.now() > end) await fail(`${address} never became clickable: ${r.why || ''}`);
-    await pause(50);
-  }
-}
-const dialogOpen = async () => (await state()).dialog?.open === true;
-// A tap on address that must lead to arrived(): a tap lost under a dialog that opened just as it
-// landed is made again once the dialog is closed (when, four seconds of the game's time on,
-// nothing has come of it and the control or a dialog's close button can be tapped).
-async function go(address, what, arrived) {
-  for (let attempt = 1; attempt <= 4; ++attempt) {
-    // A screen that came behind a dialog is there once the dialog is closed: no second tap.
-    if ((await proceed(address, attempt > 1 ? arrived : null)) === 'done') return;
-    const from = (await state()).time;
-    const outcome = await until(`${what} after ${address}`, async () => {
-      if (await arrived()) return 'arrived';
-      const s = await state();
-      if (s.time < from + 4) return false;
-      const back = (await probe(address)).clickable ||
-                   (s.dialog?.open && (await probe('Button_Close')).clickable);
-      return back ? 'again' : false;
-    });
-    if (outcome === 'arrived') return;
-    console.log(`  ${address} again: ${what} did not follow`);
-  }
-  await fail(`${what} never followed ${address}`);
-}
-const there = (address) => async () => (await probe(address)).found;
-// A screen kept loaded while hidden (the collection) is there before it is open: it has come
-// once its buttons take taps.
-const ready = (address) => async () => (await probe(address)).clickable;
+const {
+  evaluate, until, probe, state, record, textOf, found, there, ready, dialogOpen, gameSeconds,
+  frames, toPage, useFingers, down, up, tapAt, click, closeDialog, proceed, go, stored,
+} = player(send, fail, limitMs);
 const activeElement = () => evaluate('document.activeElement && document.activeElement.id');
 
 async function shot(name) {
@@ -284,7 +143,7 @@ async function metrics(width, height, phone) {
   });
 }
 async function open(width, height, phone, dpr) {
-  fingers = phone;
+  useFingers(phone);
   density = dpr;
   await metrics(width, height, phone);
   await send('Emulation.setTouchEmulationEnabled', { enabled: phone, maxTouchPoints: 5 });
@@ -306,9 +165,6 @@ async function nameIs(text, how) {
   await until(`the name field reading "${text}" after ${how}`,
               async () => (await textOf('InputField_UserName')) === text, 20000);
 }
-// Everything the game stored has reached the browser's storage.
-const stored = () => until('the save written to the browser storage',
-                           () => evaluate('Module.jewelkinSaves > 0 && !Module.jewelkinSavePending()'));
 
 // ---- What the page shows ----
 // The page's density cap (web/index.html, MAX_RATIO): the canvas's backing store is its size on
@@ -383,6 +239,25 @@ async function boxOverField() {
   return x >= b[0] && x <= b[2] && y >= b[1] && y <= b[3];
 }
 const sounds = async () => JSON.parse(await evaluate(`Module.ccall('jewelkin_sounds', 'string', [], [])`));
+// The word about the storage hides nothing the player needs: no control and no text of the
+// header lies under it (their centres stay clear of it by at least 20 CSS px, half a button),
+// and it stays inside the safe area.
+async function noticeClear(what, addresses) {
+  const box = await evaluate(`(() => { const n = document.getElementById('notice');
+    const r = n.getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom, innerHeight, getComputedStyle(n).display]; })()`);
+  if (box[5] === 'none' || box[3] - box[1] < 10)
+    await fail(`${what}: the word about the storage went before it could be checked`);
+  for (const address of addresses) {
+    const r = await probe(address);
+    if (!r.found) await fail(`${what}: ${address} is not on the screen to be checked`);
+    const [x, y] = await toPage(r.centre);
+    if (x >= box[0] && x <= box[2] && y >= box[1] - 20 && y <= box[3] + 20)
+      await fail(`${what}: the word about the storage (${box.slice(0, 4).map(Math.round)}) covers ` +
+                 `${address} at ${Math.round(x)},${Math.round(y)}`);
+  }
+  if (box[3] > box[4]) await fail(`${what}: the word about the storage runs off the screen`);
+}
 const notices = () => evaluate('Module.jewelkinNoticesShown ? Module.jewelkinNoticesShown() : -1');
 const savesDone = () => evaluate('Module.jewelkinSaves || 0');
 
@@ -451,7 +326,7 @@ const narration = await until('the narration', async () => {
 const at = await toPage(narration.centre);
 await down(at);
 await found('Button_ToBoxRoom');
-await up(at);
+await up();
 await until('the name in the menu header',
             async () => (await textOf('Text_UserName')).includes('Wind'));
 await stored();
@@ -644,6 +519,10 @@ await until('the player told the saves will not last', async () => (await notice
 const told = await evaluate(`document.getElementById('notice').innerText`);
 if (!/Saves will not last/.test(told) || !/セーブが残りません/.test(told))
   await fail(`the word about the storage is not in both languages: ${told}`);
+await found('Button_Options');
+await gameSeconds(1);  // the title has faded in
+await noticeClear('the title', ['InputField_UserName', 'Button_Login', 'Button_WebSite',
+                                'Button_Reset', 'Button_Options']);
 await shot('web-no-storage.png');
 // The game plays on, from memory: a new player (nothing was read), named, through the login.
 await found('InputField_UserName');
@@ -660,7 +539,7 @@ const mist = await until('the narration', async () => {
 const mistAt = await toPage(mist.centre);
 await down(mistAt);
 await found('Button_ToBoxRoom');
-await up(mistAt);
+await up();
 await until('the name in the menu header', async () => (await textOf('Text_UserName')).includes('Mist'));
 if ((await record())?.un !== 'Mist') await fail('the record in memory lacks the name');
 if ((await notices()) !== 1) await fail('the word about the storage came more than once');
@@ -679,7 +558,21 @@ await until('the player told the progress is not saved', async () => (await noti
 const full = await evaluate(`document.getElementById('notice').innerText`);
 if (!/storage is full/.test(full) || !/いっぱい/.test(full))
   await fail(`the word about the full storage is not in both languages: ${full}`);
+await gameSeconds(1);
+await noticeClear('the menu', ['Text_UserName', 'Text_GoldKey', 'Text_TotalAssets', 'Button_ToBoxRoom',
+                               'Button_ToBossRush', 'Button_ToLogin', 'Button_Options']);
 await shot('web-storage-full.png');
+// A tap on it takes it away at once and reaches nothing under it (the banner ad would open its
+// thank-you dialog).
+const noticeAt = await evaluate(`(() => { const r = document.getElementById('notice').getBoundingClientRect();
+  return [(r.left + r.right) / 2, (r.top + r.bottom) / 2]; })()`);
+const dialogBefore = JSON.stringify((await state()).dialog);
+await tapAt(noticeAt);
+await until('the word about the storage gone after a tap',
+            () => evaluate(`getComputedStyle(document.getElementById('notice')).display === 'none'`), 10000);
+await gameSeconds(0.5);
+if (JSON.stringify((await state()).dialog) !== dialogBefore)
+  await fail('the tap on the word about the storage reached the game under it');
 // Played on: the next save fails too (the page hidden writes the record), and the player is
 // not told again.
 await hidden(async () => {

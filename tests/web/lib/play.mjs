@@ -1,8 +1,9 @@
 // Playing the web version over DevTools as a player would, for a walk: what the game shows
-// (jewelkin_probe, jewelkin_state, jewelkin_saved_record) and taps with a finger at the centre of
-// what it names. send is a DevTools client's (tests/web/lib/devtools.mjs); fail(why) ends the
-// walk; limitMs bounds every wait.
-export function player(send, fail, limitMs) {
+// (jewelkin_probe, jewelkin_state, jewelkin_saved_record) and taps at the centre of what it
+// names, with a finger (touch events) or, after useFingers(false), the mouse. send is a DevTools
+// client's (tests/web/lib/devtools.mjs); fail(why) ends the walk; limitMs bounds every wait;
+// log(line) is told of a tap made again.
+export function player(send, fail, limitMs, log = console.log) {
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));
   async function evaluate(expression, awaitPromise = false) {
     const r = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise });
@@ -35,45 +36,85 @@ export function player(send, fail, limitMs) {
   const textOf = async (address) => (await probe(address)).text ?? '';
   const found = (address) => until(address + ' on screen', async () => (await probe(address)).found);
   const there = (address) => async () => (await probe(address)).found;
+  const dialogOpen = async () => (await state()).dialog?.open === true;
   // A screen kept loaded while hidden (the collection) is there before it is open: it has come
   // once its buttons take taps.
   const ready = (address) => async () => (await probe(address)).clickable;
+  // The game's clock has moved on by seconds (screens finish their animations before a shot).
   async function gameSeconds(seconds) {
     const from = (await state()).time;
     await until(`${seconds} s of the game's time`, async () => (await state()).time >= from + seconds);
   }
+  // Two frames of the page go by, and the game stepped at least once in them.
   async function frames() {
     const before = (await state())?.frame ?? 0;
     await evaluate('new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))', true);
     await until('a frame of the game', async () => ((await state())?.frame ?? 1) > before, 10000);
   }
+  // Page coordinates of a point on the game's screen.
   async function toPage([x, y]) {
     const r = await evaluate(`(() => { const c = document.getElementById('canvas');
       const b = c.getBoundingClientRect(); return [b.left, b.top, b.width / c.width, b.height / c.height]; })()`);
     return [r[0] + x * r[2], r[1] + y * r[3]];
   }
-  const down = ([x, y]) =>
-    send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-  const up = () => send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  // A finger on a phone, the mouse on a desktop: down in one frame, up in a later one, as the
+  // game's event system sees a tap. A mouse press follows a move there (SDL places the button
+  // event where the last motion left the pointer); it is let go where it was pressed.
+  let fingers = true;
+  let pressed = [0, 0];
+  const useFingers = (yes) => { fingers = yes; };
+  async function down(at) {
+    const [x, y] = at;
+    pressed = at;
+    if (fingers) {
+      await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+    } else {
+      await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+      await send('Input.dispatchMouseEvent',
+                 { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1 });
+    }
+  }
+  async function up() {
+    const [x, y] = pressed;
+    if (fingers) await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    else
+      await send('Input.dispatchMouseEvent',
+                 { type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1 });
+  }
   async function tapAt(at) {
     await down(at);
     await frames();
     await up();
     await frames();
   }
-  async function click(address) {
-    const p = await until(address + ' clickable', async () => {
+  async function clickable(address) {
+    return until(address + ' clickable', async () => {
       const r = await probe(address);
       return r.clickable && r;
     });
+  }
+  async function click(address) {
+    const p = await clickable(address);
     await tapAt(await toPage(p.centre));
   }
+  // The dialog on top closed by a tap on its button: the queue's state changes once it is gone
+  // (whether its buttons take taps yet is no part of that). A dialog that goes by itself first
+  // is gone all the same.
+  const dialogKey = (d) => JSON.stringify(d && [d.open, d.title, d.message, d.queued]);
   async function closeDialog() {
-    const before = JSON.stringify((await state()).dialog);
-    await click('Button_Close');
-    await until('the dialog closed', async () => JSON.stringify((await state()).dialog) !== before);
+    const before = dialogKey((await state()).dialog);
+    const changed = async () => dialogKey((await state()).dialog) !== before;
+    const button = await until('the dialog\'s button, or the dialog gone', async () => {
+      if (await changed()) return 'gone';
+      const r = await probe('Button_Close');
+      return r.clickable && r;
+    });
+    if (button === 'gone') return;
+    await tapAt(await toPage(button.centre));
+    await until('the dialog closed', changed);
   }
-  // Dialogs are closed one by one until address can be tapped, then it is.
+  // Dialogs are closed one by one until address can be tapped, then it is (unless done() comes
+  // first).
   async function proceed(address, done = null) {
     const end = Date.now() + limitMs;
     for (;;) {
@@ -89,8 +130,9 @@ export function player(send, fail, limitMs) {
       await pause(50);
     }
   }
-  // A tap on address that must lead to arrived(), made again when a dialog that opened as it
-  // landed took it.
+  // A tap on address that must lead to arrived(): a tap lost under a dialog that opened just as
+  // it landed is made again once the dialog is closed (when, four seconds of the game's time on,
+  // nothing has come of it and the control or a dialog's close button can be tapped).
   async function go(address, what, arrived) {
     for (let attempt = 1; attempt <= 4; ++attempt) {
       // A screen that came behind a dialog is there once the dialog is closed: no second tap.
@@ -105,9 +147,11 @@ export function player(send, fail, limitMs) {
         return back ? 'again' : false;
       });
       if (outcome === 'arrived') return;
+      log(`  ${address} again: ${what} did not follow`);
     }
     await fail(`${what} never followed ${address}`);
   }
+  // Everything the game stored has reached the browser's storage.
   const stored = () => until('the save written to the browser storage',
                              () => evaluate('Module.jewelkinSaves > 0 && !Module.jewelkinSavePending()'));
 
@@ -172,7 +216,8 @@ export function player(send, fail, limitMs) {
     });
   }
   return {
-    pause, evaluate, until, probe, state, record, textOf, found, there, gameSeconds, frames,
-    toPage, down, up, tapAt, click, closeDialog, proceed, go, stored, newPlayer, tutorialToBattle,
+    pause, evaluate, until, probe, state, record, textOf, found, there, ready, dialogOpen,
+    gameSeconds, frames, toPage, useFingers, down, up, tapAt, clickable, click, closeDialog,
+    proceed, go, stored, newPlayer, tutorialToBattle,
   };
 }

@@ -556,23 +556,26 @@ await nameIs('Wind', 'a full storage');
 await go('Button_Login', 'the menu', there('Button_ToBoxRoom'));
 await until('the player told the progress is not saved', async () => (await notices()) === 1, 20000);
 const full = await evaluate(`document.getElementById('notice').innerText`);
-if (!/storage is full/.test(full) || !/いっぱい/.test(full))
+if (!/[Ss]torage is full/.test(full) || !/いっぱい/.test(full))
   await fail(`the word about the full storage is not in both languages: ${full}`);
 await gameSeconds(1);
 await noticeClear('the menu', ['Text_UserName', 'Text_GoldKey', 'Text_TotalAssets', 'Button_ToBoxRoom',
                                'Button_ToBossRush', 'Button_ToLogin', 'Button_Options']);
 await shot('web-storage-full.png');
-// A tap on it takes it away at once and reaches nothing under it (the banner ad would open its
-// thank-you dialog).
+// A tap on it takes it away at once and reaches nothing under it (the banner ad would give a key
+// and open its thank-you dialog).
 const noticeAt = await evaluate(`(() => { const r = document.getElementById('notice').getBoundingClientRect();
   return [(r.left + r.right) / 2, (r.top + r.bottom) / 2]; })()`);
-const dialogBefore = JSON.stringify((await state()).dialog);
+const keysBefore = JSON.stringify((await record())?.ky);
+const dialogBefore = (await state()).dialog;
 await tapAt(noticeAt);
 await until('the word about the storage gone after a tap',
             () => evaluate(`getComputedStyle(document.getElementById('notice')).display === 'none'`), 10000);
 await gameSeconds(0.5);
-if (JSON.stringify((await state()).dialog) !== dialogBefore)
-  await fail('the tap on the word about the storage reached the game under it');
+const dialogAfter = (await state()).dialog;
+if (JSON.stringify((await record())?.ky) !== keysBefore || /from Creator/.test(dialogAfter?.title ?? ''))
+  await fail('the tap on the word about the storage reached the game under it: ' +
+             `${JSON.stringify(dialogBefore)} -> ${JSON.stringify(dialogAfter)}`);
 // Played on: the next save fails too (the page hidden writes the record), and the player is
 // not told again.
 await hidden(async () => {

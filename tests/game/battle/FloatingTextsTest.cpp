@@ -136,7 +136,7 @@ TEST_F(FloatingTextsTest, ASceneEndingWithNumbersRisingLeavesNothingBehind) {
 // when it finishes, not handed out again.
 TEST_F(FloatingTextsTest, ANewPoolRetiresTheOld) {
   int done = 0;
-  engine::GameObject* old = Show("1", 0.5f, [&] { ++done; });
+  const engine::Ref<engine::GameObject> old = Show("1", 0.5f, [&] { ++done; });
   engine::GameObject* next = engine::GameObject::Create("NextHolder");
   next->SetActive(false);
   ResourceManager::ReserveTextDamage(&next->transform(), 2);
@@ -146,7 +146,9 @@ TEST_F(FloatingTextsTest, ANewPoolRetiresTheOld) {
   Seconds(0.7f);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(field->transform().childCount(), 0u);
-  for (int i = 0; i < 3; ++i) EXPECT_NE(Show("x"), old);
+  // Gone, not taken back (a new copy may come at its freed address: only a handle can tell).
+  EXPECT_FALSE(old);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(Show("x"), nullptr);
   EXPECT_EQ(FloatingTexts::alive(), 3u);
 }
 

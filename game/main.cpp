@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     // After a transfer code was imported the record in memory is the replaced one.
     if (jewelkin::GameStatus::user_status && !jewelkin::TransferCode::restart_pending) {
       jewelkin::GameStatus::user_status->Store();
-      if (!engine::Prefs::Save()) engine::Log::Error("the save record could not be written");
+      if (!engine::Prefs::Save() && !engine::Prefs::StoreRefused())
+        engine::Log::Error("the save record could not be written");
     }
   });
   engine::Log::Info(std::string(jewelkin::kGameName) + " " + jewelkin::GameVersion() +

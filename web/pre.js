@@ -119,7 +119,7 @@ Module.preRun.push(function () {
   // Writes the folder to the store at once: one transaction with every kept file, entries of
   // files gone from the folder removed. Transactions on the store run in the order they were
   // made, so a save made while another is on its way is not held back for it.
-  var pending = 0, written = 0, told = false;
+  var pending = 0, written = 0, told = false, refused = false;
   Module.jewelkinSyncSave = function () {
     if (!db) return;
     var entries, tx, store;
@@ -142,6 +142,7 @@ Module.preRun.push(function () {
     ++pending;
     tx.oncomplete = function () {
       --pending;
+      refused = false;
       Module.jewelkinSaves = ++written;
     };
     tx.onabort = function () {
@@ -150,12 +151,16 @@ Module.preRun.push(function () {
     };
   };
   function failed(e) {
+    refused = true;
     if (told) return say('still not stored: ' + describe(e));
     told = true;
     fault(e && e.name === 'QuotaExceededError' ? 'full' : 'refused', describe(e));
   }
   // True while a save is still on its way to the store (a page closed now would lose it).
   Module.jewelkinSavePending = function () { return pending > 0; };
+  // True from a write the store refused (full, or denied) until one is stored again: a save made
+  // meanwhile lives in memory only, and the game must not call it saved.
+  Module.jewelkinStoreRefused = function () { return refused; };
 });
 Module.arguments = ['--data-dir', '/save'].concat(
     Module.jewelkinSize ? ['--size', Module.jewelkinSize] : []);

@@ -349,8 +349,20 @@ bool Prefs::Save() {
   EM_ASM({
     if (Module.jewelkinSyncSave) Module.jewelkinSyncSave();
   });
+  // The store refused the last write (full, or denied) and has taken none since: this save is in
+  // memory only. The page has told the player why and logged it.
+  if (StoreRefused()) return false;
 #endif
   return true;
+}
+
+bool Prefs::StoreRefused() {
+#ifdef __EMSCRIPTEN__
+  return EM_ASM_INT(
+             { return Module.jewelkinStoreRefused && Module.jewelkinStoreRefused() ? 1 : 0; }) != 0;
+#else
+  return false;
+#endif
 }
 
 void Prefs::ResetForTests() {

@@ -47,6 +47,9 @@ struct Prefs {
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static bool Save();  // false, and an error in the log, when the store could not be written
+  // In a browser: the page's store refused the last write (full, or denied) and has taken none
+  // since, so a save lives in memory only. The page logs why; false everywhere else.
+  static bool StoreRefused();
   static void ResetForTests();
 
   static std::filesystem::path filePath();  // empty before Open

@@ -582,6 +582,9 @@ await hidden(async () => {
   await until('the save tried while hidden', async () => !(await evaluate('Module.jewelkinSavePending()')), 10000);
 });
 await go('Button_ToBoxRoom', 'the box room', there('Button_Back'));
+// Back in the menu, which saves: a save that reached memory only is not called saved.
+await go('Button_Back', 'the menu', there('Button_ToBoxRoom'));
+await until('the header says the save failed', async () => /Save failed/.test(await textOf('EmojiText_Notice')), 20000);
 if ((await notices()) !== 1) await fail('the word about the full storage came more than once');
 if ((await savesDone()) !== 0) await fail('a save was stored in a full storage');
 // Room again: the next save is stored.

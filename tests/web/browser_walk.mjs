@@ -123,7 +123,7 @@ await send('Page.enable');
 
 const {
   evaluate, until, probe, state, record, textOf, found, there, ready, dialogOpen, gameSeconds,
-  frames, toPage, useFingers, down, up, tapAt, click, closeDialog, proceed, go, stored,
+  frames, toPage, useFingers, down, up, tapAt, click, closeDialog, proceed, go, stored, toEncounter,
 } = player(send, fail, limitMs);
 const activeElement = () => evaluate('document.activeElement && document.activeElement.id');
 
@@ -369,30 +369,7 @@ await go('Button_CloseCollection', 'the tutorial step after the collection',
 await turn(390, 844, 'portrait again in the menu');
 
 step('the first adventure');
-await go('Button_ToAdventure', 'the map', there('Panel_AdventureUI'));
-// On along the open routes (straight on first), closing what is found on the way, until the
-// first encounter asks for a party.
-for (let moves = 0; ; ) {
-  if ((await probe('Button_Recommend')).clickable) break;
-  const s = await state();
-  if (s.dialog?.open && (await probe('Button_Close')).clickable) {
-    await closeDialog();
-    continue;
-  }
-  let route = null;
-  for (const name of ['Button_Straight', 'Button_TurnRight', 'Button_TurnLeft'])
-    if ((await probe(name)).clickable) {
-      route = name;
-      break;
-    }
-  if (!route) {
-    await pause(50);
-    continue;
-  }
-  if (++moves > 30) await fail('thirty moves on the map and no encounter');
-  // A move locks the input until it is over.
-  await go(route, 'the move', async () => (await state()).lock_count > 0);
-}
+await toEncounter();
 
 step('the first battle');
 await proceed('Button_Recommend');

@@ -43,6 +43,15 @@ std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
+// Fonts are opened from dir (by file name) instead of the packaged assets: the web build's cut.
+void UseFontsFrom(const fs::path& dir) {
+  engine::FontLibrary::SetResolver([dir](std::string_view path,
+                                         std::string_view ext) -> std::optional<fs::path> {
+    const fs::path p = dir / (fs::path(std::string(path)).filename().string() + std::string(ext));
+    return fs::exists(p) ? std::optional<fs::path>(p) : std::nullopt;
+  });
+}
+
 }  // namespace
 
 // Every character the game can show from its packaged texts, scenes and templates (and the
@@ -124,13 +133,7 @@ TEST(GlyphCoverage, EveryLetterOfATypedNameDraws) {
     engine::FontLibrary::Shutdown();
     if (web) {
       ASSERT_TRUE(web_fonts) << "the web fonts are cut by the build";
-      engine::FontLibrary::SetResolver(
-          [dir = *web_fonts](std::string_view path,
-                             std::string_view ext) -> std::optional<fs::path> {
-            const fs::path p =
-                dir / (fs::path(std::string(path)).filename().string() + std::string(ext));
-            return fs::exists(p) ? std::optional<fs::path>(p) : std::nullopt;
-          });
+      UseFontsFrom(*web_fonts);
     }
     std::map<std::string, std::string> missing;
     size_t letters = 0;
@@ -188,13 +191,7 @@ TEST(GlyphCoverage, EveryEmojiOfATypedNameDrawsInColour) {
     engine::FontLibrary::Shutdown();
     if (web) {
       ASSERT_TRUE(web_fonts) << "the web fonts are cut by the build";
-      engine::FontLibrary::SetResolver(
-          [dir = *web_fonts](std::string_view path,
-                             std::string_view ext) -> std::optional<fs::path> {
-            const fs::path p =
-                dir / (fs::path(std::string(path)).filename().string() + std::string(ext));
-            return fs::exists(p) ? std::optional<fs::path>(p) : std::nullopt;
-          });
+      UseFontsFrom(*web_fonts);
     }
     TTF_Font* emoji = engine::FontLibrary::GetEmoji();
     ASSERT_NE(emoji, nullptr);

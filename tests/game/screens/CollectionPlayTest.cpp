@@ -31,6 +31,20 @@ class CollectionPlayTest : public CollectionPlayFixture {
     engine::EventSystem::PointerUp(0, p);
     Frames(1);
   }
+  // The object shows whole on a 960 x 540 screen, below the header's band (scale: the canvas's).
+  static void ExpectWholeBelowHeader(const std::string& name, float scale) {
+    engine::Mat4 m;
+    engine::GameObject* o = Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    ASSERT_TRUE(engine::UISystem::LocalToScreen(o->transform(), m));
+    const engine::Rect r = o->transform().rect();
+    const engine::Vec3 top = m.MultiplyPoint({r.xMin(), r.yMax(), 0});
+    const engine::Vec3 bottom = m.MultiplyPoint({r.xMax(), r.yMin(), 0});
+    EXPECT_GE(top.y, Collection::HEADER_HEIGHT * scale - 1) << name;
+    EXPECT_LE(bottom.y, 540) << name;
+    EXPECT_GE(top.x, 0) << name;
+    EXPECT_LE(bottom.x, 960) << name;
+  }
 };
 
 TEST_F(CollectionPlayTest, FiltersAndOrdersAsAPlayerSetsThem) {
@@ -317,17 +331,7 @@ TEST_F(CollectionPlayTest, APendingBattleFitsBelowTheHeaderInLandscape) {
        {std::string("Text_Opponents"), std::string("EnemyPanel_1"), member,
         std::string("Button_Remove3"), std::string("Button_Recommend"),
         std::string("Button_StartBattle")}) {
-    engine::Mat4 m;
-    engine::GameObject* o = Find(name);
-    ASSERT_NE(o, nullptr) << name;
-    ASSERT_TRUE(engine::UISystem::LocalToScreen(o->transform(), m));
-    const engine::Rect r = o->transform().rect();
-    const engine::Vec3 top = m.MultiplyPoint({r.xMin(), r.yMax(), 0});
-    const engine::Vec3 bottom = m.MultiplyPoint({r.xMax(), r.yMin(), 0});
-    EXPECT_GE(top.y, Collection::HEADER_HEIGHT * scale - 1) << name;
-    EXPECT_LE(bottom.y, 540) << name;
-    EXPECT_GE(top.x, 0) << name;
-    EXPECT_LE(bottom.x, 960) << name;
+    ExpectWholeBelowHeader(name, scale);
   }
   EXPECT_TRUE(Reachable("Button_StartBattle"));
   EXPECT_TRUE(Reachable("Button_Remove3"));
@@ -359,19 +363,8 @@ TEST_F(CollectionPlayTest, LandscapeShowsThreeWholeCardsARowAndPortraitTwo) {
   EXPECT_EQ(card_at(3), (engine::Vec3{20, -807, 0}));
   // The first row's cards show whole, below the header's band and left of the bar's buttons.
   const float scale = engine::UISystem::CanvasScaleOf(c->transform());
-  for (const std::string& name : {"Card_0", "Card_1", "Card_2", "Button_OpenSetting"}) {
-    engine::Mat4 m;
-    engine::GameObject* o = Find(name);
-    ASSERT_NE(o, nullptr) << name;
-    ASSERT_TRUE(engine::UISystem::LocalToScreen(o->transform(), m));
-    const engine::Rect r = o->transform().rect();
-    const engine::Vec3 top = m.MultiplyPoint({r.xMin(), r.yMax(), 0});
-    const engine::Vec3 bottom = m.MultiplyPoint({r.xMax(), r.yMin(), 0});
-    EXPECT_GE(top.y, Collection::HEADER_HEIGHT * scale - 1) << name;
-    EXPECT_LE(bottom.y, 540) << name;
-    EXPECT_GE(top.x, 0) << name;
-    EXPECT_LE(bottom.x, 960) << name;
-  }
+  for (const char* name : {"Card_0", "Card_1", "Card_2", "Button_OpenSetting"})
+    ExpectWholeBelowHeader(name, scale);
   EXPECT_TRUE(Reachable("Button_CloseCollection"));
   engine::App::SetScreenSize({540, 960});
   SceneController::UpdateAspectRatio();

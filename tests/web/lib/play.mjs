@@ -169,21 +169,9 @@ export function player(send, fail, limitMs, log = console.log) {
     });
     await down(await toPage(narration.centre));
   }
-  // The menu's tutorial to the first battle: bronze boxes until three kinds of jewel, the
-  // collection, the map's open routes to the first encounter, the party by recommendation.
-  async function tutorialToBattle() {
-    await go('Button_ToBoxRoom', 'the box room', there('Button_BronzeBox'));
-    for (let box = 1; ; ++box) {
-      if (box > 12) await fail('twelve boxes brought no three kinds');
-      await go('Button_BronzeBox', 'the box opened',
-               async () => ((await record())?.bx?.[2] ?? 0) >= box);
-      if ((await record()).ml.filter((level) => level > 0).length >= 3) break;
-    }
-    await go('Button_Back', 'the menu', there('Button_ToCollection'));
-    await until('the tutorial step after the boxes', async () => (await record())?.tf >= 1);
-    await go('Button_ToCollection', 'the collection', ready('Button_CloseCollection'));
-    await go('Button_CloseCollection', 'the tutorial step after the collection',
-             async () => (await record())?.tf >= 2);
+  // From the menu to the map and on along its open routes (straight on first), closing what is
+  // found on the way, until the first encounter asks for a party.
+  async function toEncounter() {
     await go('Button_ToAdventure', 'the map', there('Panel_AdventureUI'));
     for (let moves = 0; ;) {
       if ((await probe('Button_Recommend')).clickable) break;
@@ -204,8 +192,26 @@ export function player(send, fail, limitMs, log = console.log) {
         continue;
       }
       if (++moves > 30) await fail('thirty moves on the map and no encounter');
+      // A move locks the input until it is over.
       await go(route, 'the move', async () => (await state()).lock_count > 0);
     }
+  }
+  // The menu's tutorial to the first battle: bronze boxes until three kinds of jewel, the
+  // collection, the map's open routes to the first encounter, the party by recommendation.
+  async function tutorialToBattle() {
+    await go('Button_ToBoxRoom', 'the box room', there('Button_BronzeBox'));
+    for (let box = 1; ; ++box) {
+      if (box > 12) await fail('twelve boxes brought no three kinds');
+      await go('Button_BronzeBox', 'the box opened',
+               async () => ((await record())?.bx?.[2] ?? 0) >= box);
+      if ((await record()).ml.filter((level) => level > 0).length >= 3) break;
+    }
+    await go('Button_Back', 'the menu', there('Button_ToCollection'));
+    await until('the tutorial step after the boxes', async () => (await record())?.tf >= 1);
+    await go('Button_ToCollection', 'the collection', ready('Button_CloseCollection'));
+    await go('Button_CloseCollection', 'the tutorial step after the collection',
+             async () => (await record())?.tf >= 2);
+    await toEncounter();
     await proceed('Button_Recommend');
     await gameSeconds(0.5);
     await go('Button_StartBattle', 'the question before the battle', there('Button_OK'));
@@ -218,6 +224,6 @@ export function player(send, fail, limitMs, log = console.log) {
   return {
     pause, evaluate, until, probe, state, record, textOf, found, there, ready, dialogOpen,
     gameSeconds, frames, toPage, useFingers, down, up, tapAt, clickable, click, closeDialog,
-    proceed, go, stored, newPlayer, tutorialToBattle,
+    proceed, go, stored, newPlayer, toEncounter, tutorialToBattle,
   };
 }

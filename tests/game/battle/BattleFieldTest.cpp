@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/battle/BossMonster.h"
 #include "game/monsters/DamageRules.h"
 #include "tests/game/battle/BattleFixture.h"
 
@@ -174,6 +176,7 @@ TEST_F(BattleFieldTest, PanelShowsTheBattleValuesAndIsRebuiltWhenGone) {
 TEST_F(BattleFieldTest, AfterALevelUpTheVitalityBarsShowTheNewFullValue) {
   const auto m = OnField(0, 5, Camp::Self, {0, 0, 0});  // vitality 30
   ASSERT_FLOAT_EQ(m->panel().slider_Vitality->value(), 30);
+  EXPECT_EQ(m->panel().text_Level->text(), "5");
   m->set_level(10);
   m->ResetBattleData();  // vitality 60, above the bars' old maximum
   EXPECT_FLOAT_EQ(m->panel().slider_Vitality->maxValue(), 60);
@@ -181,6 +184,7 @@ TEST_F(BattleFieldTest, AfterALevelUpTheVitalityBarsShowTheNewFullValue) {
   EXPECT_FLOAT_EQ(m->entity().slider_Vitality->maxValue(), 60);
   EXPECT_FLOAT_EQ(m->entity().slider_Vitality->value(), 60);
   EXPECT_EQ(m->panel().text_Vitality->text(), "60");
+  EXPECT_EQ(m->panel().text_Level->text(), "10");
 }
 
 TEST_F(BattleFieldTest, AnAttackPushesTheTargetBackAndShowsTheDamageTwice) {
@@ -372,6 +376,126 @@ TEST_F(BattleFieldTest, CompletionsOfADroppedMonsterTouchNothing) {
   target.reset();
   Frames(30);
   EXPECT_EQ(a->entity().image_Monster()->color, a->color_element());
+}
+
+}  // namespace
+}  // namespace jewelkin
+
+namespace jewelkin {
+namespace {
+
+// The vitality bars of a picture on the field, of the boss's picture and of a panel run from 0 to
+// the full vitality and show the current one as soon as they are built, and again after each
+// hit, whoever deals it; at 0 they are empty.
+TEST_F(BattleFieldTest, VitalityBarsShowTheCurrentShareOfTheFullVitality) {
+  for (const bool boss : {false, true}) {
+    SCOPED_TRACE(boss ? "the boss" : "a monster");
+    std::shared_ptr<Monster> m =
+        boss ? std::shared_ptr<Monster>(std::make_shared<BossMonster>(0)) : New(0, 5, Camp::Enemy);
+    const int32_t full = m->vitality();
+    ASSERT_GE(full, 10);
+    m->current_vitality = full - 4;  // hurt in an earlier try, before its picture exists
+    m->entity().game_object_Anchor();
+    engine::Slider* bar = m->entity().slider_Vitality.get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->minValue(), 0);
+    EXPECT_FLOAT_EQ(bar->maxValue(), static_cast<float>(full));
+    EXPECT_FLOAT_EQ(bar->value(), static_cast<float>(full - 4));
+
+    m->panel().rect_transform()->SetParent(row);
+    m->entity().PutToBattleField(field, {0, 0, 0});
+    m->entity().TakeDamage(3, nullptr);
+    ASSERT_EQ(m->current_vitality, full - 7);
+    for (engine::Slider* s : {bar, m->panel().slider_Vitality.get()})
+      EXPECT_FLOAT_EQ(s->value(), static_cast<float>(full - 7));
+    EXPECT_EQ(m->panel().text_Vitality->text(), std::to_string(full - 7));
+    m->entity().TakeDamage(full, nullptr);
+    ASSERT_EQ(m->current_vitality, 0);
+    for (engine::Slider* s : {bar, m->panel().slider_Vitality.get()})
+      EXPECT_FLOAT_EQ(s->normalizedValue(), 0);
+    EXPECT_EQ(m->panel().text_Vitality->text(), "0");
+    Frames(120);
+  }
+}
+
+// A hit makes the struck fighter's panel flash, and the panel takes its camp's colour again.
+TEST_F(BattleFieldTest, AHitFlashesThePanelOfTheFighterHit) {
+  for (const bool boss : {false, true}) {
+    SCOPED_TRACE(boss ? "the boss" : "a monster");
+    std::shared_ptr<Monster> m = boss ? std::shared_ptr<Monster>(std::make_shared<BossMonster>(0))
+                                      : OnField(0, 5, Camp::Enemy, {0, 50, 0});
+    m->panel().rect_transform()->SetParent(row);
+    if (boss) {
+      m->entity().PutToBattleField(field, {0, 50, 0});
+      UntilIdle(*m);
+    }
+    const engine::Color camp = m->color_camp();
+    ASSERT_EQ(m->panel().image()->color, camp);
+    m->entity().TakeDamage(1, nullptr);
+    int flashing = 0;
+    for (int i = 0; i < 120; ++i) {
+      Frames(1);
+      flashing += m->panel().image()->color != camp;
+    }
+    EXPECT_GE(flashing, 3);
+    EXPECT_EQ(m->panel().image()->color, camp);
+  }
+}
+
+// After a blow the attacker and the struck fighter drift back to their homes on the field
+// (within the drift's spread) in a second, wherever the lunge and the knock-back took them.
+TEST_F(BattleFieldTest, AfterABlowBothFightersDriftHome) {
+  engine::Random::InitState(5);
+  const auto a = OnField(1, 10, Camp::Self, {150, -230, 0});
+  const auto t = OnField(0, 10, Camp::Enemy, {250, -280, 0});
+  a->entity().home_offset = {-300, 100, 0};
+  t->entity().home_offset = {300, 300, 0};
+  a->entity().AttackTo(t.get());
+  UntilIdle(*a);
+  UntilIdle(*t);
+  Frames(63);  // a second and a little
+  for (const auto& m : {a, t}) {
+    SCOPED_TRACE(m == a ? "the attacker" : "the struck");
+    const Vec3 home = m->entity().home_offset;
+    EXPECT_LE(std::abs(static_cast<float>(m->entity().x()) - home.x), 100);
+    EXPECT_LE(std::abs(static_cast<float>(m->entity().y()) - home.y), 100);
+  }
+}
+
+// A panel steps towards the field when its monster acts and back afterwards: the members' row
+// lies under the field and steps up, the opponents' above it and steps down, all the way.
+TEST_F(BattleFieldTest, PanelsStepTowardsTheFieldAndBack) {
+  struct Case {
+    Camp camp;
+    bool forward;
+    float towards;  // the sign of the step on y
+  };
+  const Case cases[] = {{Camp::Self, true, 1},
+                        {Camp::Self, false, -1},
+                        {Camp::Enemy, true, -1},
+                        {Camp::Enemy, false, 1},
+                        {Camp::Ally, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << static_cast<int>(c.camp) << (c.forward ? " forward" : " back"));
+    const auto m = New(0, 1, c.camp);
+    m->panel().rect_transform()->set_localPosition({100, 500, 0});
+    if (c.forward)
+      m->panel().Forward();
+    else
+      m->panel().Backward();
+    // Every frame of the step moves the same way, and it ends 30 away.
+    float last = 500;
+    for (int i = 0; i < 12; ++i) {
+      Frames(1);
+      const float y = m->panel().rect_transform()->localPosition().y;
+      EXPECT_GE((y - last) * c.towards, 0) << "frame " << i;
+      last = y;
+    }
+    EXPECT_GT((last - 500) * c.towards, 0);
+    Frames(12);
+    EXPECT_FLOAT_EQ(m->panel().rect_transform()->localPosition().y, 500 + 30 * c.towards);
+  }
 }
 
 }  // namespace

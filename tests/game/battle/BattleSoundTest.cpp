@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "game/audio/Sounds.h"
 #include "tests/game/battle/BattlePlayFixture.h"
 
@@ -169,6 +171,39 @@ TEST_F(BattleSoundTest, HitsSoundHeavierFromHalfTheFullVitality) {
   even->entity().TakeDamage(0, nullptr);
   EXPECT_EQ(Played(), (std::vector<std::string>{Sound::Critical, Sound::Hit, Sound::Hit,
                                                 Sound::Beaten, Sound::Hit}));
+}
+
+// A monster that leaves the field alive drops its jewel with the jewel's sound; a beaten one,
+// which leaves twice over, sounds it once, as it starts to leave.
+TEST_F(BattleSoundTest, AJewelLeavingTheFieldFallsWithItsSoundOnce) {
+  engine::RectTransform* field = &engine::GameObject::Create("Field")->transform();
+  const auto falls = [this] {
+    const std::vector<std::string> names = Played();
+    return std::count(names.begin(), names.end(), Sound::JewelFall);
+  };
+  const auto on_field = [field](const std::shared_ptr<Monster>& m, engine::Vec3 at) {
+    m->entity().PutToBattleField(field, at);
+    Seconds(1);
+  };
+  const std::shared_ptr<Monster> member = Member(0, 5);
+  on_field(member, {0, -100, 0});
+  falls();
+  member->entity().ReturnFromBattleField();
+  Seconds(1);
+  EXPECT_EQ(falls(), 1) << "a member called back";
+
+  const auto strong = std::make_shared<Monster>(1, 60, Camp::Enemy);
+  const std::shared_ptr<Monster> weak = Member(2, 1);
+  on_field(strong, {0, 100, 0});
+  on_field(weak, {0, -100, 0});
+  falls();
+  strong->entity().AttackTo(weak.get());
+  // The lunge (0.1 s), the knock-back (0.2 s) and the light (0.2 s): the jewel is falling.
+  Seconds(0.6f);
+  ASSERT_TRUE(weak->is_dead());
+  EXPECT_EQ(falls(), 1) << "a beaten member, as it turns into its jewel";
+  Seconds(2);
+  EXPECT_EQ(falls(), 0) << "and not again";
 }
 
 }  // namespace

@@ -470,6 +470,119 @@ TEST_F(FightRulesTest, OwnMonstersBeatenByABossGrowButNotInTheRush) {
   }
 }
 
+// A full bar attacks from exactly the full value on, the fighter's as the boss's, and spends the
+// full value.
+TEST_F(FightRulesTest, ABossBattleBarAttacksAtExactlyTheFullValue) {
+  record().friend_level() = {30, 30, 30};
+  Boss* boss = OpenBoss();
+  ASSERT_NE(boss, nullptr);
+  BossMonster& warlock = *boss->boss_monster;
+  for (int i = 0; i < 900; ++i) {
+    Frames(1);
+    const auto& f = boss->monster_AllyFighter;
+    if (f && f->action == 0 && warlock.action == 0 && boss->points.action_point_ally > 0) break;
+  }
+  const std::shared_ptr<Monster> fighter = boss->monster_AllyFighter;
+  ASSERT_NE(fighter, nullptr);
+  ASSERT_EQ(fighter->action, 0);
+  const BattleRules::Gains gains = BattleRules::ScaleSpeeds(
+      fighter->current_speed, warlock.current_speed, BattleRules::kBossBattle);
+
+  // The boss first: its blow lands in the frame its bar fills.
+  boss->points.action_point_ally = 0;
+  boss->points.action_point_enemy = BattleRules::FULL_ACTION - gains.enemy;
+  const int32_t fighter_vitality = fighter->current_vitality;
+  Frames(1);
+  EXPECT_EQ(boss->points.action_point_enemy, 0);
+  EXPECT_LT(fighter->current_vitality, fighter_vitality) << "the boss struck";
+  ASSERT_FALSE(fighter->is_dead());
+  ASSERT_TRUE(UntilIdle(*fighter, 120));
+
+  boss->points.action_point_ally = BattleRules::FULL_ACTION - gains.ally;
+  boss->points.action_point_enemy = 0;
+  Frames(1);
+  EXPECT_EQ(boss->points.action_point_ally, 0);
+  EXPECT_GT(fighter->action, 0) << "the fighter lunges";
+}
+
+// A fighter's panel slides in from the right edge to its place as the fighter comes, and when
+// the fighter is beaten slides off to the left and hides.
+TEST_F(FightRulesTest, AFightersPanelSlidesInFromTheRightAndOutToTheLeft) {
+  record().friend_level() = {1, 1, 1};
+  Boss* boss = OpenBoss();
+  ASSERT_NE(boss, nullptr);
+  for (int i = 0; i < 900 && !boss->monster_AllyFighter; ++i) Frames(1);
+  const std::shared_ptr<Monster> fighter = boss->monster_AllyFighter;
+  ASSERT_NE(fighter, nullptr);
+  engine::RectTransform* panel = fighter->panel().rect_transform();
+  const Vec3 place =
+      BossFight::FighterPanelPosition(boss->rect_transform_BattleField.get()->size());
+  EXPECT_GT(panel->localPosition().x, place.x + 500) << "it comes from the right";
+  Frames(12);
+  EXPECT_NEAR(panel->localPosition().x, place.x, 1);
+  EXPECT_NEAR(panel->localPosition().y, place.y, 1);
+  EXPECT_EQ(panel->localScale(), (Vec3{1, 1, 1}));
+  EXPECT_TRUE(fighter->panel().game_object()->activeInHierarchy());
+
+  for (int i = 0; i < 1800 && !fighter->is_dead(); ++i) Frames(1);
+  ASSERT_TRUE(fighter->is_dead());
+  float leftmost = panel->localPosition().x;
+  for (int i = 0; i < 18; ++i) {
+    Frames(1);
+    leftmost = std::min(leftmost, panel->localPosition().x);
+  }
+  EXPECT_LT(leftmost, place.x - 500) << "it goes off to the left";
+  EXPECT_FALSE(fighter->panel().game_object()->activeSelf());
+}
+
+// The screen shakes at the end of a boss battle, long at a win, which also lights the screen up,
+// and briefly at a loss.
+TEST_F(FightRulesTest, ABossBattleEndsWithTheScreenShakingAndAWinWithALight) {
+  for (const bool win : {true, false}) {
+    SCOPED_TRACE(win ? "a win" : "a loss");
+    if (win) {
+      for (int32_t id : {0, 1, 8}) GameStatus::SetMonsterLevel(id, 60);
+      record().rank() = {60, 60, 60, 60, 60};
+      record().set_boss_damage(2000);
+    } else {
+      for (int32_t id : {0, 1, 8}) GameStatus::SetMonsterLevel(id, 0);
+      record().friend_level() = {1, 1, 1};
+      record().set_boss_damage(0);
+    }
+    Boss* boss = OpenBoss();
+    ASSERT_NE(boss, nullptr);
+    engine::RectTransform* background = boss->rect_transform_Background.get();
+    const auto ended = [&] {
+      return boss->boss_monster->is_dead() ||
+             (boss->friend_number == Boss::OWN_MONSTERS && !boss->monster_AllyFighter);
+    };
+    std::vector<int> moving;
+    int end = -1;
+    bool lit = false;
+    for (int frame = 0; frame < static_cast<int>(240 / kDt) && !DialogOpen(); ++frame) {
+      Frames(1);
+      if (end < 0 && ended()) end = frame;
+      if (background->localPosition() != Vec3{0, 0, 0}) moving.push_back(frame);
+      if (end >= 0 && light->transform().localScale().x > 0.5f &&
+          light->GetComponent<engine::Image>()->color == engine::Color{1, 1, 1, 1})
+        lit = true;
+    }
+    ASSERT_GE(end, 0);
+    // The last frame the background is off its place, in seconds after the end: the win's
+    // shake lasts five seconds, the loss's one.
+    ASSERT_FALSE(moving.empty());
+    const float last = static_cast<float>(moving.back() - end) * kDt;
+    if (win) {
+      EXPECT_GT(last, 4.0f);
+    } else {
+      EXPECT_GT(last, 0.5f);
+      EXPECT_LT(last, 1.2f);
+    }
+    EXPECT_EQ(lit, win);
+    CloseUntil("Adventure", "Boss");
+  }
+}
+
 // ---- The boss rush ----
 
 // The rush's stages are the worlds in turn: the fourth (stage 3) is a final world with its final

@@ -384,6 +384,35 @@ TEST_F(BattleFieldTest, CompletionsOfADroppedMonsterTouchNothing) {
 namespace jewelkin {
 namespace {
 
+// A hit that leaves a single point of vitality keeps the monster on the field with its bar; the
+// last point taken, it turns into its jewel and its bar goes with the picture.
+TEST_F(BattleFieldTest, OnlyTheLastPointOfVitalitySendsAMonsterOff) {
+  const auto t = OnField(0, 5, Camp::Enemy, {0, 50, 0});
+  t->current_vitality = 4;
+  t->entity().TakeDamage(3, nullptr);
+  Frames(90);
+  ASSERT_EQ(t->current_vitality, 1);
+  EXPECT_TRUE(t->entity().game_object_Anchor()->activeSelf());
+  EXPECT_EQ(t->entity().image_Monster()->sprite, t->sprite());
+  EXPECT_EQ(t->entity().rect_transform_Vitality()->localScale(), (Vec3{1, 1, 1}));
+  t->entity().TakeDamage(1, nullptr);
+  Frames(90);
+  EXPECT_FALSE(t->entity().game_object_Anchor()->activeSelf());
+  EXPECT_EQ(t->entity().image_Monster()->sprite, ResourceManager::sprite_Gem);
+  EXPECT_EQ(t->entity().rect_transform_Vitality()->localScale().x, 0);
+}
+
+// A monster standing on the field turns round now and then, a few seconds apart at most.
+TEST_F(BattleFieldTest, AMonsterOnTheFieldTurnsRoundNowAndThen) {
+  const auto m = OnField(1, 5, Camp::Self, {0, -50, 0});
+  int turning = 0;
+  for (int i = 0; i < 60 * 12; ++i) {
+    Frames(1);
+    turning += std::abs(m->entity().rect_transform_Monster()->localEulerAngles().y) > 10;
+  }
+  EXPECT_GT(turning, 0);
+}
+
 // The vitality bars of a picture on the field, of the boss's picture and of a panel run from 0 to
 // the full vitality and show the current one as soon as they are built, and again after each
 // hit, whoever deals it; at 0 they are empty.

@@ -105,6 +105,29 @@ TEST_F(BattleOutcomeRules, FriendsMonstersEarnNothing) {
   EXPECT_EQ(record.experience_point()[5], 80u);
 }
 
+// A lone member of any element earns a fifth of the experience into its element's pool, the
+// rest going to the common one.
+TEST_F(BattleOutcomeRules, EveryElementsMemberEarnsIntoItsOwnPool) {
+  const char* elements[] = {"木", "火", "土", "金", "水"};
+  const char* emoji[] = {"㊍", "㊋", "㊏", "㊎", "㊌"};
+  for (size_t e = 0; e < 5; ++e) {
+    SCOPED_TRACE(elements[e]);
+    Catalogue({Row(0, elements[e], 1, 2, 1, 2, 1)});
+    const BattleStatus::MonsterList allies = {New(0, 3, Camp::Self)};
+    const BattleStatus::MonsterList enemies = {New(0, 2, Camp::Enemy), New(0, 3, Camp::Enemy),
+                                               New(0, 4, Camp::Enemy)};
+    UserStatus& record = *GameStatus::user_status;
+    record.experience_point() = {0, 0, 0, 0, 0, 0};
+    const std::string message = BattleRules::EarnExperience(record, allies, enemies);
+    EXPECT_EQ(message.substr(0, message.find("\n\n")),
+              std::string("Earned XP / 獲得XP\n") + emoji[e] + " 19 XP\n80 XP");
+    std::vector<uint64_t> expected(6, 0);
+    expected[e] = 19;
+    expected[5] = 80;
+    EXPECT_EQ(record.experience_point(), expected);
+  }
+}
+
 TEST_F(BattleOutcomeRules, DamageAddsItsRandomPartEvenBelowDefense) {
   Catalogue({});
   engine::Random::InitState(7);
@@ -167,6 +190,15 @@ TEST(BattleRules, LineUpsLieWholeOnTheAreaApartAndClearOfTheHeaderEvenAStepForwa
             (engine::Vec3{160, 185, 0}));
   EXPECT_EQ(BattleRules::LineUpPlace(true, 0, {1080, 1680}, w, h, gap),
             (engine::Vec3{920, 1475, 0}));
+  // On a wide screen the third of each line-up stands centred under the first two.
+  for (const bool opponent : {false, true}) {
+    const engine::Vec2 wide{1920, 840};
+    const engine::Vec3 a = BattleRules::LineUpPlace(opponent, 0, wide, w, h, gap);
+    const engine::Vec3 b = BattleRules::LineUpPlace(opponent, 1, wide, w, h, gap);
+    const engine::Vec3 c = BattleRules::LineUpPlace(opponent, 2, wide, w, h, gap);
+    EXPECT_FLOAT_EQ(c.x, (a.x + b.x) / 2) << opponent;
+    EXPECT_LT(c.y, a.y) << opponent;
+  }
 }
 
 TEST(BattleRules, KnockBackStaysInsideTheField) {

@@ -34,8 +34,10 @@ class BattleStatusTest : public BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
     Catalogue({});
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
       GameStatus::monsters()[static_cast<size_t>(i)]->set_level(i < 6 ? 3 : 0);
+      GameStatus::monsters()[static_cast<size_t>(i)]->card().Initialize();
+    }
     GameStatus::status.Register(&header);
   }
   void TearDown() override {
@@ -58,6 +60,7 @@ TEST_F(BattleStatusTest, AddAllyChecksTheCountFirst) {
   EXPECT_TRUE(header.messages.empty());
   EXPECT_TRUE(BattleStatus::allies.empty());
 
+  ASSERT_TRUE(Own(1)->card().button->interactable);
   BattleStatus::AddAlly(Own(1));
   ASSERT_EQ(header.messages.size(), 1u);
   EXPECT_EQ(header.messages[0],
@@ -204,8 +207,10 @@ TEST_F(BattleStatusTest, CollectionScreenIsCalledOnlyOnceRegistered) {
   BattleStatus::ShowCollectionWindow();
   EXPECT_EQ(screen.fades, 1);
   EXPECT_EQ(screen.collections, 2);
-  BattleStatus::DisposeAllEnemiesAndFriends();
+  BattleStatus::RemoveAllyNoMessage(Own(0));
   EXPECT_EQ(screen.member_lists, 3);
+  BattleStatus::DisposeAllEnemiesAndFriends();
+  EXPECT_EQ(screen.member_lists, 4);
 }
 
 }  // namespace

@@ -139,6 +139,10 @@ TEST_F(BossPlayTest, BossValuesComeFromTheWorldAndTheRecord) {
     EXPECT_EQ(boss.attack(), c.stat);
     EXPECT_EQ(boss.defense(), c.stat);
     EXPECT_EQ(boss.speed(), c.stat);
+    // And it fights with them.
+    EXPECT_EQ(boss.current_attack, c.stat);
+    EXPECT_EQ(boss.current_defense, c.stat);
+    EXPECT_EQ(boss.current_speed, c.stat);
     EXPECT_EQ(boss.vitality(), c.vitality);
     EXPECT_EQ(boss.current_vitality, c.starting);
     EXPECT_EQ(boss.is_dead(), c.starting == 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -292,6 +293,41 @@ TEST_F(FightRulesTest, FightersStandWhereTheirDrawsOfXThenYPutThem) {
   EXPECT_FLOAT_EQ(challenger.y, BossFight::kFighterHome.y + static_cast<float>(y));
 }
 
+// The panels of a normal battle stand in their line-ups' rows on both screens: the members'
+// from the lower left, the opponents' from the upper right (the fighters a step forward).
+TEST_F(FightRulesTest, BattlePanelsStandInTheirRowsOnBothScreens) {
+  Member(0, 5);
+  Member(1, 5);
+  Member(8, 5);
+  Opponents({{2, 2}, {3, 2}, {4, 2}});
+  SceneController::ChangeScene("Battle", "Adventure");
+  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
+  Battle* battle = Script();
+  ASSERT_NE(battle, nullptr);
+  for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{960, 540}}) {
+    SCOPED_TRACE(screen.x > screen.y ? "landscape" : "portrait");
+    engine::App::SetScreenSize(screen);
+    Seconds(0.5f);
+    const engine::Vec2 area = battle->rect_transform_BattleStatus->size();
+    for (const bool opponent : {false, true}) {
+      const BattleStatus::MonsterList& line_up =
+          opponent ? BattleStatus::enemies : BattleStatus::allies;
+      ASSERT_EQ(line_up.size(), 3u);
+      for (size_t i = 0; i < line_up.size(); ++i) {
+        SCOPED_TRACE((opponent ? "opponent " : "member ") + std::to_string(i));
+        const Vec3 want = BattleRules::LineUpPlace(
+            opponent, static_cast<int32_t>(i), area, ResourceManager::battle_status.width,
+            ResourceManager::battle_status.height, Battle::PADDING);
+        const Vec3 at = line_up[i]->panel().rect_transform()->localPosition();
+        EXPECT_FLOAT_EQ(at.x, want.x);
+        const float forward = at.y - want.y;
+        EXPECT_TRUE(forward == 0 || forward == (opponent ? -30.f : 30.f)) << forward;
+      }
+    }
+  }
+  engine::App::SetScreenSize({540, 960});
+}
+
 // ---- The boss battle ----
 
 // Each friend brings about a quarter of the species of its rarity (1, 2, 3 for the three
@@ -470,6 +506,38 @@ TEST_F(FightRulesTest, OwnMonstersBeatenByABossGrowButNotInTheRush) {
   }
 }
 
+// A friend's picture shows only from the moment its friend comes to help until it has gone
+// again: none while the boss grows, and each leaves as the next friend comes.
+TEST_F(FightRulesTest, EachFriendsPictureShowsWhileItsFriendHelps) {
+  record().friend_level() = {1, 1, 1};
+  Boss* boss = OpenBoss();
+  ASSERT_NE(boss, nullptr);
+  const auto shown = [boss](size_t f) {
+    return boss->game_object_Friend[f] && boss->game_object_Friend[f]->activeInHierarchy();
+  };
+  std::array<int, 3> came{-1, -1, -1}, went{-1, -1, -1};
+  int frame = 0;
+  for (; frame < static_cast<int>(240 / kDt) && !DialogOpen(); ++frame) {
+    Frames(1);
+    for (size_t f = 0; f < 3; ++f) {
+      const bool helping = boss->friend_number == static_cast<int32_t>(f);
+      if (helping && came[f] < 0) came[f] = frame;
+      if (boss->friend_number > static_cast<int32_t>(f) && went[f] < 0) went[f] = frame;
+      if (boss->friend_number < static_cast<int32_t>(f))
+        EXPECT_FALSE(shown(f)) << "friend " << f << " before its turn, frame " << frame;
+      if (helping) EXPECT_TRUE(shown(f)) << "friend " << f << " helping, frame " << frame;
+      // Its way out takes half a second.
+      if (went[f] >= 0 && frame > went[f] + 40)
+        EXPECT_FALSE(shown(f)) << "friend " << f << " gone, frame " << frame;
+    }
+  }
+  for (size_t f = 0; f < 3; ++f) {
+    EXPECT_GE(came[f], 0) << f;
+    EXPECT_GE(went[f], 0) << f;
+  }
+  EXPECT_GT(came[0], static_cast<int>(4 / kDt)) << "the first comes once the boss has grown";
+}
+
 // A full bar attacks from exactly the full value on, the fighter's as the boss's, and spends the
 // full value.
 TEST_F(FightRulesTest, ABossBattleBarAttacksAtExactlyTheFullValue) {
@@ -584,6 +652,29 @@ TEST_F(FightRulesTest, ABossBattleEndsWithTheScreenShakingAndAWinWithALight) {
 }
 
 // ---- The boss rush ----
+
+// The next stage's boss is made ahead and kept hidden: over the new record's dialog between two
+// stages the beaten boss has gone and the next one shows nothing yet.
+TEST_F(FightRulesTest, TheRushsNextBossStaysHiddenUntilItsStage) {
+  record().set_boss_rush_record(0);
+  GameStatus::SetMonsterLevel(12, 2000);
+  record().rank() = {2000, 2000, 2000, 2000, 2000};
+  BossRush* rush = OpenRush();
+  ASSERT_NE(rush, nullptr);
+  for (int i = 0; i < static_cast<int>(120 / kDt) && !DialogOpen(); ++i) Frames(1);
+  ASSERT_TRUE(DialogOpen());
+  ASSERT_EQ(DialogTitle(), "New Record!");
+  engine::RectTransform* status = rush->rect_transform_BattleStatus.get();
+  int boss_panels = 0, shown = 0;
+  for (size_t c = 0; c < status->childCount(); ++c) {
+    engine::GameObject* panel = status->GetChild(c)->gameObject();
+    if (panel->name != "BossPanel") continue;
+    ++boss_panels;
+    shown += panel->activeSelf();
+  }
+  EXPECT_EQ(boss_panels, 2) << "the beaten boss's and the next one's";
+  EXPECT_EQ(shown, 0);
+}
 
 // The rush's stages are the worlds in turn: the fourth (stage 3) is a final world with its final
 // boss, the stages around it are not; the fighter who beats a boss goes on into the next stage

@@ -232,11 +232,13 @@ class TextFitTest : public ::testing::Test {
     }
   }
 
-  // The record at its largest: every monster at its top level, the most keys, boxes and
-  // experience.
+  // The record at its largest: every monster at its top level, the most keys, boxes, battles
+  // and experience.
   static void LargestRecord(const std::string& name) {
     UserStatus& r = *GameStatus::user_status;
     r.set_user_name(name);
+    r.set_win_count(std::numeric_limits<int32_t>::max());
+    r.set_lose_count(std::numeric_limits<int32_t>::max());
     for (auto& k : r.keys()) k = std::numeric_limits<int32_t>::max();
     for (auto& b : r.boxes()) b = std::numeric_limits<int32_t>::max();
     for (auto& xp : r.experience_point()) xp = 999'999'999'999'999ULL;

@@ -122,7 +122,10 @@ void EventSystem::OnDestroy() {
 }
 
 bool EventSystem::PointerDown(int id, Vec2 screen) {
-  if (!current()) return false;
+  if (!current()) {
+    if (lockedPress) lockedPress();
+    return false;
+  }
   if (Find(id)) PointerUp(id, screen);  // a lost release
   Pointer p;
   p.id = id;

@@ -44,6 +44,9 @@ class EventSystem : public Component {
   // else runs backAction. False when nothing dispatches (input is locked) or nothing took it.
   static bool Back();
   static inline std::function<bool()> backAction;  // set by the game
+  // Called for a press that comes while nothing dispatches (input is locked): the game may end
+  // what holds the input. The press itself reaches nothing.
+  static inline std::function<void()> lockedPress;
 
   // The selected element (an input field); selecting another deselects it.
   static Component* selected();

@@ -98,6 +98,12 @@ class SceneController {
   static void TipsAtRandom();
   static void Light(engine::Color color_Light, float seconds, Action action_PostProcess);
   static void Light();
+  // A light that holds the input while it plays (a new jewel's). A press during it, anywhere,
+  // ends it at once, as if it had played out: the input is free again and action_PostProcess
+  // runs then; the press itself reaches nothing, so it never answers what the light covers.
+  static void HoldingLight(engine::Color color_Light, float seconds, Action action_PostProcess);
+  // Ends the holding light now; false when none plays.
+  static bool SkipHoldingLight();
   // A floating text in the middle of the effect canvas; returns it (null before Initialize).
   static engine::Text* TextEffect(float seconds, const std::string& text, engine::Color color_text,
                                   int32_t font_size, Action action_PostProcess);
@@ -146,6 +152,13 @@ class SceneController {
   // The bar of the download under the fader's tip: shown with its share done, or hidden.
   static void ShowLoading(bool shown);
   static inline engine::Ref<engine::Component> orientation_host_;
+  // The lights play on a manager of their own, so ending one early stops no fade or text.
+  static inline std::unique_ptr<AnimationManager> light_animation_manager_;
+  // The end of the holding light now playing (its unlock and action), and which one it is: the
+  // animation of one ended early must not end a later one.
+  static void EndHoldingLight(uint64_t serial);
+  static inline Action holding_light_end_;
+  static inline uint64_t holding_light_serial_ = 0;
 };
 
 }  // namespace jewelkin

@@ -41,9 +41,9 @@ void GameStatus::GetJewel(int32_t id) {
         if (old_level > 0) {
           SceneController::Light(engine::Color{color.r, color.g, color.b, 0.5f}, 1.f, nullptr);
         } else {
-          SceneController::LockInput();
-          SceneController::Light(engine::Color{color.r, color.g, color.b, 0.8f},
-                                 rarity * 0.5f + 0.5f, [] { SceneController::UnlockInput(); });
+          // A new jewel's light holds the dialog's buttons; a tap ends it early.
+          SceneController::HoldingLight(engine::Color{color.r, color.g, color.b, 0.8f},
+                                        rarity * 0.5f + 0.5f, nullptr);
         }
       });
 }

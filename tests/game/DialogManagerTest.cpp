@@ -176,10 +176,8 @@ TEST_F(DialogManagerTest, TheButtonLooksReadyExactlyWhenATapReachesIt) {
   for (float light_seconds : {0.f, 1.5f}) {
     SCOPED_TRACE(light_seconds);
     DialogManager::OpenDialog(nullptr, "NEW!", "A new jewel", nullptr, [light_seconds] {
-      if (light_seconds <= 0) return;
-      SceneController::LockInput();
-      SceneController::Light(engine::Color{1, 1, 1, 0.8f}, light_seconds,
-                             [] { SceneController::UnlockInput(); });
+      if (light_seconds > 0)
+        SceneController::HoldingLight(engine::Color{1, 1, 1, 0.8f}, light_seconds, nullptr);
     });
     auto* button = button_close->GetComponent<engine::Button>();
     auto* image = button_close->GetComponent<engine::Image>();
@@ -210,6 +208,57 @@ TEST_F(DialogManagerTest, TheButtonLooksReadyExactlyWhenATapReachesIt) {
     EXPECT_FALSE(DialogManager::dialog_waiting);
     EXPECT_EQ(SceneController::lock_count, 0);
   }
+}
+
+// A tap while a new jewel's light holds the dialog ends the light on that frame: from the next
+// frame the button is drawn ready and takes the second tap; the first one answered nothing, and
+// the light's own end, when its time comes, frees no input twice. A tap on the dialog's opening,
+// before the light is over, ends the light too, and the dialog takes taps once it has opened.
+// A tap while anything else holds the input (a fade) changes nothing.
+TEST_F(DialogManagerTest, ATapDuringANewJewelsLightEndsItAndTheNextTapCloses) {
+  auto* button = button_close->GetComponent<engine::Button>();
+  auto* image = button_close->GetComponent<engine::Image>();
+  int closed = 0, ended = 0;
+  struct Case {
+    const char* name;
+    float tap_after;  // seconds after the request
+  };
+  for (const Case c : {Case{"after the opening", 0.5f}, Case{"during the opening", 0.1f}}) {
+    SCOPED_TRACE(c.name);
+    closed = ended = 0;
+    DialogManager::OpenDialog(
+        nullptr, "NEW!", "A new jewel", [&] { ++closed; },
+        [&] { SceneController::HoldingLight(engine::Color{1, 1, 1, 0.8f}, 2, [&] { ++ended; }); });
+    Seconds(c.tap_after);
+    ASSERT_TRUE(DialogManager::dialog_waiting);
+    EXPECT_FALSE(DialogManager::TakesTaps());
+    EXPECT_GT(SceneController::rect_transform_Light->localScale().x, 0.f);
+    Tap(button_close);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(SceneController::rect_transform_Light->localScale().x, 0.f);
+    EXPECT_FALSE(DialogManager::closing()) << "the tap that ended the light closed the dialog";
+    UntilOpen();
+    Frames(1);
+    EXPECT_TRUE(DialogManager::TakesTaps());
+    EXPECT_EQ(image->tint, button->normalColor);
+    Tap(button_close);
+    EXPECT_TRUE(DialogManager::closing());
+    Seconds(2.5f);  // past the light's own end
+    EXPECT_EQ(SceneController::lock_count, 0);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(closed, 1);
+  }
+
+  SceneController::FadeOut(nullptr);
+  Frames(5);
+  const int32_t locks = SceneController::lock_count;
+  ASSERT_GT(locks, 0);
+  EXPECT_FALSE(SceneController::SkipHoldingLight());
+  Tap(button_close);
+  EXPECT_EQ(SceneController::lock_count, locks);
+  SceneController::FadeIn();
+  Seconds(1);
+  EXPECT_EQ(SceneController::lock_count, 0);
 }
 
 // A tap on the dim outside closes a plain dialog once it takes taps; a tap on its panel does not,

@@ -422,10 +422,10 @@ TEST_F(BattlePlayTest, AQuestLostLeavesTheQuestOpenAndReturnsToTheQuestScreen) {
 namespace jewelkin::testing {
 namespace {
 
-// A player who taps each dialog of a won battle the first frame its button takes taps: every tap
-// lands, the dialogs keep their order, and the time from the first dialog to the map is printed.
-// Each new jewel's light holds the input for half a second per star and a half (1 s for these),
-// which keeps the walk above 6 s; the bound guards the figure as it stands.
+// A player who taps each dialog of a won battle as soon as it stands open: a new jewel's light,
+// which holds the button for half a second per star and a half, ends at the first tap, and the
+// next tap, the first frame the button takes taps, closes. Every closing tap lands, the dialogs
+// keep their order, and the time from the first dialog to the map is printed and kept within 6 s.
 TEST_F(BattlePlayTest, AWonBattlesDialogsTappedAsSoonAsTheyTakeTapsTakeEveryTapInOrder) {
   Member(0, 5);
   Member(1, 5);
@@ -446,8 +446,17 @@ TEST_F(BattlePlayTest, AWonBattlesDialogsTappedAsSoonAsTheyTakeTapsTakeEveryTapI
   }
   ASSERT_TRUE(DialogManager::dialog_waiting);
   std::vector<std::string> titles;
-  int frames = 0;
+  int frames = 0, lights_ended = 0;
   for (; frames < static_cast<int>(60 / kDt); ++frames) {
+    const bool standing = DialogManager::dialog_waiting && !DialogManager::closing() &&
+                          DialogManager::rect_transform_Dialog->localScale().x == 1.f;
+    if (standing && !DialogManager::TakesTaps()) {
+      Tap(engine::GameObject::Find("Button_Close"));
+      EXPECT_FALSE(DialogManager::closing()) << DialogTitle() << ": a held dialog closed";
+      ++lights_ended;
+      frames += 1;
+      continue;
+    }
     if (DialogManager::TakesTaps()) {
       std::cout << "  " << DialogTitle() << " ready at " << static_cast<float>(frames) * kDt
                 << " s\n";
@@ -465,8 +474,10 @@ TEST_F(BattlePlayTest, AWonBattlesDialogsTappedAsSoonAsTheyTakeTapsTakeEveryTapI
   EXPECT_EQ(titles, (std::vector<std::string>{"You Won!", "NEW!", "NEW!", "NEW!", "", "↑ UP!",
                                               "↑ UP!", "↑ UP!"}));
   const float seconds = static_cast<float>(frames) * kDt;
-  std::cout << "won battle, first dialog to the map: " << seconds << " s\n";
-  EXPECT_LE(seconds, 7.5f);
+  std::cout << "won battle, first dialog to the map: " << seconds << " s (" << lights_ended
+            << " lights ended by a tap)\n";
+  EXPECT_EQ(lights_ended, 3);  // one for each new jewel
+  EXPECT_LE(seconds, 6.f);
 }
 
 }  // namespace

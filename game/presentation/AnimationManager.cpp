@@ -615,4 +615,14 @@ void AnimationManager::StopAllAnimations() {
   if (runner_) runner_->StopAll();
 }
 
+void AnimationManager::StopAnimationsOf(const engine::RectTransform* transform) {
+  if (!runner_ || !transform) return;
+  for (size_t i = 0; i < runner_->keyframes.size(); ++i)
+    if (runner_->keyframes[i].phase != Phase::Done &&
+        runner_->keyframes_cold[i].transform.get() == transform) {
+      runner_->keyframes[i].phase = Phase::Done;
+      ++runner_->ended;
+    }
+}
+
 }  // namespace jewelkin

@@ -76,6 +76,8 @@ class AnimationManager {
   // Ends every animation of this manager where it stands: no further step, no final snap and no
   // completion action.
   void StopAllAnimations();
+  // The same for the keyframe animations of one element only.
+  void StopAnimationsOf(const engine::RectTransform* transform);
 
   // Animations started and not yet ended.
   size_t running() const;

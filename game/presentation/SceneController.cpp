@@ -51,7 +51,6 @@ void SceneController::Initialize(engine::GameObject* game_object_CanvasFader,
                                  engine::Text* text_Tips_, const std::string& starting_scene_name,
                                  const std::string& dialog_scene_name) {
   animation_manager = std::make_unique<AnimationManager>();
-  light_animation_manager_ = std::make_unique<AnimationManager>();
   SharedResources::text_damage_animation_manager = animation_manager.get();
   engine::EventSystem::lockedPress = [] { SkipHoldingLight(); };
   engine::AutomationHooks::dialogState = [] { return DialogManager::State(); };
@@ -292,9 +291,8 @@ void SceneController::Light(engine::Color color_Light, float seconds, Action act
   // With reduced flashing the burst is a faint glow: the same growth and length, far less light.
   if (Options::current().reduced_flashing) color_Light.a = std::min(color_Light.a, 0.2f);
   image_Light->color = color_Light;
-  if (!light_animation_manager_) light_animation_manager_ = std::make_unique<AnimationManager>();
-  light_animation_manager_->Animation(rect_transform_Light.get(), AnimationPattern::frames_BigBang,
-                                      seconds, 1, std::move(action_PostProcess));
+  animation_manager->Animation(rect_transform_Light.get(), AnimationPattern::frames_BigBang,
+                               seconds, 1, std::move(action_PostProcess));
 }
 
 void SceneController::HoldingLight(engine::Color color_Light, float seconds,
@@ -312,7 +310,7 @@ void SceneController::HoldingLight(engine::Color color_Light, float seconds,
 
 bool SceneController::SkipHoldingLight() {
   if (!holding_light_end_) return false;
-  if (light_animation_manager_) light_animation_manager_->StopAllAnimations();
+  if (animation_manager) animation_manager->StopAnimationsOf(rect_transform_Light.get());
   // Where the burst ends by itself: folded to nothing.
   if (rect_transform_Light) rect_transform_Light->set_localScale({0, 0, 0});
   EndHoldingLight(holding_light_serial_);
@@ -396,8 +394,6 @@ void SceneController::ResetForTests() {
   if (SharedResources::text_damage_animation_manager == animation_manager.get())
     SharedResources::text_damage_animation_manager = nullptr;
   animation_manager.reset();
-  if (light_animation_manager_) light_animation_manager_->StopAllAnimations();
-  light_animation_manager_.reset();
   holding_light_end_ = nullptr;
   if (engine::EventSystem::lockedPress) engine::EventSystem::lockedPress = nullptr;
   event_system = nullptr;

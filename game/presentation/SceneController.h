@@ -152,8 +152,6 @@ class SceneController {
   // The bar of the download under the fader's tip: shown with its share done, or hidden.
   static void ShowLoading(bool shown);
   static inline engine::Ref<engine::Component> orientation_host_;
-  // The lights play on a manager of their own, so ending one early stops no fade or text.
-  static inline std::unique_ptr<AnimationManager> light_animation_manager_;
   // The end of the holding light now playing (its unlock and action), and which one it is: the
   // animation of one ended early must not end a later one.
   static void EndHoldingLight(uint64_t serial);

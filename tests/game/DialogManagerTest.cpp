@@ -228,7 +228,9 @@ TEST_F(DialogManagerTest, ATapDuringANewJewelsLightEndsItAndTheNextTapCloses) {
     closed = ended = 0;
     DialogManager::OpenDialog(
         nullptr, "NEW!", "A new jewel", [&] { ++closed; },
-        [&] { SceneController::HoldingLight(engine::Color{1, 1, 1, 0.8f}, 2, [&] { ++ended; }); });
+        [&] {
+          SceneController::HoldingLight(engine::Color{1, 1, 1, 0.8f}, 2, [&] { ++ended; });
+        });
     Seconds(c.tap_after);
     ASSERT_TRUE(DialogManager::dialog_waiting);
     EXPECT_FALSE(DialogManager::TakesTaps());
@@ -239,6 +241,7 @@ TEST_F(DialogManagerTest, ATapDuringANewJewelsLightEndsItAndTheNextTapCloses) {
     EXPECT_FALSE(DialogManager::closing()) << "the tap that ended the light closed the dialog";
     UntilOpen();
     Frames(1);
+    EXPECT_EQ(SceneController::rect_transform_Light->localScale().x, 0.f) << "the light went on";
     EXPECT_TRUE(DialogManager::TakesTaps());
     EXPECT_EQ(image->tint, button->normalColor);
     Tap(button_close);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
 #include <utility>
+
+#include "engine/routine/RoutineFrames.h"
 
 namespace engine {
 
@@ -59,6 +62,12 @@ class Routine {
     Handle current;                     // valid in the root: the innermost routine
     Handle parent;                      // the routine awaiting this one
     const RoutineHost* host = nullptr;  // set on the root when started
+
+    // The coroutine's frame comes from the routines' frame pool and goes back to it.
+    static void* operator new(std::size_t bytes) { return RoutineFrames::Take(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept {
+      RoutineFrames::Give(frame, bytes);
+    }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

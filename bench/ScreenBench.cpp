@@ -712,11 +712,10 @@ constexpr Allowance kAllowances[] = {
     {"Narration", 2, 2},  // each scroll step starts the next line's layout
     {"MainMenu", 14, 1},  // the header's routine rewrites a text once
     {"Quest", 6, 5},      // the board's routines rewrite a text every second
-    // best-fit sizes of a number, banners' texts joined, coroutine frames, a stat line an
-    // ability colours (which abilities fire follows the random draw, so the start's frames too)
-    {"Battle", 25, 10},
-    {"Boss", 20, 14},     // friends' calls laid out in the header, numbers fitted to size
-    {"BossRush", 10, 5},  // the XP call and its layout as a stage begins, a list growing
+    // a panel's values and an ability's banner, composed in place, still copied by the text's
+    // set_text (which abilities fire follows the random draw, so the start's frames too)
+    {"Battle", 3, 7},
+    {"Boss", 15, 1},  // a friend's call laid out in the header: its string, its new glyphs
 };
 
 int CheckAllocations() {

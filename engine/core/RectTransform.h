@@ -67,6 +67,9 @@ class RectTransform final : public Component {
   // parents and destroyed elements.
   void SetParent(RectTransform* parent, bool keepWorld = false);
   size_t childCount() const { return children_.size(); }
+  // Room for `count` more children than it has, so that as many joining later (a fight's
+  // floating numbers) add nothing to the heap.
+  void ReserveChildren(size_t count) { children_.reserve(children_.size() + count); }
   RectTransform* GetChild(size_t index) const;  // null when out of range
   // Child by name, or by a path of names ("Panel_Name/Text_EName"); inactive children count,
   // destroyed ones do not. Null when missing.

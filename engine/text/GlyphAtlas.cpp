@@ -242,6 +242,10 @@ void GlyphAtlas::Warm(std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) Get(Utf::Next(utf8, i));
 }
 
+void GlyphAtlas::WarmAdvances(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) Advance(Utf::Next(utf8, i));
+}
+
 long GlyphAtlas::renderedCount() {
   return gRendered;
 }

@@ -61,6 +61,9 @@ class GlyphAtlas {
   // Renders the glyphs of text (UTF-8) now, so that a frame that later draws them at this size
   // finds them ready.
   void Warm(std::string_view utf8);
+  // Measures the advances of text (UTF-8) now without rendering: a text laid out at this size
+  // (and drawn at another) then measures them with no new entry in this size's maps.
+  void WarmAdvances(std::string_view utf8);
   // Glyph bitmaps rendered so far, every size and style together.
   static long renderedCount();
   int ascent() const { return ascent_; }

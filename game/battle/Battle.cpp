@@ -120,16 +120,24 @@ void Battle::Start() {
                                               -1);
   }
   StartRoutine(ProgressBattle());
-  BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
+  BattleStatus::WarmTexts(*this, rect_transform_BattleField.get());  // behind the fade
   // Each fighter's ability banner laid out now, at every size the band fits it to, so that
   // the banners' frames render no new glyph.
   const std::string shown = text_AbilityEffect->text();
   for (const BattleStatus::MonsterList* side : {&BattleStatus::allies, &BattleStatus::enemies})
     for (const auto& m : *side) {
-      text_AbilityEffect->set_text(m->e_ability_name() + "\n" + m->j_ability_name());
+      ComposeBanner(*m);
+      text_AbilityEffect->set_text(banner_);
       BattleStatus::PrepareTexts(*this, text_AbilityEffect->gameObject());
     }
   text_AbilityEffect->set_text(shown);
+}
+
+void Battle::ComposeBanner(const Monster& m) {
+  // The buffer keeps the longest banner's room, so a banner shown again allocates nothing.
+  banner_.assign(m.e_ability_name());
+  banner_ += '\n';
+  banner_ += m.j_ability_name();
 }
 
 void Battle::Update() {
@@ -198,7 +206,8 @@ engine::Routine Battle::ShowAbility1(std::shared_ptr<Monster> m) {
   waiting = true;
   m->panel().Forward();
   ability_user_ = m.get();
-  text_AbilityEffect->set_text(m->e_ability_name() + "\n" + m->j_ability_name());
+  ComposeBanner(*m);
+  text_AbilityEffect->set_text(banner_);
   image_AbilityEffect->color = m->color_camp();
   image_AbilityUser->sprite = m->sprite();
   image_AbilityUser->color = Scaled(m->color_element(), 0.7f);

@@ -97,6 +97,9 @@ class Battle : public engine::Component {
   // Frames until the panels are placed once more after a turn, when steps under way have ended.
   int32_t replace_in_ = 0;
   const Monster* ability_user_ = nullptr;  // the monster showing its ability, a step forward
+  // The banner's text (the ability's English and Japanese names), composed here in place.
+  std::string banner_;
+  void ComposeBanner(const Monster& m);
 };
 
 }  // namespace jewelkin

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/routine/RoutineFrames.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
@@ -15,6 +16,7 @@
 #include "game/monsters/Monster.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/monsters/StatusCard.h"
+#include "game/presentation/FloatingTexts.h"
 #include "game/state/GameStatus.h"
 
 namespace jewelkin {
@@ -150,6 +152,12 @@ engine::RectTransform* CanvasRoot(engine::Component& screen, float& scale) {
 
 }  // namespace
 
+float BattleStatus::CanvasScale(engine::Component& screen) {
+  float scale = 1;
+  CanvasRoot(screen, scale);
+  return scale;
+}
+
 void BattleStatus::PrepareTexts(engine::Component& screen, engine::GameObject* parts) {
   float scale = 1;
   CanvasRoot(screen, scale);
@@ -158,7 +166,7 @@ void BattleStatus::PrepareTexts(engine::Component& screen, engine::GameObject* p
   for (engine::Text* t : texts) t->Prepare(scale);
 }
 
-void BattleStatus::WarmTexts(engine::Component& screen) {
+void BattleStatus::WarmTexts(engine::Component& screen, engine::RectTransform* field) {
   float scale = 1;
   engine::RectTransform* root = CanvasRoot(screen, scale);
   // The floating texts of the fight, made now and used again for every number, word and call.
@@ -171,8 +179,24 @@ void BattleStatus::WarmTexts(engine::Component& screen) {
   // And the animations that play them, the flashes and the fades.
   animation_manager.Reserve(kAnimations);
   Monster::animation_manager.Reserve(kAnimations);
+  if (AnimationManager* rising = ResourceManager::text_damage_animation_manager)
+    rising->Reserve(kAnimations);
+  // And the routines' frames: the fight's steps, abilities and waits.
+  engine::RoutineFrames::Reserve(kRoutineFrameBytes, kRoutineFrames);
   BuildEntities(allies, &holder->transform());
   BuildEntities(enemies, &holder->transform());
+  // Room in the lists of children that numbers and fighters join: the field, the panels and the
+  // status panel under them.
+  if (field) {
+    field->ReserveChildren(allies.size() + enemies.size());
+    FloatingTexts::MakeRoomUnder(field);
+  }
+  for (const MonsterList* side : {&allies, &enemies})
+    for (const auto& m : *side) {
+      engine::RectTransform* panel = m->panel().rect_transform();
+      FloatingTexts::MakeRoomUnder(panel);
+      FloatingTexts::MakeRoomUnder(panel->parent());
+    }
   std::vector<engine::Text*> texts;
   root->gameObject()->GetComponentsInChildren<engine::Text>(texts, true);
   for (const MonsterList* side : {&allies, &enemies})
@@ -184,18 +208,22 @@ void BattleStatus::WarmTexts(engine::Component& screen) {
   const int32_t base = ResourceManager::damage_text_font_size;
   if (base > 0) {
     // A number too wide for its box is fitted to a smaller size (down to the copies' least
-    // size): the digits at every size from that least one up to the largest a hit grows to.
+    // size), trying sizes between: the digits measured at every size from that least one up to
+    // the largest a hit grows to, and rendered at the size each is drawn at.
     std::vector<engine::Text*> copies;
     holder->GetComponentsInChildren<engine::Text>(copies, true);
     const int32_t least = copies.empty() ? base : std::clamp(copies.front()->minFontSize, 1, base);
     const int32_t most = DamageRules::DamageFontSize(16, 16, base);
-    for (int32_t size = least; size <= most; ++size)
-      engine::GlyphAtlas::For(true, engine::Text::RasterSize(size, scale)).Warm("0123456789");
-    engine::GlyphAtlas::For(true, engine::Text::RasterSize(base, scale)).Warm("Go!");
+    for (int32_t size = least; size <= most; ++size) WarmGlyphs(size, scale, "0123456789");
+    WarmGlyphs(base, scale, "Go!");
   }
-  engine::GlyphAtlas::For(true,
-                          engine::Text::RasterSize(BattlePanel::PANEL_EFFECT_FONT_SIZE, scale))
-      .Warm("AtkDefSpd +-x0123456789");
+  WarmGlyphs(BattlePanel::PANEL_EFFECT_FONT_SIZE, scale, "AtkDefSpd +-x0123456789");
+}
+
+void BattleStatus::WarmGlyphs(int32_t font_size, float scale, std::string_view chars) {
+  // Laid out at the font size, drawn at the canvas's.
+  engine::GlyphAtlas::For(true, font_size).WarmAdvances(chars);
+  engine::GlyphAtlas::For(true, engine::Text::RasterSize(font_size, scale)).Warm(chars);
 }
 
 void BattleStatus::BuildEntities(const std::vector<std::shared_ptr<Monster>>& fighters,

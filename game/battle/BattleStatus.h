@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Registration.h"
@@ -45,7 +46,17 @@ class BattleStatus : public LineUps {
   static constexpr size_t kKeyframeTables = 32;
   // Animations of each kind the fight's managers make room for at the load.
   static constexpr size_t kAnimations = 128;
-  static void WarmTexts(engine::Component& screen);
+  // Routine frames of each size up to kRoutineFrameBytes kept free at the load (a fight's
+  // routines take 100 to 250 bytes each).
+  static constexpr size_t kRoutineFrames = 32;
+  static constexpr size_t kRoutineFrameBytes = 512;
+  // `field`: where the fighters stand (room made there for them and the numbers over them).
+  static void WarmTexts(engine::Component& screen, engine::RectTransform* field);
+  // The bold glyphs of `chars` for a text of this font size on a canvas of this scale: their
+  // advances measured at the font size, their bitmaps rendered at the size drawn.
+  static void WarmGlyphs(int32_t font_size, float scale, std::string_view chars);
+  // The scale the screen's canvas draws at (1 without a canvas scaler).
+  static float CanvasScale(engine::Component& screen);
   // Lays out now, at the screen's scale, every text under `parts` (a picture or panel built
   // ahead and hidden), so that the frame that shows it lays out and renders nothing new.
   static void PrepareTexts(engine::Component& screen, engine::GameObject* parts);

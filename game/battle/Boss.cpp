@@ -20,6 +20,7 @@
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/DialogManager.h"
+#include "game/presentation/FloatingTexts.h"
 #include "game/presentation/SceneController.h"
 #include "game/presentation/WaitFor.h"
 #include "game/state/GameStatus.h"
@@ -85,7 +86,9 @@ void Boss::Start() {
     image->SetActive(false);
   }
   StartRoutine(ProgressBattle());
-  BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
+  BattleStatus::WarmTexts(*this, rect_transform_BattleField.get());  // behind the fade
+  for (const engine::Ref<engine::RectTransform>& image : rect_transform_ImageFriend)
+    FloatingTexts::MakeRoomUnder(image.get());  // a friend's "Go!"
 }
 
 engine::Routine Boss::ProgressBattle() {

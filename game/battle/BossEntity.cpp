@@ -34,13 +34,14 @@ Frame ScaleTo(Vec3 scale) {
   return f;
 }
 
+// Made at the start, not when a boss first falls.
+const FrameTable kGrow = MakeFrameTable({ScaleTo({2, 2, 2})});
+const FrameTable kFlatten = MakeFrameTable({ScaleTo({8, 0, 1})});
 const FrameTable& frames_Grow() {
-  static const FrameTable table = MakeFrameTable({ScaleTo({2, 2, 2})});
-  return table;
+  return kGrow;
 }
 const FrameTable& frames_Flatten() {
-  static const FrameTable table = MakeFrameTable({ScaleTo({8, 0, 1})});
-  return table;
+  return kFlatten;
 }
 const ColorTable& colors_Elements() {
   static const ColorTable table =

@@ -17,6 +17,7 @@
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/DialogManager.h"
+#include "game/presentation/FloatingTexts.h"
 #include "game/presentation/SceneController.h"
 #include "game/presentation/WaitFor.h"
 #include "game/state/GameStatus.h"
@@ -27,6 +28,7 @@ namespace jewelkin {
 namespace {
 
 const auto kRegistration = BossFight::Registration<BossRush>("BossRush");
+constexpr int32_t kXpFontSize = 64;  // the XP a win brings, risen over the screen
 
 }  // namespace
 
@@ -43,7 +45,10 @@ void BossRush::Start() {
   next_boss_ = BuildBoss(boss_number);
   next_boss_number_ = boss_number;
   StartRoutine(ProgressBattle());
-  BattleStatus::WarmTexts(*this);  // behind the fade that shows the screen
+  BattleStatus::WarmTexts(*this, rect_transform_BattleField.get());  // behind the fade
+  // The XP each win brings, over the screen.
+  BattleStatus::WarmGlyphs(kXpFontSize, BattleStatus::CanvasScale(*this), "0123456789, XP");
+  FloatingTexts::MakeRoomUnder(SceneController::rect_transform_CanvasEffect.get());
 }
 
 engine::Routine BossRush::ProgressBattle() {
@@ -126,11 +131,11 @@ engine::Routine BossRush::Win() {
                                   progress();
                                 });
     };
-    if (!SceneController::TextEffect(3, FormatNumber(xp) + " XP", engine::Color{1, 1, 1, 1}, 64,
-                                     open_record))
+    if (!SceneController::TextEffect(3, FormatNumber(xp) + " XP", engine::Color{1, 1, 1, 1},
+                                     kXpFontSize, open_record))
       open_record();
   } else {
-    SceneController::TextEffect(3, FormatNumber(xp) + " XP", engine::Color{1, 1, 1, 1}, 64,
+    SceneController::TextEffect(3, FormatNumber(xp) + " XP", engine::Color{1, 1, 1, 1}, kXpFontSize,
                                 nullptr);
     StartRoutine(ProgressBattle());
   }

@@ -92,6 +92,8 @@ void BattlePanel::Build() {
   image_Icon->color = m.color_element();
   slider_Vitality->set_maxValue(static_cast<float>(m.vitality()));
   slider_Vitality->set_minValue(0);
+  // Rewritten with every change of a value in the fight: room for the longest at once.
+  attributes_.reserve(Monster::kBattleAttributesMost);
   Update();
 }
 
@@ -100,7 +102,10 @@ void BattlePanel::Update() {
   // A friend or opponent may have been put into its line-up after its panel was built.
   if (game_object_) game_object_->name = m.battle_panel_name();
   if (text_Level) text_Level->set_text(std::to_string(m.level()));
-  if (text_Attribute) text_Attribute->set_text(m.battle_attribute_string());
+  if (text_Attribute) {
+    m.WriteBattleAttributes(attributes_);
+    text_Attribute->set_text(attributes_);
+  }
   if (text_Vitality) text_Vitality->set_text(std::to_string(m.current_vitality));
   // The maximum first: after a level-up the new value may lie above the old maximum, and the
   // slider would cut it down.

@@ -88,6 +88,7 @@ class BattlePanel {
   engine::Ref<engine::Image> image_;
   engine::Ref<engine::Button> button_;
   engine::Ref<engine::RectTransform> rect_transform_;
+  std::string attributes_;  // the values' text, written again in place by every Update
 };
 
 }  // namespace jewelkin

@@ -1,5 +1,6 @@
 #include "game/monsters/Monster.h"
 
+#include <charconv>
 #include <stdexcept>
 
 #include "engine/core/Bind.h"
@@ -19,14 +20,24 @@ std::string UpTo(const std::string& text, std::string_view separator) {
   return at == std::string::npos ? text : text.substr(0, at);
 }
 
-std::string Colored(const char* color, int32_t value) {
-  return std::string("<color=") + color + "><b>" + std::to_string(value) + "</b></color>";
+void AppendNumber(std::string& out, int32_t value) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
-std::string CompareLine(int32_t current, int32_t stat) {
-  if (current == stat) return std::to_string(current);
-  if (current > stat) return Colored("#88ff88", current);
-  return Colored(current >= 0 ? "#ff8888" : "#ff88ff", current);
+// A battle value, coloured when it differs from the stat: green above it, red below, magenta
+// below zero.
+void AppendCompareLine(std::string& out, int32_t current, int32_t stat) {
+  if (current == stat) {
+    AppendNumber(out, current);
+    return;
+  }
+  out += "<color=";
+  out += current > stat ? "#88ff88" : current >= 0 ? "#ff8888" : "#ff88ff";
+  out += "><b>";
+  AppendNumber(out, current);
+  out += "</b></color>";
 }
 
 }  // namespace
@@ -214,8 +225,18 @@ std::string Monster::attribute_coefficient_string() const {
 }
 
 std::string Monster::battle_attribute_string() const {
-  return CompareLine(current_attack, attack()) + "\n" + CompareLine(current_defense, defense()) +
-         "\n" + CompareLine(current_speed, speed());
+  std::string out;
+  WriteBattleAttributes(out);
+  return out;
+}
+
+void Monster::WriteBattleAttributes(std::string& out) const {
+  out.clear();
+  AppendCompareLine(out, current_attack, attack());
+  out += '\n';
+  AppendCompareLine(out, current_defense, defense());
+  out += '\n';
+  AppendCompareLine(out, current_speed, speed());
 }
 
 std::string Monster::ElementName(Element element) {

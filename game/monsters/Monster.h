@@ -79,6 +79,10 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   std::string attribute_coefficient_string() const;
   // Attack, defense and speed in battle, coloured by how they compare with the stats.
   std::string battle_attribute_string() const;
+  // The same into `out` (its old content replaced): a buffer kept by its caller, which
+  // allocates nothing once it has held the longest (kBattleAttributesMost bytes).
+  void WriteBattleAttributes(std::string& out) const;
+  static constexpr size_t kBattleAttributesMost = 3 * 41 + 2;
 
   static char CoefficientLetter(int32_t coefficient);
   // The idle motion of the monster's element (none for other elements), one pass a second.

@@ -128,6 +128,10 @@ void FloatingTexts::Finish(size_t index, uint32_t shown) {
   object->transform().SetParent(holder_.get(), false);
 }
 
+void FloatingTexts::MakeRoomUnder(engine::RectTransform* parent) {
+  if (parent && holder_) parent->ReserveChildren(alive());
+}
+
 size_t FloatingTexts::waiting() {
   size_t n = 0;
   for (const Slot& s : slots_)

@@ -43,6 +43,9 @@ class AnimationManager;
 //   returns null and the caller makes a copy of its own.
 // - Reserve again (the next fight) starts a new pool; copies of the old one still rising finish
 //   as above and are destroyed.
+// - MakeRoomUnder(parent) at the load, for each object the fight shows texts under, gives its
+//   list of children room for every copy of the pool at once, so that handing them out there
+//   adds nothing to the heap either (until the pool grows).
 class FloatingTexts {
  public:
   using Make = std::function<engine::GameObject*(engine::RectTransform* parent)>;
@@ -56,6 +59,7 @@ class FloatingTexts {
                                   float y, float seconds, const std::string& text,
                                   Done&& done = nullptr);
 
+  static void MakeRoomUnder(engine::RectTransform* parent);
   // Copies waiting, and all copies of the pool still alive (waiting or rising).
   static size_t waiting();
   static size_t alive();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/platform/App.h"
@@ -106,6 +108,25 @@ TEST_F(MonsterTest, BattleAttributesAreMarkedByTheirChange) {
             "<color=#88ff88><b>30</b></color>\n<color=#ff8888><b>0</b></color>\n20");
   m.ResetBattleData();
   EXPECT_EQ(m.battle_attribute_string(), "20\n20\n20");
+}
+
+// The battle panel rewrites its values' text into one buffer with every change in a fight.
+TEST_F(MonsterTest, BattleAttributesAreWrittenOverTheBufferInPlace) {
+  Catalogue({Row(0, "木", 4, 2, 2, 2, 3)});  // level 10: 20, 20, 20
+  Monster m(0, 10, Camp::Enemy);
+  m.current_attack = m.current_defense = m.current_speed = INT32_MIN;
+  std::string out = "left over";
+  out.reserve(Monster::kBattleAttributesMost);
+  const char* room = out.data();
+  m.WriteBattleAttributes(out);
+  EXPECT_EQ(out.size(), Monster::kBattleAttributesMost);  // the longest there is
+  m.current_attack = INT32_MAX;
+  m.current_defense = 20;
+  m.current_speed = 0;
+  m.WriteBattleAttributes(out);
+  EXPECT_EQ(out, "<color=#88ff88><b>2147483647</b></color>\n20\n<color=#ff8888><b>0</b></color>");
+  EXPECT_EQ(out.data(), room);
+  EXPECT_EQ(out, m.battle_attribute_string());
 }
 
 TEST_F(MonsterTest, ElementAndCampTextsAndColours) {

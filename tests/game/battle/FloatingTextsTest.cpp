@@ -152,5 +152,19 @@ TEST_F(FloatingTextsTest, ANewPoolRetiresTheOld) {
   EXPECT_EQ(FloatingTexts::alive(), 3u);
 }
 
+// Room made at the load under a parent of numbers: every copy shown there at once moves no
+// list of children.
+TEST_F(FloatingTextsTest, RoomMadeUnderAParentHoldsEveryCopyAtOnce) {
+  engine::GameObject::Create("Fighter")->transform().SetParent(&field->transform(), false);
+  FloatingTexts::MakeRoomUnder(&field->transform());
+  const std::vector<engine::RectTransform*>& children = field->transform().children();
+  EXPECT_GE(children.capacity(), 1u + FloatingTexts::alive());
+  const engine::RectTransform* const* room = children.data();
+  for (int i = 0; i < 3; ++i) ASSERT_NE(Show(std::to_string(i)), nullptr);
+  EXPECT_EQ(children.size(), 4u);
+  EXPECT_EQ(children.data(), room);
+  FloatingTexts::MakeRoomUnder(nullptr);  // nothing to make room under
+}
+
 }  // namespace
 }  // namespace jewelkin

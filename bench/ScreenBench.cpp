@@ -709,9 +709,6 @@ struct Allowance {
   int frames;  // frames of the 300 that allocate
 };
 constexpr Allowance kAllowances[] = {
-    {"Narration", 2, 2},  // each scroll step starts the next line's layout
-    {"MainMenu", 14, 1},  // the header's routine rewrites a text once
-    {"Quest", 6, 5},      // the board's routines rewrite a text every second
     // a panel's values and an ability's banner, composed in place, still copied by the text's
     // set_text (which abilities fire follows the random draw, so the start's frames too)
     {"Battle", 3, 7},

@@ -32,6 +32,13 @@ void DrawList::Clear(int w, int h) {
   quadCount_ = 0;
 }
 
+void DrawList::Reserve(size_t quads) {
+  stage_.reserve(quads * 4);
+  stageIndices_.reserve(quads * 6);
+  vertices_.reserve(quads * 4);
+  indices_.reserve(quads * 6);
+}
+
 void DrawList::PushClip(const Rect& r) {
   clipStack_.push_back(clip_);
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));

@@ -51,6 +51,9 @@ class DrawList {
                    const Color color[3]);
 
   void Finish();
+  // Room for this many quads in one frame, for a screen that comes to draw more than it does
+  // at its load (a story scrolling in): the frame that first draws them allocates nothing.
+  void Reserve(size_t quads);
   const std::vector<Batch>& batches() const { return batches_; }
   const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }

@@ -86,10 +86,15 @@ bool RichTextParser::ParseTag(uint32_t begin, uint32_t end, Candidate& c) const 
 void RichTextParser::Parse(std::string_view text, bool rich, std::vector<RichChar>& out) {
   out.clear();
   cps_.clear();
+  cps_.reserve(text.size());  // never more code points than bytes
   for (size_t i = 0; i < text.size();) cps_.push_back(Utf::Next(text, i));
 
   candidates_.clear();
   if (rich) {
+    // A tag takes at least three characters ("<b>"): room for as many as the text can hold, so
+    // a later text of no more characters parses in these buffers.
+    candidates_.reserve(cps_.size() / 3 + 1);
+    stack_.reserve(cps_.size() / 3 + 1);
     for (uint32_t i = 0; i < cps_.size(); ++i) {
       if (cps_[i] != '<') continue;
       uint32_t j = i + 1;

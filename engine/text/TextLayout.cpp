@@ -205,6 +205,11 @@ void TextLayout::Layout(std::string_view text, const TextSettings& s) {
   advance_.assign(n, 0.f);
   lines_.clear();
   quads_.resize(n);
+  // At most a line per character (and one more after a closing line feed), at most a break
+  // before each: a later text no longer than this one lays out in these buffers as they are.
+  lines_.reserve(n + 1);
+  breaks_.reserve(n);
+  trial_.reserve(n);
 
   AtlasCache metrics;
   const float width = s.rect.width;

@@ -50,7 +50,9 @@ struct TextQuad {
   float advance = 0;      // how far the character moves the pen
 };
 
-// Lays out a (rich) text into glyph quads. Keeps its buffers between calls.
+// Lays out a (rich) text into glyph quads. Keeps its buffers between calls: laying out a text of
+// no more characters than the longest so far allocates nothing (beyond glyphs the glyph cache
+// has not seen yet).
 class TextLayout {
  public:
   void Layout(std::string_view text, const TextSettings& settings);

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/text/GlyphAtlas.h"
+#include "engine/text/Utf.h"
 #include "engine/ui/Gradient.h"
 #include "engine/ui/UIFileFields.h"
 
@@ -21,9 +22,9 @@ bool SameSettings(const TextSettings& a, const TextSettings& b) {
 }
 }  // namespace
 
-void Text::set_text(std::string value) {
+void Text::set_text(std::string_view value) {
   if (value == text_) return;
-  text_ = std::move(value);
+  text_.assign(value);
   dirty_ = true;
 }
 
@@ -74,9 +75,27 @@ void Text::EnsureLayout(float rasterScale) {
     }
     fitted_ = best;
   }
+  if (!keepReady_.empty()) ReadyGlyphs(s);
   dirty_ = false;
   laidOut_ = true;
   OnMeshRebuilt(layout_.quads());
+}
+
+void Text::ReadyGlyphs(const TextSettings& s) const {
+  // As the layout does: advances from the atlas of the text's size, bitmaps from that of its
+  // raster size when the text is scaled or slanted.
+  GlyphAtlas& metrics = GlyphAtlas::For(s.bold, std::max(1, s.fontSize));
+  const bool scaled = std::fabs(s.rasterScale - 1.f) > 1e-3f && s.rasterScale > 0;
+  GlyphAtlas& raster =
+      scaled || s.italic
+          ? GlyphAtlas::For(s.bold, TextLayout::RasterSize(std::max(1, s.fontSize), s.rasterScale),
+                            s.italic)
+          : metrics;
+  for (size_t i = 0; i < keepReady_.size();) {
+    const char32_t c = Utf::Next(keepReady_, i);
+    metrics.Advance(c);
+    raster.Get(c);
+  }
 }
 
 void Text::AppendText(std::string_view more) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/text/TextLayout.h"
@@ -30,7 +31,10 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
 
   const std::string& text() const { return text_; }
-  virtual void set_text(std::string value);
+  // Copied into the text's own buffer, which keeps its capacity: a text set again and again to
+  // strings no longer than its longest so far (a countdown, a counter) allocates nothing, and
+  // neither does its layout once it has laid out that many characters.
+  virtual void set_text(std::string_view value);
   // Adds to the end of the text without copying what it holds (an input field being typed in).
   void AppendText(std::string_view more);
 
@@ -58,6 +62,13 @@ class Text : public Graphic {
   bool fits();
   int lineCount();
   int visibleLineCount();
+  // Characters this text may come to show besides those it shows now (a countdown's digits):
+  // every layout also makes their glyphs ready at the sizes it used, so that a later text that
+  // brings one in needs nothing new from the glyph cache (no allocation, no bitmap rendered).
+  void KeepReady(std::string_view utf8) {
+    keepReady_.assign(utf8);
+    dirty_ = true;
+  }
   // Forces the next access to lay the text out again.
   void SetVerticesDirty() { dirty_ = true; }
   // Lays the text out now for a canvas of this scale, its glyphs rendered at the size a frame
@@ -79,7 +90,10 @@ class Text : public Graphic {
   void EnsureLayout(float rasterScale);
   // The layout at `size` shows every line inside the rectangle of `s`.
   bool LayoutFits(const TextSettings& s) const;
+  // Measures and renders keepReady_ as a layout with these settings would.
+  void ReadyGlyphs(const TextSettings& s) const;
   std::string text_;
+  std::string keepReady_;
   TextLayout layout_;
   TextSettings last_;
   bool dirty_ = true;

@@ -190,19 +190,18 @@ std::string EmojiText::ParserText(const std::string& content) {
   return ToUtf8(out);
 }
 
-void EmojiText::set_text(std::string value) {
+void EmojiText::set_text(std::string_view value) {
   placed_ = false;
   if (value.empty()) {
     // An empty text has no vertices to wait for: the pictures of the previous text go at once.
     emojis.clear();
     verts.clear();
-    Text::set_text(std::move(value));
+    Text::set_text(value);
     engine::RectTransform& t = transform();
     for (size_t i = 0; i < t.childCount(); ++i) t.GetChild(i)->gameObject()->SetActive(false);
     return;
   }
-  value = ParserText(value);
-  Text::set_text(std::move(value));
+  Text::set_text(ParserText(std::string(value)));
   SetVerticesDirty();
   // A text without keys while no picture shows has nothing to place or hide: it is laid out
   // when it is drawn, like any text (the status cards set theirs long before they show).

@@ -29,7 +29,7 @@ class EmojiText : public engine::Text {
   static constexpr const char16_t kPlaceholder = u'\u3000';
 
   // Parses a non-empty text (keys become placeholders), shows it and starts the placement.
-  void set_text(std::string value) override;
+  void set_text(std::string_view value) override;
   // The displayed text and its keys; refills `emojis`.
   std::string ParserText(const std::string& content);
 

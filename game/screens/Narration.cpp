@@ -3,7 +3,9 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/platform/Log.h"
+#include "engine/text/Utf.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/base/SceneNames.h"
 #include "game/monsters/ResourceManager.h"
 #include "game/presentation/SceneController.h"
@@ -53,6 +55,10 @@ void Narration::Start() {
   rect_transform_TextNarration->set_localPosition({0, START_Y, 0});
   const bool opening = !GameStatus::user_status || GameStatus::user_status->tutorial_flag() == 0;
   text_Narration->set_text(opening ? ResourceManager::opening : ResourceManager::ending);
+  // The story's lines come into view one after another: the frame's draw list has room for all
+  // of them at once besides what the screen draws already, so no step of the scroll grows it.
+  engine::DrawList& list = engine::UISystem::drawList();
+  list.Reserve(list.quadCount() + engine::Utf::CountUtf16(text_Narration->text()));
   ScrollText();
 }
 

@@ -101,6 +101,8 @@ void Quest::Start() {
   GameStatus::CreateQuests();
   UpdateQuestList();
   date_time_next_hour = QuestRules::NextHour(engine::Clock::Now());
+  // Each tick changes a digit or two: the glyphs of every digit are made with the first layout.
+  for (engine::Text* timer : texts_QuestTimer) timer->KeepReady(QuestRules::kCountdownCharacters);
   StartRoutine(CountDown());
 }
 
@@ -133,7 +135,7 @@ engine::Routine Quest::CountDown() {
       GameStatus::CreateQuests();
       UpdateQuestList();
     }
-    const std::string text = QuestRules::TimerText(time_span_to_next_hour);
+    const std::string_view text = QuestRules::WriteTimerText(time_span_to_next_hour, timer_text_);
     for (engine::Text* timer : texts_QuestTimer) timer->set_text(text);
     co_await WaitFor::a_second;
   }

@@ -7,6 +7,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/routine/Routine.h"
 #include "game/presentation/OrientationLayout.h"
+#include "game/screens/QuestRules.h"
 
 namespace engine {
 class RectTransform;
@@ -51,6 +52,8 @@ class Quest : public engine::Component {
   void AddLandscapePlaces();
   OrientationLayout layout_;
   void Choose(size_t slot);
+  // The timers' line of the last tick (each timer copies it into its own text).
+  QuestRules::TimerTextBuffer timer_text_{};
 };
 
 }  // namespace jewelkin

@@ -48,6 +48,9 @@ void Status::Awake() {
   animation_manager = std::make_unique<AnimationManager>();
   animation_manager_Message = std::make_unique<AnimationManager>();
   animation_manager_Close = std::make_unique<AnimationManager>();
+  // A notice opens and closes long after the screen loaded: their hosts and lists are made now.
+  animation_manager_Message->Reserve(1);
+  animation_manager_Close->Reserve(1);
   image_Element = {image_Wood, image_Fire, image_Earth, image_Metal, image_Water};
   text_ElementRank = {text_RankWood, text_RankFire, text_RankEarth, text_RankMetal, text_RankWater};
   // Names are the player's words, never markup.

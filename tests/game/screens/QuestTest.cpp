@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +183,9 @@ TEST(QuestRulesTest, CountdownAndTheNextHour) {
   };
   for (const auto& [span, text] : spans) EXPECT_EQ(QuestRules::Countdown(span), text) << span;
   EXPECT_EQ(QuestRules::TimerText(425000), "Waiting for new Quest... 07:05");
+  // The longest line there is (a clock set back as far as it goes) fits the board's buffer.
+  EXPECT_EQ(QuestRules::TimerText(std::numeric_limits<int64_t>::min()),
+            "Waiting for new Quest... 2562047788015:12:55");
   EXPECT_EQ(QuestRules::NextHour({2026, 12, 23, 14, 59, 30, 0}),
             (engine::LocalDateTime{2026, 12, 23, 15, 0, 0, 0}));
   EXPECT_EQ(QuestRules::NextHour({2026, 12, 31, 23, 0, 0, 0}),

@@ -17,7 +17,7 @@ namespace jewelkin {
 
 namespace {
 
-std::u16string ToUtf16(const std::string& s) {
+std::u16string ToUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
   size_t i = 0;
@@ -169,7 +169,7 @@ void EmojiText::ResetForTests() {
   _data.reset();
 }
 
-std::string EmojiText::ParserText(const std::string& content) {
+std::string EmojiText::ParserText(std::string_view content) {
   emojis.clear();
   const auto& table = data();
   const std::u16string in = ToUtf16(content);
@@ -201,7 +201,7 @@ void EmojiText::set_text(std::string_view value) {
     for (size_t i = 0; i < t.childCount(); ++i) t.GetChild(i)->gameObject()->SetActive(false);
     return;
   }
-  Text::set_text(ParserText(std::string(value)));
+  Text::set_text(ParserText(value));
   SetVerticesDirty();
   // A text without keys while no picture shows has nothing to place or hide: it is laid out
   // when it is drawn, like any text (the status cards set theirs long before they show).

@@ -31,7 +31,7 @@ class EmojiText : public engine::Text {
   // Parses a non-empty text (keys become placeholders), shows it and starts the placement.
   void set_text(std::string_view value) override;
   // The displayed text and its keys; refills `emojis`.
-  std::string ParserText(const std::string& content);
+  std::string ParserText(std::string_view content);
 
   // The table, read from the packaged asset on first use and kept for the whole run. A missing
   // asset logs "_asset is null" and leaves the table empty; a repeated key logs

@@ -93,7 +93,7 @@ FrameTable Monster::frames_Blink() const {
   }
 }
 
-Monster::Monster(int32_t id, int32_t level, Camp camp_)
+Monster::Monster(int32_t id, int32_t level, Camp camp_, CardBuild card_build)
     : camp(camp_),
       id_(id),
       level_(level),
@@ -104,7 +104,11 @@ Monster::Monster(int32_t id, int32_t level, Camp camp_)
     throw std::out_of_range("Monster: no catalogue row " + std::to_string(id));
   base_monster = ResourceManager::base_monsters[static_cast<size_t>(id)];
   ResetBattleData();
-  if (camp == Camp::Self) card_->Build();
+  if (camp != Camp::Self) return;
+  if (card_build == CardBuild::kLater)
+    card_->BuildLater();
+  else
+    card_->Build();
 }
 
 Monster::~Monster() = default;

@@ -36,7 +36,9 @@ namespace jewelkin {
 // last owner has let the monster go. shared_from_this gives an owner back from a handle.
 class Monster : public engine::Object, public std::enable_shared_from_this<Monster> {
  public:
-  Monster(int32_t id, int32_t level, Camp camp);
+  // An own monster's status card is built with it, or (the roster at start-up) when first used.
+  enum class CardBuild { kNow, kLater };
+  Monster(int32_t id, int32_t level, Camp camp, CardBuild card_build = CardBuild::kNow);
   ~Monster() override;
 
   virtual int32_t id() const { return id_; }
@@ -121,8 +123,18 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   void ApplyAbility(bool flash);
 
   // ---- The pictures ----
-  StatusCard& card() { return *card_; }
-  const StatusCard& card() const { return *card_; }
+  // A card left for later is built and filled here, at its first use.
+  StatusCard& card() {
+    card_->BuildIfPending();
+    return *card_;
+  }
+  const StatusCard& card() const {
+    card_->BuildIfPending();
+    return *card_;
+  }
+  bool card_pending() const { return card_->pending(); }
+  // Drops the card without building one left for later.
+  void DropCard() { card_->Destroy(); }
   BattlePanel& panel() { return *panel_; }
   FieldEntity& entity() { return *entity_; }
 

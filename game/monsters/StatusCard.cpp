@@ -67,11 +67,18 @@ void StatusCard::Build() {
   });
 }
 
+void StatusCard::BuildPending() {
+  pending_ = false;
+  Build();
+  Initialize();
+}
+
 std::string StatusCard::name() const {
   return "Card_" + std::to_string(monster_.id());
 }
 
 void StatusCard::Destroy() {
+  pending_ = false;
   if (game_object) engine::GameObject::Destroy(game_object.get());
   game_object = nullptr;
 }

@@ -58,11 +58,20 @@ class StatusCard {
   FullStatusContent content() const;
   // Makes the card (own monsters, once the templates are read).
   void Build();
+  // Makes and fills the card at its first use rather than now: the roster's hundred cards are
+  // built a few a frame once the title takes taps (GameStatus::BuildCardsAhead), or at once by
+  // whatever needs one first (Monster::card()).
+  void BuildLater() { pending_ = true; }
+  bool pending() const { return pending_; }
+  // Builds and fills a card left for later; nothing for one that is built (or never will be).
+  void BuildIfPending() {
+    if (pending_) BuildPending();
+  }
   // Fill the whole card / refresh what changes with level and skill ranks; nothing without a
   // card, and the refresh leaves an uncollected card as it is.
   void Initialize();
   void Update();
-  // Drops the card with the monster when a roster is replaced.
+  // Drops the card with the monster when a roster is replaced (one never built stays unbuilt).
   void Destroy();
   // The card's button.
   void SetInteractable(bool interactable);
@@ -90,7 +99,10 @@ class StatusCard {
   // The card's parts in a copy of Templates/Panel_MonsterFullData.
   static const engine::TemplateBinding<StatusCard> kParts;
 
+  void BuildPending();
+
   Monster& monster_;
+  bool pending_ = false;
   // Where the card's layout put the picture that WarCry moves, read at its first cry.
   engine::Ref<engine::RectTransform> war_cry_icon_;
   engine::Vec2 war_cry_home_;

@@ -169,7 +169,7 @@ void SceneController::FadeOut(Action action_PostProcess, const std::string& next
   if (ScreenReady(next_scene)) {
     // Over the fade out and the fade in, so that the two loops are equal in the dark middle.
     Sound::PlaySceneMusic(next_scene, 2 * FADING_SECONDS);
-    FadeOut(std::move(action_PostProcess));
+    FadeOut([action = std::move(action_PostProcess)] { WhenPrepared(action); });
     return;
   }
   FadeOut([next_scene, action = std::move(action_PostProcess)] {
@@ -192,6 +192,21 @@ engine::Routine SceneController::WaitForScreenFiles(std::string scene_name, Acti
   ShowLoading(false);
   engine::FontLibrary::SwapInArrivedFaces();
   Sound::PlaySceneMusic(scene_name, FADING_SECONDS);
+  WhenPrepared(std::move(then));
+}
+
+void SceneController::WhenPrepared(Action then) {
+  if (!prepare_screen || prepare_screen() || !orientation_host_) {
+    if (then) then();
+    return;
+  }
+  orientation_host_->StartRoutine(WaitForPreparation(std::move(then)));
+}
+
+engine::Routine SceneController::WaitForPreparation(Action then) {
+  do {
+    co_await engine::NextFrame{};
+  } while (!prepare_screen());
   if (then) then();
 }
 
@@ -407,6 +422,7 @@ void SceneController::ResetForTests() {
   ad_banner = nullptr;
   advertisement_reward = nullptr;
   start_ready = nullptr;
+  prepare_screen = nullptr;
   canvas_scaler = nullptr;
   is_portrait = false;
   lock_count = 0;

@@ -70,6 +70,11 @@ class SceneController {
   // The game's start: true once the record the first screen reads is there (set by the game's
   // state; none counts as ready). The starting screen opens at the first frame it holds.
   static inline std::function<bool()> start_ready;
+  // The game's own preparation for the screens after the first (set by the game's state): one
+  // step of it each time it is called, true once done. A change of screen calls it at the dark
+  // middle of its fade and every frame after until it holds, then opens the screen; none: no
+  // wait.
+  static inline std::function<bool()> prepare_screen;
   static void LoadSceneBackground(const std::string& scene_name);
   static void ChangeScene(const std::string& new_scene_name, const std::string& old_scene_name);
   static void UnloadScene(const std::string& scene_name);
@@ -149,6 +154,8 @@ class SceneController {
   static void OpenStartingScreen(const std::string& scene_name);
   static engine::Routine OpenWhenStarted(std::string scene_name);
   static engine::Routine WaitForScreenFiles(std::string scene_name, Action then);
+  static void WhenPrepared(Action then);
+  static engine::Routine WaitForPreparation(Action then);
   // The bar of the download under the fader's tip: shown with its share done, or hidden.
   static void ShowLoading(bool shown);
   static inline engine::Ref<engine::Component> orientation_host_;

@@ -96,12 +96,32 @@ void GameStatus::AddMessage(const std::string& message) {
 void GameStatus::CreateMonsters() {
   const auto& levels = user_status->monster_level();
   const size_t rows = ResourceManager::base_monsters.size();
+  const bool later = static_cast<bool>(actor);
   for (size_t id = 0; id < rows; ++id) {
     const int32_t level = id < levels.size() ? levels[id] : 0;
-    auto monster = std::make_shared<Monster>(static_cast<int32_t>(id), level, Camp::Self);
+    auto monster =
+        std::make_shared<Monster>(static_cast<int32_t>(id), level, Camp::Self,
+                                  later ? Monster::CardBuild::kLater : Monster::CardBuild::kNow);
     monsters_.push_back(monster);
-    monster->card().Initialize();
+    if (!later) monster->card().Initialize();
   }
+  if (later) actor->StartRoutine(BuildCardsInIdleFrames());
+}
+
+bool GameStatus::BuildCardsAhead(size_t count) {
+  for (const auto& m : monsters_) {
+    if (!m->card_pending()) continue;
+    if (count == 0) return false;
+    m->card();
+    --count;
+  }
+  return true;
+}
+
+engine::Routine GameStatus::BuildCardsInIdleFrames() {
+  // Not while the title is still coming: its first tappable frame is what a player waits for.
+  while (SceneController::lock_count > 0) co_await engine::NextFrame{};
+  while (!BuildCardsAhead(kCardsPerFrame)) co_await engine::NextFrame{};
 }
 
 void GameStatus::SetMonsterLevel(int32_t id, int32_t level) {

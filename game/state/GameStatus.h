@@ -57,7 +57,14 @@ class GameStatus {
   static void AddMessage(const std::string& message);
 
   // One own monster per catalogue row at its recorded level, each with its status card filled.
+  // With the start-up host (Initialize) the cards are built after the title takes taps, a few
+  // a frame (a hundred of them cost a slow phone a fifth of a second), and any screen after the
+  // title waits under its fade until they all are (PrepareCards); without it, at once.
   static void CreateMonsters();
+  // Builds up to `count` of the roster's cards still left for later, in roster order; true once
+  // none is left.
+  static bool BuildCardsAhead(size_t count);
+  static constexpr size_t kCardsPerFrame = 4;
   // Writes the level into the record and into the roster monster together.
   static void SetMonsterLevel(int32_t id, int32_t level);
   // Replaces every empty slot, and every cleared quest made in another hour, by a new quest.
@@ -83,6 +90,8 @@ class GameStatus {
 
  private:
   static engine::Routine StartUp();
+  // The cards of one roster, a few every frame from the first frame input is on.
+  static engine::Routine BuildCardsInIdleFrames();
   static void ShowTip();
   static int32_t Resolve(int32_t world_number);
   static size_t BossLine();

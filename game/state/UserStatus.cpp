@@ -130,7 +130,7 @@ void UserStatus::Initialize() {
   dc_ = 1;
   unknown_ = Json::object();
 
-  for (const auto& old : GameStatus::monsters()) old->card().Destroy();
+  for (const auto& old : GameStatus::monsters()) old->DropCard();
   GameStatus::MonsterList roster;
   roster.reserve(rows);
   GameStatus::set_monsters(std::move(roster));

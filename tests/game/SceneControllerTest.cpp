@@ -219,6 +219,56 @@ TEST_F(SceneControllerTest, AScreenWhoseFilesAreStillComingWaitsUnderTheFadeShow
   EXPECT_TRUE(InputOn());
 }
 
+// The game's own preparation (the roster's cards) holds a change at its dark middle, one step a
+// frame, whether the screen's files were there from the start or came while it waited.
+class PreparedChangeTest : public SceneControllerTest,
+                           public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PreparedChangeTest, AChangeWaitsUnderTheDarkUntilTheGamesPreparationIsDone) {
+  const bool files_coming = GetParam();
+  StartGame();
+  WriteScene("Later");
+  if (files_coming) {
+    engine::AssetPacks::Pack more;
+    more.name = "more";
+    more.bytes = 10;
+    more.files = {"Scenes/Later.json"};
+    engine::AssetPacks::Declare({more});
+  }
+  Seconds(1.5f);
+  int steps = 0, steps_left = 40;
+  SceneController::prepare_screen = [&] {
+    ++steps;
+    return --steps_left <= 0;
+  };
+  SceneController::ChangeScene("Later", "Start");
+  // Dark, the old screen still there: the first step taken, or none while the files are missing.
+  Seconds(0.55f);
+  const int at_dark = steps;
+  if (files_coming)
+    EXPECT_EQ(at_dark, 0);
+  else
+    EXPECT_GT(at_dark, 0);
+  EXPECT_TRUE(SceneManager::IsLoaded("Start"));
+  if (files_coming) engine::AssetPacks::Arrived("more");
+  Frames(10);
+  EXPECT_NEAR(steps - at_dark, 10, 1);  // a step a frame
+  EXPECT_TRUE(SceneManager::IsLoaded("Start"));
+  EXPECT_FALSE(SceneManager::IsLoaded("Later") || SceneManager::IsLoading("Later"));
+  EXPECT_FLOAT_EQ(FaderAlpha(), 1.f);
+  EXPECT_EQ(SceneController::lock_count, 1);
+  Frames(40);
+  EXPECT_EQ(steps, 40);  // no step once done
+  EXPECT_FALSE(SceneManager::IsLoaded("Start"));
+  EXPECT_TRUE(SceneManager::IsLoaded("Later"));
+  Seconds(0.6f);
+  EXPECT_FLOAT_EQ(FaderAlpha(), 0.f);
+  EXPECT_EQ(SceneController::lock_count, 0);
+  EXPECT_TRUE(InputOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesThereOrComing, PreparedChangeTest, ::testing::Bool());
+
 TEST_F(SceneControllerTest, AMissingSceneIsReportedByTheLoaderAndTheGameGoesOn) {
   StartGame();
   Seconds(1.5f);

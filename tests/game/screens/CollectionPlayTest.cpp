@@ -11,6 +11,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/presentation/Actor.h"
 #include "game/state/QuestData.h"
 #include "game/state/UserStatus.h"
 #include "tests/game/screens/CollectionPlayFixture.h"
@@ -371,6 +372,36 @@ TEST_F(CollectionPlayTest, LandscapeShowsThreeWholeCardsARowAndPortraitTwo) {
   Frames(2);
   EXPECT_EQ(c->columns_, 2);
   EXPECT_EQ(card_at(2), (engine::Vec3{20, -807, 0}));
+}
+
+// The started game builds the roster's cards in the frames after the title; a collection shown
+// before they all are builds the rest at once and shows every card whole and in its place.
+TEST_F(CollectionPlayTest, ShownBeforeItsCardsAreBuiltItShowsEveryCardWhole) {
+  LoadCollection();
+  GameStatus::actor = engine::GameObject::Create("")->AddComponent<Actor>();
+  GameStatus::user_status->Load();  // the record again, its cards left for later
+  Roster();
+  size_t pending = 0;
+  for (const auto& m : GameStatus::monsters()) pending += m->card_pending();
+  ASSERT_GT(pending, 50u);
+  ShowCollection();
+  EXPECT_EQ(ShownIds(), (std::vector<int32_t>{0, 1, 2, 5, 23, 26, 44}));
+  Press("Button_OpenSetting");
+  Settle();
+  Press("Button_NotCollected");  // both states: the whole roster
+  ASSERT_EQ(ShownIds().size(), 100u);
+  for (const auto& m : GameStatus::monsters()) {
+    const StatusCard& card = m->card();
+    EXPECT_FALSE(m->card_pending());
+    ASSERT_TRUE(card.rect_transform && card.text_EName && card.image_Icon) << m->id();
+    EXPECT_EQ(card.rect_transform->parent(), Script()->rect_transform_Collection) << m->id();
+    const FullStatusContent shown = card.content();
+    EXPECT_EQ(card.text_EName->text(), shown.e_name) << m->id();
+    EXPECT_EQ(card.text_Level->text(), shown.level) << m->id();
+    EXPECT_EQ(card.image_Icon->sprite->path, "Sprites/Monster/" + shown.icon) << m->id();
+  }
+  EXPECT_EQ(GameStatus::monsters()[23]->card().text_EName->text(),
+            GameStatus::monsters()[23]->e_name());
 }
 
 // In every portrait window, the tallest included, the title stands wholly above the grid, so

@@ -203,6 +203,8 @@ void BattleStatus::WarmTexts(engine::Component& screen, engine::RectTransform* f
     for (const auto& m : *side)
       m->panel().rect_transform()->gameObject()->GetComponentsInChildren<engine::Text>(texts, true);
   for (engine::Text* t : texts) t->Prepare(scale);
+  for (const MonsterList* side : {&allies, &enemies})
+    for (const auto& m : *side) m->panel().PrepareRoom(scale);
   // The floating numbers: the hit on the panel at the template's size, the damage on the field
   // at each size it can grow to, and the boss's call.
   const int32_t base = ResourceManager::damage_text_font_size;

@@ -106,9 +106,11 @@ engine::Vec3 BossFight::FighterPanelPosition(engine::Vec2 field) {
 }
 
 void BossFight::BuildPanels(const std::vector<std::shared_ptr<Monster>>& fighters) {
+  const float scale = BattleStatus::CanvasScale(*this);
   for (const auto& m : fighters) {
     m->panel().rect_transform()->SetParent(rect_transform_BattleStatus.get(), false);
     m->panel().game_object()->SetActive(false);
+    m->panel().PrepareRoom(scale);
   }
   BattleStatus::BuildEntities(fighters, rect_transform_BattleField.get());
 }

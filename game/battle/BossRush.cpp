@@ -82,6 +82,7 @@ std::shared_ptr<BossMonster> BossRush::BuildBoss(int32_t number) {
   panel->transform().SetParent(rect_transform_BattleStatus.get(), false);
   BattleStatus::BuildEntities({boss}, rect_transform_BattleField.get());
   BattleStatus::PrepareTexts(*this, panel);
+  boss->panel().PrepareRoom(BattleStatus::CanvasScale(*this));
   BattleStatus::PrepareTexts(*this, boss->entity().game_object_Anchor());
   return boss;
 }

@@ -97,6 +97,15 @@ void BattlePanel::Build() {
   Update();
 }
 
+void BattlePanel::PrepareRoom(float canvas_scale) {
+  game_object();
+  if (!text_Attribute) return;
+  Monster::WriteLongestBattleAttributes(attributes_);
+  text_Attribute->set_text(attributes_);
+  text_Attribute->Prepare(canvas_scale);
+  Update();
+}
+
 void BattlePanel::Update() {
   const Monster& m = monster_;
   // A friend or opponent may have been put into its line-up after its panel was built.

@@ -49,6 +49,10 @@ class BattlePanel {
   // The name, level, battle values and vitality (the field picture's bar too) from the
   // monster's current values; the button takes taps while the monster stands.
   void Update();
+  // Lays the values' text out once at its longest on a canvas of this scale (behind a fight's
+  // fade), so that its string and layout keep that room and no later value grows them; then
+  // the monster's own values again.
+  void PrepareRoom(float canvas_scale);
   // The panel goes (a friend's or an opponent's after a battle).
   void Destroy();
 

@@ -1,6 +1,7 @@
 #include "game/monsters/Monster.h"
 
 #include <charconv>
+#include <climits>
 #include <stdexcept>
 
 #include "engine/core/Bind.h"
@@ -241,6 +242,14 @@ void Monster::WriteBattleAttributes(std::string& out) const {
   AppendCompareLine(out, current_defense, defense());
   out += '\n';
   AppendCompareLine(out, current_speed, speed());
+}
+
+void Monster::WriteLongestBattleAttributes(std::string& out) {
+  out.clear();
+  for (int line = 0; line < 3; ++line) {
+    if (line > 0) out += '\n';
+    AppendCompareLine(out, INT32_MIN, 0);
+  }
 }
 
 std::string Monster::ElementName(Element element) {

@@ -85,6 +85,8 @@ class Monster : public engine::Object, public std::enable_shared_from_this<Monst
   // allocates nothing once it has held the longest (kBattleAttributesMost bytes).
   void WriteBattleAttributes(std::string& out) const;
   static constexpr size_t kBattleAttributesMost = 3 * 41 + 2;
+  // The longest such text there is (every value the least there is, coloured).
+  static void WriteLongestBattleAttributes(std::string& out);
 
   static char CoefficientLetter(int32_t coefficient);
   // The idle motion of the monster's element (none for other elements), one pass a second.

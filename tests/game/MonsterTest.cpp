@@ -120,6 +120,9 @@ TEST_F(MonsterTest, BattleAttributesAreWrittenOverTheBufferInPlace) {
   const char* room = out.data();
   m.WriteBattleAttributes(out);
   EXPECT_EQ(out.size(), Monster::kBattleAttributesMost);  // the longest there is
+  std::string longest;
+  Monster::WriteLongestBattleAttributes(longest);
+  EXPECT_EQ(longest, out);
   m.current_attack = INT32_MAX;
   m.current_defense = 20;
   m.current_speed = 0;

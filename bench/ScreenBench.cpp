@@ -34,6 +34,7 @@
 #include <execinfo.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -702,18 +703,14 @@ void PrintStartUp() {
 // SCREENBENCH_CHECK_ALLOCATIONS=1: the exit status is 1 when a screen is not reached, or when a
 // frame of it that does not write the record allocates more than the screen is allowed here.
 // Every screen is allowed 0 but those named, each with what still allocates there; lower a
-// figure (to 0) as its cause goes, never raise one to let a new allocation pass.
+// figure (to 0) as its cause goes, never raise one to let a new allocation pass. None is named
+// today: no screen's frame allocates.
 struct Allowance {
   const char* screen;
   long most;   // allocations in one frame
   int frames;  // frames of the 300 that allocate
 };
-constexpr Allowance kAllowances[] = {
-    // a panel's values and an ability's banner, composed in place, still copied by the text's
-    // set_text (which abilities fire follows the random draw, so the start's frames too)
-    {"Battle", 3, 7},
-    {"Boss", 15, 1},  // a friend's call laid out in the header: its string, its new glyphs
-};
+constexpr std::array<Allowance, 0> kAllowances{};
 
 int CheckAllocations() {
   if (!gWalk) {

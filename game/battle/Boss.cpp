@@ -1,6 +1,8 @@
 #include "game/battle/Boss.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
@@ -89,6 +91,10 @@ void Boss::Start() {
   BattleStatus::WarmTexts(*this, rect_transform_BattleField.get());  // behind the fade
   for (const engine::Ref<engine::RectTransform>& image : rect_transform_ImageFriend)
     FloatingTexts::MakeRoomUnder(image.get());  // a friend's "Go!"
+  // And each friend's call in the header.
+  std::string calls;
+  for (const std::string& call : ResourceManager::friend_help_message) calls += call;
+  GameStatus::status.Call(&StatusHeader::PrepareMessages, std::string_view(calls));
 }
 
 engine::Routine Boss::ProgressBattle() {

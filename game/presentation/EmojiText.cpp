@@ -201,7 +201,13 @@ void EmojiText::set_text(std::string_view value) {
     for (size_t i = 0; i < t.childCount(); ++i) t.GetChild(i)->gameObject()->SetActive(false);
     return;
   }
-  Text::set_text(ParserText(value));
+  if (value.find('[') == std::string_view::npos) {
+    // No key can be in it: shown as it is, copied into the text's own buffer.
+    emojis.clear();
+    Text::set_text(value);
+  } else {
+    Text::set_text(ParserText(value));
+  }
   SetVerticesDirty();
   // A text without keys while no picture shows has nothing to place or hide: it is laid out
   // when it is drawn, like any text (the status cards set theirs long before they show).

@@ -1,11 +1,14 @@
 #include "game/screens/Status.h"
 
 #include "engine/core/Bind.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/ScriptRegistry.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/monsters/Element.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/EmojiText.h"
@@ -144,13 +147,26 @@ void Status::UpdateUserStatus() {
 void Status::AddMessage(const std::string& message) {
   if (message_count == 0) emoji_text_Message->set_text("");
   message_count += 1;
-  emoji_text_Message->set_text(emoji_text_Message->text() + "\n" + message);
+  notice_.assign(emoji_text_Message->text());
+  notice_ += '\n';
+  notice_ += message;
+  emoji_text_Message->set_text(notice_);
   FitNotice();
   animation_manager_Close->StopAllAnimations();
   transform_Message->set_localScale({1, 0, 1});
   animation_manager_Message->Animation(
       transform_Message, AnimationPattern::frames_Revert, PANEL_SECONDS, 1,
       engine::Bind(this, [](Status& status) { status.StartRoutine(status.ShowMessage1()); }));
+}
+
+void Status::PrepareMessages(std::string_view messages) {
+  emoji_text_Message->KeepReady(messages);
+  // Laid out now at the scale the header is drawn at, the glyphs with it.
+  engine::RectTransform* root = &transform();
+  while (root->parent()) root = root->parent();
+  const auto* scaler = root->gameObject()->GetComponent<engine::CanvasScaler>();
+  emoji_text_Message->Prepare(
+      scaler && scaler->enabled ? scaler->ScaleFor(engine::UISystem::screenSize()) : 1.f);
 }
 
 void Status::ShowMessage(const std::string& message) {

@@ -67,6 +67,7 @@ class Status : public engine::Component, public StatusHeader {
   void UpdateUserStatus() override;
   void AddMessage(const std::string& message) override;
   void ShowMessage(const std::string& message) override;
+  void PrepareMessages(std::string_view messages) override;
   void Dispose();
   engine::Routine ShowMessage1();
   // Sizes the notice panel for its text in the current orientation.
@@ -88,6 +89,7 @@ class Status : public engine::Component, public StatusHeader {
   bool set_up_ = false;
   OrientationLayout layout_;
   std::optional<bool> notice_portrait_;  // the orientation the notice was sized in
+  std::string notice_;                   // the notice's text, composed in place as messages come
 };
 
 }  // namespace jewelkin

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneManager.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -141,6 +142,19 @@ TEST_F(StatusTest, TheOpenMessagePanelTakesNoTaps) {
   }
   // Nor does the rest of the overlay below the band.
   EXPECT_EQ(engine::UISystem::Raycast({270, 700}), nullptr);
+}
+
+// A screen's load makes the calls it will show ready: the frame that shows one renders no glyph.
+TEST_F(StatusTest, PreparedMessagesShowWithoutRenderingAGlyph) {
+  const std::string calls =
+      "Quixby came to help!\nクィクスビーが来た！";  // letters new to the header
+  GameStatus::status.Call(&StatusHeader::PrepareMessages, std::string_view(calls));
+  const long rendered = engine::GlyphAtlas::renderedCount();
+  GameStatus::ShowMessage(calls);
+  Seconds(0.3f);
+  EXPECT_FLOAT_EQ(Opening(), 1.f);
+  EXPECT_EQ(Lines(), "\n" + calls);
+  EXPECT_EQ(engine::GlyphAtlas::renderedCount(), rendered);
 }
 
 }  // namespace

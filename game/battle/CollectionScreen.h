@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/base/Math.h"
+
 namespace jewelkin {
 
 // What the battle members need of the collection screen: its script implements this and
@@ -10,6 +14,9 @@ class CollectionScreen {
   virtual void Fade(bool fade_in) = 0;
   virtual void UpdateCollection() = 0;
   virtual void UpdateMemberList() = 0;
+  // Where the member list as laid out draws what a banner over it must not cross (screen
+  // rectangles: the header band, titles, cards, buttons); none by default.
+  virtual std::vector<engine::Rect> BannerKeepClear() const { return {}; }
 };
 
 }  // namespace jewelkin

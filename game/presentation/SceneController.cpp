@@ -17,6 +17,7 @@
 #include "game/presentation/Actor.h"
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/DialogManager.h"
+#include "game/presentation/FloatingBanner.h"
 #include "game/presentation/Options.h"
 #include "game/presentation/SharedResources.h"
 #include "game/presentation/WaitFor.h"
@@ -354,6 +355,22 @@ engine::Text* SceneController::TextEffect(float seconds, const std::string& text
     t->color = color_text;
     t->fontSize = font_size;
   }
+  return t;
+}
+
+engine::Text* SceneController::BannerEffect(float seconds, const std::string& text,
+                                            engine::Color color_text, int32_t font_size,
+                                            std::function<std::vector<engine::Rect>()> keep_clear,
+                                            Action action_PostProcess) {
+  if (!rect_transform_CanvasEffect) return nullptr;
+  engine::GameObject* o =
+      SharedResources::CreateNewTextBanner(rect_transform_CanvasEffect.get(), text);
+  auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+  if (!t) return nullptr;
+  t->color = color_text;
+  t->fontSize = font_size;
+  o->AddComponent<FloatingBanner>()->Begin(seconds, std::move(keep_clear),
+                                           std::move(action_PostProcess));
   return t;
 }
 

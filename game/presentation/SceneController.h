@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/ads/AdView.h"
 #include "engine/base/Math.h"
@@ -112,6 +113,14 @@ class SceneController {
   // A floating text in the middle of the effect canvas; returns it (null before Initialize).
   static engine::Text* TextEffect(float seconds, const std::string& text, engine::Color color_text,
                                   int32_t font_size, Action action_PostProcess);
+
+  // A banner in the effect canvas that rises through the band `keep_clear` leaves free (screen
+  // rectangles it must not cross, asked every frame; see FloatingBanner) for `seconds`; returns
+  // its text (null before Initialize).
+  static engine::Text* BannerEffect(float seconds, const std::string& text,
+                                    engine::Color color_text, int32_t font_size,
+                                    std::function<std::vector<engine::Rect>()> keep_clear,
+                                    Action action_PostProcess = nullptr);
 
   // Where the icon ad sits: its corner and that corner's offset from the screen's (reference
   // units). Portrait: at the upper right right under the status header; landscape: at the right

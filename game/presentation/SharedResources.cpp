@@ -237,6 +237,14 @@ engine::GameObject* SharedResources::CreateNewTextDamage(engine::RectTransform* 
   return text;
 }
 
+engine::GameObject* SharedResources::CreateNewTextBanner(engine::RectTransform* transform_parent,
+                                                         const std::string& text) {
+  engine::GameObject* o = Instantiate(template_TextDamage, transform_parent);
+  if (!o) return nullptr;
+  if (auto* t = o->GetComponent<engine::Text>()) t->set_text(text);
+  return o;
+}
+
 void SharedResources::ReserveTextDamage(engine::RectTransform* holder, size_t count) {
   FloatingTexts::Reserve(holder, count, [](engine::RectTransform* parent) {
     engine::GameObject* copy = Instantiate(template_TextDamage, parent);

@@ -88,6 +88,10 @@ class SharedResources {
   static engine::GameObject* CreateNewTextDamage(
       engine::RectTransform* transform_parent, float x, float y, float seconds,
       const std::string& damage, std::function<void()> action_PostProcess = nullptr);
+  // A still copy of the floating text under transform_parent showing `text`, for a banner that
+  // places itself (FloatingBanner); null before the templates are read.
+  static engine::GameObject* CreateNewTextBanner(engine::RectTransform* transform_parent,
+                                                 const std::string& text);
   // A fight's pool of `count` floating texts, waiting hidden under `holder` (see FloatingTexts).
   static void ReserveTextDamage(engine::RectTransform* holder, size_t count);
   // The runner of floating texts: scene control points it at its own; until then a runner of

@@ -23,6 +23,7 @@
 #include "game/presentation/AnimationPattern.h"
 #include "game/presentation/DialogManager.h"
 #include "game/presentation/SceneController.h"
+#include "game/screens/Collection.h"
 #include "game/state/GameStatus.h"
 #include "game/state/UserStatus.h"
 
@@ -255,7 +256,6 @@ void Adventure::AfterMove() {
 // ---- Encounters ----
 
 void Adventure::Battle() {
-  SceneController::TextEffect(3, kSurprised, engine::Color::White(), 64, nullptr);
   for (const auto& m : BattleStatus::enemies) m->Dispose();
   BattleStatus::enemies.clear();
   for (const AdventureRules::Opponent& o : AdventureRules::DrawOpponents())
@@ -272,6 +272,7 @@ void Adventure::Battle() {
     return;
   }
   BattleStatus::ShowCollectionWindow();
+  Collection::ShowEncounterBanner(kSurprised);
   StartRoutine(UnloadWhenCovered());
 }
 

@@ -1,7 +1,9 @@
 #include "game/screens/Collection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/audio/Sounds.h"
 #include "game/base/SceneNames.h"
 #include "game/battle/BattleStatus.h"
@@ -585,6 +588,50 @@ void Collection::PlaceMemberList() {
     BattleStatus::enemies[j]->panel().rect_transform()->set_localPosition(at);
   }
   FitMemberList();
+}
+
+std::vector<engine::Rect> Collection::BannerKeepClear() const {
+  std::vector<engine::Rect> out;
+  if (!canvas_MemberList) return out;
+  // Where a rectangle of `t`'s own units lands on the screen.
+  auto add = [&out](const engine::RectTransform& t, const engine::Rect& r) {
+    engine::Mat4 m;
+    if (!engine::UISystem::LocalToScreen(t, m)) return;
+    const engine::Vec3 a = m.MultiplyPoint({r.xMin(), r.yMin(), 0});
+    const engine::Vec3 b = m.MultiplyPoint({r.xMax(), r.yMax(), 0});
+    out.push_back(
+        {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+  };
+  auto shown = [&add](const engine::RectTransform* t) {
+    if (t && t->gameObject()->activeInHierarchy()) add(*t, t->rect());
+  };
+  const engine::RectTransform& canvas = canvas_MemberList->transform();
+  const engine::Rect c = canvas.rect();
+  add(canvas, {c.xMin(), c.yMax() - HEADER_HEIGHT, c.width, HEADER_HEIGHT});
+  shown(rect_transform_TextMembers);
+  if (game_object_Text_Opponents) shown(&game_object_Text_Opponents->transform());
+  for (const BattleStatus::MonsterList* list : {&BattleStatus::allies, &BattleStatus::enemies})
+    for (const auto& m : *list)
+      if (m && m->panel().rect_transform() &&
+          m->panel().rect_transform()->IsChildOf(rect_transform_MemberList))
+        shown(m->panel().rect_transform());
+  for (size_t i = 0; i < BattleStatus::MEMBER_LIMIT; ++i) {
+    if (game_object_EmptySlot[i]) shown(&game_object_EmptySlot[i]->transform());
+    if (game_object_FriendTag[i]) shown(&game_object_FriendTag[i]->transform());
+    if (button_RemoveMember[i]) shown(&button_RemoveMember[i]->transform());
+  }
+  if (button_CloseMemberList) shown(&button_CloseMemberList->transform());
+  shown(rect_transform_Recommend);
+  if (button_StartBattle) shown(&button_StartBattle->transform());
+  if (text_StartBattleHint) shown(&text_StartBattleHint->transform());
+  return out;
+}
+
+void Collection::ShowEncounterBanner(const std::string& text) {
+  SceneController::BannerEffect(ENCOUNTER_BANNER_SECONDS, text, engine::Color::White(), 64, [] {
+    const CollectionScreen* list = BattleStatus::collection.get();
+    return list ? list->BannerKeepClear() : std::vector<engine::Rect>{};
+  });
 }
 
 void Collection::RemoveMember(size_t slot) {

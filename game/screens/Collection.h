@@ -104,6 +104,11 @@ class Collection : public engine::Component, public CollectionScreen {
   void Fade(bool is_active) override;
   void UpdateCollection() override;
   void UpdateMemberList() override;
+  std::vector<engine::Rect> BannerKeepClear() const override;
+  // The banner of a battle met (on the map, in a quest) over the member list that opens for it,
+  // rising through the band the list leaves free.
+  static void ShowEncounterBanner(const std::string& text);
+  static constexpr float ENCOUNTER_BANNER_SECONDS = 3;
 
   // ---- Handlers ----
   void Show();

@@ -13,6 +13,7 @@
 #include "game/presentation/EmojiText.h"
 #include "game/presentation/SceneController.h"
 #include "game/presentation/WaitFor.h"
+#include "game/screens/Collection.h"
 #include "game/screens/QuestRules.h"
 #include "game/state/GameStatus.h"
 #include "game/state/QuestData.h"
@@ -162,8 +163,6 @@ void Quest::Choose(size_t slot) {
 void Quest::SetupQuest() {
   const std::shared_ptr<QuestData> quest = GameStatus::current_quest;
   if (!quest) return;
-  SceneController::TextEffect(3, "** You Surprised The Monsters! **", engine::Color::White(), 64,
-                              nullptr);
   BattleStatus::enemies.clear();
   for (const std::shared_ptr<Monster>& enemy : quest->enemies)
     if (enemy) BattleStatus::enemies.push_back(enemy);
@@ -172,6 +171,7 @@ void Quest::SetupQuest() {
     if (ally) BattleStatus::allies.push_back(ally);
   BattleStatus::ResetAllMonstersBattleData();
   BattleStatus::ShowCollectionWindow();
+  Collection::ShowEncounterBanner("** You Surprised The Monsters! **");
 }
 
 void Quest::Back_OnClick() {

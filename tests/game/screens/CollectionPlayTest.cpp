@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/presentation/Actor.h"
 #include "game/state/QuestData.h"
 #include "game/state/UserStatus.h"
@@ -605,6 +609,120 @@ TEST_F(CollectionPlayTest, TheGridScrollsByDragFlingAndWheel) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   EXPECT_EQ(bytes(dir / "collection-culled.png"), bytes(dir / "collection-unculled.png"));
+}
+
+// The banner of a battle met rises through the band the member list leaves free: on every frame
+// of its rise while the list shows (the fader lifting or gone), its ink crosses none of the list's
+// titles, cards and buttons nor the header band, stays on the screen and keeps the house minimum,
+// in both orientations and from 9:21 to 21:9, with a member in the party and without; it rises and
+// is gone after its time.
+TEST_F(CollectionPlayTest, TheEncounterBannerRisesClearOfTheMemberListsTitlesCardsAndButtons) {
+  Roster();
+  LoadCollection();
+  // Where a rectangle of the object's own units lands on the screen (pixels, y down).
+  auto on_screen = [](const engine::RectTransform& t, engine::Rect r) {
+    engine::Mat4 m;
+    EXPECT_TRUE(engine::UISystem::LocalToScreen(t, m));
+    const engine::Vec3 a = m.MultiplyPoint({r.xMin(), r.yMin(), 0});
+    const engine::Vec3 b = m.MultiplyPoint({r.xMax(), r.yMax(), 0});
+    return engine::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                        std::fabs(b.y - a.y)};
+  };
+  auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+  };
+  const std::string text = "** The Monsters Surprised You! **";
+  struct Case {
+    int width, height;
+    bool member;
+  };
+  for (const Case c :
+       {Case{540, 960, false}, Case{960, 540, false}, Case{432, 960, true}, Case{1000, 450, false},
+        Case{540, 1260, true}, Case{1260, 540, true}, Case{540, 960, true}, Case{960, 540, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                 (c.member ? ", one member" : ", no member"));
+    engine::App::SetScreenSize({static_cast<float>(c.width), static_cast<float>(c.height)});
+    SceneController::UpdateAspectRatio();
+    BattleStatus::RemoveAllAlly();
+    if (c.member) BattleStatus::AddAlly(GameStatus::monsters()[23]);
+    Opponents({{10, 3}, {11, 3}, {12, 3}});
+    BattleStatus::ShowCollectionWindow();
+    Collection::ShowEncounterBanner(text);
+    engine::Text* banner = nullptr;
+    std::vector<engine::Text*> texts;
+    effect->GetComponentsInChildren(texts, false);
+    for (engine::Text* t : texts)
+      if (t->text() == text) banner = t;
+    ASSERT_NE(banner, nullptr);
+    const engine::Ref<engine::Text> held(banner);
+    std::vector<std::string> keep_clear = {"Text_Members",           "Text_Opponents",
+                                           "Button_CloseMemberList", "Button_Recommend",
+                                           "Button_StartBattle",     "Text_StartBattleHint"};
+    for (int i = 1; i <= 3; ++i) {
+      keep_clear.push_back("EnemyPanel_" + std::to_string(i));
+      keep_clear.push_back("Panel_EmptySlot" + std::to_string(i));
+      keep_clear.push_back("Button_Remove" + std::to_string(i));
+    }
+    for (const auto& m : BattleStatus::allies) keep_clear.push_back(m->battle_panel_name());
+    const auto* fader_image = fader->GetComponent<engine::Image>();
+    int checked = 0;
+    std::set<std::string> crossed;  // what the ink crossed, with the first frame it did
+    auto cross = [&crossed](const std::string& what, int frame) {
+      for (const std::string& c : crossed)
+        if (c.rfind(what + " (", 0) == 0) return;
+      crossed.insert(what + " (from frame " + std::to_string(frame) + ")");
+    };
+    float first_foot = 0, last_foot = 0;  // the ink's lower edge, screen y down
+    const engine::Vec2 screen{static_cast<float>(c.width), static_cast<float>(c.height)};
+    for (int frame = 0; held && frame < static_cast<int>(4 / kDt); ++frame) {
+      Frames(1);
+      // What the player sees: the list open and the fader (over the banner) lifting.
+      if (!held || !Script()->canvas_MemberList->enabled || fader_image->color.a >= 1) continue;
+      engine::Rect ink{};
+      bool any = false;
+      for (const engine::TextQuad& q : banner->quads()) {
+        if (!q.texture) continue;
+        const engine::Rect r = on_screen(
+            banner->transform(), {q.v[0].x, q.v[0].y, q.v[2].x - q.v[0].x, q.v[2].y - q.v[0].y});
+        if (!any) ink = r;
+        const float x0 = std::min(ink.xMin(), r.xMin()), y0 = std::min(ink.yMin(), r.yMin());
+        ink = {x0, y0, std::max(ink.xMax(), r.xMax()) - x0, std::max(ink.yMax(), r.yMax()) - y0};
+        any = true;
+      }
+      ASSERT_TRUE(any);
+      if (checked++ == 0) first_foot = ink.yMax();
+      if (checked == 60 && !c.member && (c.width == 540 || c.width == 960))
+        Screenshot(c.width == 540 ? "encounter-banner" : "encounter-banner-landscape");
+      last_foot = ink.yMax();
+      const engine::RectTransform& list = Script()->canvas_MemberList->transform();
+      const engine::Rect whole = list.rect();
+      const engine::Rect header =
+          on_screen(list, {whole.xMin(), whole.yMax() - Collection::HEADER_HEIGHT, whole.width,
+                           Collection::HEADER_HEIGHT});
+      if (overlap(ink, header)) cross("the header band", frame);
+      if (ink.xMin() < 0 || ink.yMin() < 0 || ink.xMax() > screen.x || ink.yMax() > screen.y)
+        cross("the screen's edge", frame);
+      for (const std::string& name : keep_clear) {
+        engine::GameObject* o = Find(name);
+        if (o && o->activeInHierarchy() &&
+            overlap(ink, on_screen(o->transform(), o->transform().rect())))
+          cross(name, frame);
+      }
+      EXPECT_GE(static_cast<float>(banner->fontSize) * banner->transform().localScale().y,
+                engine::Text::kHouseMinimum - 0.01f);
+    }
+    EXPECT_GT(checked, 60);
+    EXPECT_TRUE(crossed.empty()) << ::testing::PrintToString(crossed);
+    EXPECT_FALSE(held) << "the banner stayed";
+    // It rises where the band has room above its ink, and never sinks; with a member's Remove
+    // button under the cards the landscape band is little taller than the ink.
+    EXPECT_LE(last_foot, first_foot) << "the banner sank";
+    if (!c.member) EXPECT_LT(last_foot, first_foot - 10) << "the banner did not rise";
+    for (const auto& m : BattleStatus::enemies) m->Dispose();
+    BattleStatus::enemies.clear();
+    Script()->Fade(false);
+    Settle();
+  }
 }
 
 }  // namespace

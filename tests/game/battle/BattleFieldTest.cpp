@@ -471,6 +471,19 @@ TEST_F(BattleFieldTest, AHitFlashesThePanelOfTheFighterHit) {
   }
 }
 
+// A hit on the boss sways it back to within a little of its home, wherever it stood.
+TEST_F(BattleFieldTest, AHitSwaysTheBossBackNearItsHome) {
+  const auto boss = std::make_shared<BossMonster>(0);
+  boss->panel().rect_transform()->SetParent(row);
+  boss->entity().home_offset = {0, 140, 0};
+  boss->entity().PutToBattleField(field, {180, 40, 0});
+  UntilIdle(*boss);
+  boss->entity().TakeDamage(1, nullptr);
+  Frames(20);  // the sway takes a fifth of a second
+  EXPECT_LE(std::abs(boss->entity().x() - 0), 50);
+  EXPECT_LE(std::abs(boss->entity().y() - 140), 50);
+}
+
 // After a blow the attacker and the struck fighter drift back to their homes on the field
 // (within the drift's spread) in a second, wherever the lunge and the knock-back took them.
 TEST_F(BattleFieldTest, AfterABlowBothFightersDriftHome) {

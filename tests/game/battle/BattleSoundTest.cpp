@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "game/audio/Sounds.h"
+#include "game/battle/BossMonster.h"
 #include "tests/game/battle/BattlePlayFixture.h"
 
 namespace jewelkin {
@@ -204,6 +205,18 @@ TEST_F(BattleSoundTest, AJewelLeavingTheFieldFallsWithItsSoundOnce) {
   EXPECT_EQ(falls(), 1) << "a beaten member, as it turns into its jewel";
   Seconds(2);
   EXPECT_EQ(falls(), 0) << "and not again";
+}
+
+// Every hit on the boss, a tap's as a fighter's, sounds as a plain hit.
+TEST_F(BattleSoundTest, HitsOnTheBossSoundPlain) {
+  engine::RectTransform* field = &engine::GameObject::Create("Field")->transform();
+  const auto boss = std::make_shared<BossMonster>(0);
+  boss->entity().PutToBattleField(field, {0, 0, 0});
+  Seconds(6);
+  Played();
+  boss->entity().TakeDamage(3, nullptr);
+  boss->entity().TakeDamage(boss->vitality(), nullptr);
+  EXPECT_EQ(Played(), (std::vector<std::string>{Sound::Hit, Sound::Hit}));
 }
 
 }  // namespace

@@ -328,6 +328,36 @@ TEST_F(FightRulesTest, BattlePanelsStandInTheirRowsOnBothScreens) {
   engine::App::SetScreenSize({540, 960});
 }
 
+// A member tapped in lands around the members' home, below and left of the opponents'; a won
+// battle lights the screen up, and the win is stored before its first dialog shows.
+TEST_F(FightRulesTest, AWonBattleLightsUpAndIsStoredBeforeItsFirstDialog) {
+  Member(0, 5);
+  Member(1, 5);
+  Member(8, 5);
+  Opponents({{2, 2}, {3, 2}, {4, 2}});
+  const int32_t wins = record().win_count(), chapter = record().chapter_number();
+  SceneController::ChangeScene("Battle", "Adventure");
+  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
+  Battle* battle = Script();
+  ASSERT_NE(battle, nullptr);
+  Tap(BattleStatus::allies[0]->panel().game_object());
+  for (int i = 0; i < 60 && !battle->monster_AllyFighter; ++i) Frames(1);
+  ASSERT_NE(battle->monster_AllyFighter, nullptr);
+  const Vec3 landed = At(battle->monster_AllyFighter.get());
+  EXPECT_LE(std::abs(landed.x - Battle::kMemberHome.x), 100);
+  EXPECT_LE(std::abs(landed.y - Battle::kMemberHome.y), 100);
+
+  Fight();
+  ASSERT_TRUE(DialogOpen());
+  ASSERT_EQ(DialogTitle(), "You Won!");
+  EXPECT_GT(light->transform().localScale().x, 0) << "the light is still up";
+  EXPECT_GT(light->GetComponent<engine::Image>()->color.a, 0);
+  const nlohmann::json stored = Stored();
+  EXPECT_EQ(stored["wc"], wins + 1);
+  EXPECT_EQ(stored["cn"], chapter + 1);
+  CloseUntil("Adventure", "Battle");
+}
+
 // ---- The boss battle ----
 
 // Each friend brings about a quarter of the species of its rarity (1, 2, 3 for the three
@@ -526,6 +556,9 @@ TEST_F(FightRulesTest, EachFriendsPictureShowsWhileItsFriendHelps) {
       if (boss->friend_number < static_cast<int32_t>(f))
         EXPECT_FALSE(shown(f)) << "friend " << f << " before its turn, frame " << frame;
       if (helping) EXPECT_TRUE(shown(f)) << "friend " << f << " helping, frame " << frame;
+      // It comes in from the right edge of the field to its spot (where it hops a little).
+      if (helping && frame == came[f] + 40)
+        EXPECT_NEAR(boss->rect_transform_ImageFriend[f]->localPosition().x, 436, 50) << f;
       // Its way out takes half a second.
       if (went[f] >= 0 && frame > went[f] + 40)
         EXPECT_FALSE(shown(f)) << "friend " << f << " gone, frame " << frame;

@@ -684,6 +684,28 @@ TEST_F(FightRulesTest, ABossBattleEndsWithTheScreenShakingAndAWinWithALight) {
   }
 }
 
+// Every fighter's picture is made with the field and hidden there: until the first one is sent
+// in, only the boss stands on the field.
+TEST_F(FightRulesTest, UntilTheFirstFighterComesOnlyTheBossStandsOnTheField) {
+  record().friend_level() = {30, 30, 30};
+  Boss* boss = OpenBoss();
+  ASSERT_NE(boss, nullptr);
+  engine::RectTransform* field = boss->rect_transform_BattleField.get();
+  int pictures = 0;
+  for (size_t c = 0; c < field->childCount(); ++c)
+    pictures += field->GetChild(c)->gameObject()->name == "Panel_MonsterBattleEntity";
+  EXPECT_GT(pictures, 3) << "the boss's and the fighters'";
+  for (int i = 0; i < 240 && !boss->monster_AllyFighter; ++i) {
+    Frames(1);
+    int shown = 0;
+    for (size_t c = 0; c < field->childCount(); ++c) {
+      engine::GameObject* o = field->GetChild(c)->gameObject();
+      shown += o->activeSelf() && o->name == "Panel_MonsterBattleEntity";
+    }
+    ASSERT_EQ(shown, 1) << "frame " << i;
+  }
+}
+
 // ---- The boss rush ----
 
 // The next stage's boss is made ahead and kept hidden: over the new record's dialog between two

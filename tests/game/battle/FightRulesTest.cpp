@@ -17,6 +17,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Random.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/battle/Battle.h"
@@ -604,6 +605,13 @@ TEST_F(FightRulesTest, ABossBattleBarAttacksAtExactlyTheFullValue) {
   Frames(1);
   EXPECT_EQ(boss->points.action_point_ally, 0);
   EXPECT_GT(fighter->action, 0) << "the fighter lunges";
+  // The bars show the points every frame.
+  Frames(1);
+  EXPECT_FLOAT_EQ(boss->slider_ActionBar_Ally->value(),
+                  static_cast<float>(boss->points.action_point_ally));
+  EXPECT_FLOAT_EQ(boss->slider_ActionBar_Enemy->value(),
+                  static_cast<float>(boss->points.action_point_enemy));
+  EXPECT_GT(boss->points.action_point_ally, 0);
 }
 
 // A fighter's panel slides in from the right edge to its place as the fighter comes, and when
@@ -646,7 +654,9 @@ TEST_F(FightRulesTest, ABossBattleEndsWithTheScreenShakingAndAWinWithALight) {
       record().rank() = {60, 60, 60, 60, 60};
       record().set_boss_damage(2000);
     } else {
-      for (int32_t id : {0, 1, 8}) GameStatus::SetMonsterLevel(id, 0);
+      // Weak own monsters after the friends: the loss comes after the last change of helper,
+      // whose own short shake is over by then.
+      for (int32_t id : {0, 1, 8}) GameStatus::SetMonsterLevel(id, 1);
       record().friend_level() = {1, 1, 1};
       record().set_boss_damage(0);
     }

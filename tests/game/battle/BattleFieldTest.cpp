@@ -402,15 +402,19 @@ TEST_F(BattleFieldTest, OnlyTheLastPointOfVitalitySendsAMonsterOff) {
   EXPECT_EQ(t->entity().rect_transform_Vitality()->localScale().x, 0);
 }
 
-// A monster standing on the field turns round now and then, a few seconds apart at most.
-TEST_F(BattleFieldTest, AMonsterOnTheFieldTurnsRoundNowAndThen) {
+// A monster standing on the field hops as its element does and turns round now and then, a
+// few seconds apart at most.
+TEST_F(BattleFieldTest, AMonsterOnTheFieldHopsAndTurnsRoundNowAndThen) {
   const auto m = OnField(1, 5, Camp::Self, {0, -50, 0});
-  int turning = 0;
+  int turning = 0, hopping = 0;
   for (int i = 0; i < 60 * 12; ++i) {
     Frames(1);
-    turning += std::abs(m->entity().rect_transform_Monster()->localEulerAngles().y) > 10;
+    engine::RectTransform* picture = m->entity().rect_transform_Monster();
+    turning += std::abs(picture->localEulerAngles().y) > 10;
+    hopping += std::abs(picture->localPosition().y) > 10;
   }
   EXPECT_GT(turning, 0);
+  EXPECT_GT(hopping, 0);
 }
 
 // The vitality bars of a picture on the field, of the boss's picture and of a panel run from 0 to

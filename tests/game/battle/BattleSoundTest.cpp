@@ -219,5 +219,17 @@ TEST_F(BattleSoundTest, HitsOnTheBossSoundPlain) {
   EXPECT_EQ(Played(), (std::vector<std::string>{Sound::Hit, Sound::Hit}));
 }
 
+// Adding a member to the party and taking one out each sound.
+TEST_F(BattleSoundTest, PartyChangesSound) {
+  GameStatus::SetMonsterLevel(5, 3);
+  const std::shared_ptr<Monster> m = GameStatus::monsters().at(5);
+  BattleStatus::RemoveAllAlly();
+  Played();
+  BattleStatus::AddAlly(m);
+  EXPECT_EQ(Played(), (std::vector<std::string>{Sound::CardAdd}));
+  BattleStatus::RemoveAlly(m);
+  EXPECT_EQ(Played(), (std::vector<std::string>{Sound::CardRemove}));
+}
+
 }  // namespace
 }  // namespace jewelkin

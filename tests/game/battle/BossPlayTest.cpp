@@ -255,6 +255,9 @@ TEST_F(BossPlayTest, AWonBossBattleOpensTheNextWorldAndIsStoredAtOnce) {
   EXPECT_EQ(boss->boss_monster->current_vitality, 48);
   UntilDialog();
   ASSERT_TRUE(DialogOpen());
+  // Stored under the first dialog already: closing the game over it keeps the won world.
+  EXPECT_EQ(Stored()["wn"], 2);
+  EXPECT_EQ(Stored()["wc"], 1);
   const std::vector<std::string> titles = CloseUntil("Adventure", "Boss");
   EXPECT_EQ(titles, (std::vector<std::string>{"Congratulations!", "You Won!", "Gold Key"}));
   ASSERT_GE(messages.size(), 2u);
@@ -313,6 +316,22 @@ TEST_F(BossPlayTest, AWonBossBattleSoundsTheArrivalThenTheVictory) {
 TEST_F(BossPlayTest, ALostBossBattleSoundsTheArrivalThenTheDefeat) {
   record().friend_level() = {1, 1, 1};
   ExpectArrivalThen(Sound::Defeat, Sound::Victory);
+}
+
+// A lost rush sounds the defeat before its dialog.
+TEST_F(BossPlayTest, ALostBossRushSoundsTheDefeat) {
+  Own({0}, 1);
+  ASSERT_TRUE(engine::Audio::Open(engine::Audio::Backend::Null, Sound::Catalogue()));
+  engine::Audio::TakePlayed();
+  ASSERT_NE(OpenRush(), nullptr);
+  UntilDialog();
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogTitle(), "Finish!");
+  std::vector<std::string> played;
+  for (const auto& p : engine::Audio::TakePlayed()) played.push_back(p.name);
+  EXPECT_NE(std::find(played.begin(), played.end(), Sound::Defeat), played.end())
+      << ::testing::PrintToString(played);
+  engine::Audio::Close();
 }
 
 TEST_F(BossPlayTest, BeatingTheFourthWorldPlaysTheEnding) {

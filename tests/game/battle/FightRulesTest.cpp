@@ -359,6 +359,78 @@ TEST_F(FightRulesTest, AWonBattleLightsUpAndIsStoredBeforeItsFirstDialog) {
   CloseUntil("Adventure", "Battle");
 }
 
+// In a normal battle the two fighters' panels stand a step forward of their rows (the member's
+// up, the opponent's down) once the abilities are shown, and a member called back steps back.
+// The panels show the values the abilities left.
+TEST_F(FightRulesTest, TheFightersPanelsStandAStepForwardAndShowTheValuesTheAbilitiesLeft) {
+  Member(0, 5);
+  Member(1, 5);
+  Member(8, 5);
+  Opponents({{2, 2}, {3, 2}, {4, 2}});
+  SceneController::ChangeScene("Battle", "Adventure");
+  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
+  Battle* battle = Script();
+  ASSERT_NE(battle, nullptr);
+  for (const BattleStatus::MonsterList* side : {&BattleStatus::allies, &BattleStatus::enemies})
+    for (const auto& m : *side)
+      EXPECT_EQ(m->panel().text_Attribute->text(), m->battle_attribute_string()) << m->id();
+  const auto y = [](const BattleStatus::MonsterList& line_up, size_t i) {
+    return line_up[i]->panel().rect_transform()->localPosition().y;
+  };
+  for (size_t sent : {0u, 1u}) {
+    SCOPED_TRACE("member " + std::to_string(sent) + " sent in");
+    Tap(BattleStatus::allies[sent]->panel().game_object());
+    for (int i = 0; i < 120 && battle->monster_AllyFighter != BattleStatus::allies[sent]; ++i)
+      Frames(1);
+    Seconds(0.5f);
+    const size_t other = sent == 0 ? 1 : 0;
+    EXPECT_FLOAT_EQ(y(BattleStatus::allies, sent), y(BattleStatus::allies, 2) + 30);
+    EXPECT_FLOAT_EQ(y(BattleStatus::allies, other), y(BattleStatus::allies, 2));
+    ASSERT_EQ(battle->monster_EnemyFighter, BattleStatus::enemies[0]);
+    EXPECT_FLOAT_EQ(y(BattleStatus::enemies, 0), y(BattleStatus::enemies, 1) - 30);
+  }
+}
+
+// A full bar of the normal battle attacks from exactly the full value on, the member's as the
+// opponent's, once both fighters stand still.
+TEST_F(FightRulesTest, ANormalBattleBarAttacksAtExactlyTheFullValue) {
+  Member(0, 30);
+  Member(1, 30);
+  Member(8, 30);
+  Opponents({{2, 30}, {3, 30}, {4, 30}});
+  SceneController::ChangeScene("Battle", "Adventure");
+  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
+  Battle* battle = Script();
+  ASSERT_NE(battle, nullptr);
+  Tap(BattleStatus::allies[0]->panel().game_object());
+  for (int i = 0; i < 300 && !(battle->monster_AllyFighter && battle->monster_EnemyFighter); ++i)
+    Frames(1);
+  ASSERT_NE(battle->monster_AllyFighter, nullptr);
+  ASSERT_NE(battle->monster_EnemyFighter, nullptr);
+  Monster& member = *battle->monster_AllyFighter;
+  Monster& opponent = *battle->monster_EnemyFighter;
+  const BattleRules::Gains gains =
+      BattleRules::ScaleSpeeds(member.current_speed, opponent.current_speed);
+  for (const bool members_bar : {false, true}) {
+    SCOPED_TRACE(members_bar ? "the member's bar" : "the opponent's bar");
+    // Both stand still, their bars empty.
+    for (int i = 0; i < 600; ++i) {
+      battle->action_point_ally = battle->action_point_enemy = 0;
+      Frames(1);
+      if (member.action == 0 && opponent.action == 0) break;
+    }
+    ASSERT_EQ(member.action, 0);
+    ASSERT_EQ(opponent.action, 0);
+    battle->action_point_ally = members_bar ? BattleRules::FULL_ACTION - gains.ally : 0;
+    battle->action_point_enemy = members_bar ? 0 : BattleRules::FULL_ACTION - gains.enemy;
+    Frames(1);
+    EXPECT_GT((members_bar ? member : opponent).action, 0) << "it attacks";
+    EXPECT_EQ(members_bar ? battle->action_point_ally : battle->action_point_enemy, 0);
+    ASSERT_FALSE(member.is_dead());
+    ASSERT_FALSE(opponent.is_dead());
+  }
+}
+
 // ---- The boss battle ----
 
 // Each friend brings about a quarter of the species of its rarity (1, 2, 3 for the three
@@ -771,8 +843,15 @@ TEST_F(FightRulesTest, TheRushGoesThroughTheWorldsAndNothingHealsBetweenStages) 
   std::shared_ptr<Monster> fighter;
   int32_t vitality = 0;
   bool hit = false;
+  int xp_texts = 0;  // the XP each win earns floats over the screen
   for (int i = 0; i < static_cast<int>(600 / kDt) && rush->boss_number < 5 && !DialogOpen(); ++i) {
     Frames(1);
+    std::vector<engine::Text*> texts;
+    effect->GetComponentsInChildren<engine::Text>(texts, false);
+    for (engine::Text* t : texts) {
+      const std::string& shown = t->text();
+      xp_texts += shown.size() > 3 && shown.compare(shown.size() - 3, 3, " XP") == 0;
+    }
     if (rush->boss_number != stage && rush->boss_monster &&
         static_cast<int32_t>(rush->bosses().size()) == rush->boss_number + 1) {
       stage = rush->boss_number;
@@ -794,6 +873,7 @@ TEST_F(FightRulesTest, TheRushGoesThroughTheWorldsAndNothingHealsBetweenStages) 
   ASSERT_GE(final_boss.size(), 5u);
   EXPECT_EQ(final_boss, (std::vector<bool>{false, false, false, true, false}));
   EXPECT_TRUE(hit) << "the bosses should have hit the fighter";
+  EXPECT_GT(xp_texts, 0);
 }
 
 }  // namespace

@@ -249,9 +249,22 @@ TEST_F(BattlePlayTest, AQuestWonRaisesTheFriendAndReturnsToTheQuestScreen) {
   // The friend stands by the field, hopping.
   engine::GameObject* field = engine::GameObject::Find("Panel_BattleField");
   ASSERT_NE(field->transform().Find("Image_Character"), nullptr);
+  // Beside the field, clear of the opponents' panels; its hops are a few units.
+  const engine::Vec3 cheering = field->transform().Find("Image_Character")->localPosition();
+  EXPECT_NEAR(cheering.x, 436, 30);
+  EXPECT_NEAR(cheering.y, -200, 30);
   Fight();
   ASSERT_TRUE(DialogOpen());
   EXPECT_EQ(DialogTitle(), ResourceManager::friend_name[1]);
+  // A heart floats up over the friend's thanks.
+  bool heart = false;
+  for (int i = 0; i < 30 && !heart; ++i) {
+    std::vector<engine::Text*> texts;
+    effect->GetComponentsInChildren<engine::Text>(texts, false);
+    for (engine::Text* t : texts) heart = heart || t->text() == "♥";
+    Frames(1);
+  }
+  EXPECT_TRUE(heart);
   EXPECT_EQ(DialogMessage(), ResourceManager::friend_gratitude[1] + "\n\nRank 10 ⇒ 25");
   const std::vector<std::string> titles = CloseDialogsUntil("Quest", "quest");
   EXPECT_EQ(titles, (std::vector<std::string>{ResourceManager::friend_name[1], "Silver Key",

@@ -584,6 +584,7 @@ TEST_F(FightRulesTest, OwnMonstersBeatenByABossGrowButNotInTheRush) {
     const std::vector<int32_t> own = {3, 6, 9};
     for (int32_t id : own) GameStatus::SetMonsterLevel(id, 1);
     const int32_t losses = record().lose_count();
+    header.messages.clear();
     if (rush) {
       ASSERT_NE(OpenRush(), nullptr);
       for (int i = 0; i < static_cast<int>(300 / kDt) && !DialogOpen(); ++i) Frames(1);
@@ -603,6 +604,12 @@ TEST_F(FightRulesTest, OwnMonstersBeatenByABossGrowButNotInTheRush) {
       SCOPED_TRACE("monster " + std::to_string(id));
       const int32_t grown = rush ? 1 : (1 + m->max_level() + 1) / 2;
       EXPECT_EQ(m->level(), grown);
+      // The header tells of each growth.
+      const std::string told = "<i>" + m->e_name_short() + "</i> has grown up!";
+      EXPECT_EQ(std::count_if(
+                    header.messages.begin(), header.messages.end(),
+                    [&told](const std::string& t) { return t.find(told) != std::string::npos; }),
+                rush ? 0 : 1);
       EXPECT_EQ(record().monster_level()[static_cast<size_t>(id)], grown);
       EXPECT_EQ(stored["ml"][static_cast<size_t>(id)], grown);
     }
@@ -619,12 +626,19 @@ TEST_F(FightRulesTest, EachFriendsPictureShowsWhileItsFriendHelps) {
     return boss->game_object_Friend[f] && boss->game_object_Friend[f]->activeInHierarchy();
   };
   std::array<int, 3> came{-1, -1, -1}, went{-1, -1, -1};
+  std::array<bool, 3> shouted{false, false, false};  // "Go!" as it sends a monster in
   int frame = 0;
   for (; frame < static_cast<int>(240 / kDt) && !DialogOpen(); ++frame) {
     Frames(1);
     for (size_t f = 0; f < 3; ++f) {
       const bool helping = boss->friend_number == static_cast<int32_t>(f);
       if (helping && came[f] < 0) came[f] = frame;
+      if (helping && boss->rect_transform_ImageFriend[f]) {
+        std::vector<engine::Text*> texts;
+        boss->rect_transform_ImageFriend[f]->gameObject()->GetComponentsInChildren<engine::Text>(
+            texts, false);
+        for (engine::Text* t : texts) shouted[f] = shouted[f] || t->text() == "Go!";
+      }
       if (boss->friend_number > static_cast<int32_t>(f) && went[f] < 0) went[f] = frame;
       if (boss->friend_number < static_cast<int32_t>(f))
         EXPECT_FALSE(shown(f)) << "friend " << f << " before its turn, frame " << frame;
@@ -640,6 +654,7 @@ TEST_F(FightRulesTest, EachFriendsPictureShowsWhileItsFriendHelps) {
   for (size_t f = 0; f < 3; ++f) {
     EXPECT_GE(came[f], 0) << f;
     EXPECT_GE(went[f], 0) << f;
+    EXPECT_TRUE(shouted[f]) << f;
   }
   EXPECT_GT(came[0], static_cast<int>(4 / kDt)) << "the first comes once the boss has grown";
 }
@@ -754,6 +769,7 @@ TEST_F(FightRulesTest, ABossBattleEndsWithTheScreenShakingAndAWinWithALight) {
     // The last frame the background is off its place, in seconds after the end: the win's
     // shake lasts five seconds, the loss's one.
     ASSERT_FALSE(moving.empty());
+    EXPECT_LT(moving.front(), 30) << "the boss's arrival shakes the screen";
     const float last = static_cast<float>(moving.back() - end) * kDt;
     if (win) {
       EXPECT_GT(last, 4.0f);

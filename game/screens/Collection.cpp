@@ -462,6 +462,12 @@ void Collection::UpdateCollection() {
     Monster& m = *roster[at];
     engine::RectTransform* t = m.card().rect_transform.get();
     if (!t) continue;
+    // The card an open dialog shows (a new jewel's) stays there: a turn of the screen re-lays
+    // the grid, and the next laying after the dialog brings the card back to its place.
+    if (t == DialogManager::rect_transform_MessageItem.get()) {
+      if (CollectionRules::Passes(filters, cards_[at])) ++k;
+      continue;
+    }
     t->SetParent(rect_transform_Collection, false);
     t->set_localScale({0, 0, 0});
     if (!CollectionRules::Passes(filters, cards_[at])) continue;

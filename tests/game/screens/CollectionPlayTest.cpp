@@ -725,5 +725,31 @@ TEST_F(CollectionPlayTest, TheEncounterBannerRisesClearOfTheMemberListsTitlesCar
   }
 }
 
+// A turn of the screen lays the grid out anew for its columns; the card a new jewel's dialog
+// shows stays in the dialog, drawn, and comes back to the grid once the collection is shown.
+TEST_F(CollectionPlayTest, ATurnWithAJewelsDialogOpenLeavesItsCardInTheDialog) {
+  Roster();
+  LoadCollection();
+  engine::RectTransform* card = GameStatus::monsters()[2]->card().rect_transform.get();
+  ASSERT_NE(card, nullptr);
+  GameStatus::GetJewel(2);
+  WaitDialog();
+  ASSERT_TRUE(DialogOpen());
+  ASSERT_EQ(card->parent(), DialogManager::rect_transform_MessageBox.get());
+  const float shown = card->localScale().x;
+  EXPECT_GT(shown, 0.f);
+  for (const engine::Vec2 size : {engine::Vec2{960, 540}, engine::Vec2{540, 960}}) {
+    engine::App::SetScreenSize(size);
+    SceneController::UpdateAspectRatio();
+    Seconds(0.5f);
+    EXPECT_EQ(card->parent(), DialogManager::rect_transform_MessageBox.get()) << size.x;
+    EXPECT_GT(card->localScale().x, 0.f) << size.x;
+  }
+  SettleDialogs();
+  ShowCollection();
+  EXPECT_EQ(card->parent(), Script()->rect_transform_Collection);
+  EXPECT_EQ(card->localScale().x, 1.f);
+}
+
 }  // namespace
 }  // namespace jewelkin

@@ -115,8 +115,8 @@ void FloatingBanner::Place() {
     area.low = r.yMax();
     for (const BannerSpan& s : taken) area.low = std::min(area.low, std::max(s.low, r.yMin()));
   }
-  const BannerPath path = PlanBanner(TallestFreeSpan(area, std::move(taken)),
-                                     ink_high - ink_low, RISE, min_scale);
+  const BannerPath path =
+      PlanBanner(TallestFreeSpan(area, std::move(taken)), ink_high - ink_low, RISE, min_scale);
   const float done = seconds_ > 0 ? std::clamp(elapsed_ / seconds_, 0.f, 1.f) : 1.f;
   const float foot = path.start + (path.end - path.start) * done;
   t.set_localScale({path.scale, path.scale, 1});

@@ -6,16 +6,34 @@
 // RUNS page loads each. The title takes taps when the game's name field can be tapped
 // (jewelkin_probe, as the browser walk asks); its first frame comes a little before.
 //
-//   node --experimental-websocket bench/web_first_frame.mjs WEB_FOLDER [RUNS]
-//   (WEB_FOLDER is scripts/build-web's build-web/web; RUNS defaults to 3)
+//   node --experimental-websocket bench/web_first_frame.mjs WEB_FOLDER [RUNS] [--second]
+//                                                       [--profile OUT.cpuprofile]
+//   (WEB_FOLDER is scripts/build-web's build-web/web; RUNS defaults to 3). --second times only
+// the second visit. --profile also records the page's thread (DevTools' Profiler) over one more
+// second visit, from the navigation to the tappable title, writes the profile (Chromium's
+// DevTools open it) and prints where the time went: the functions with the most time of their
+// own and the game's own functions with the most time inside them (names need a build linked
+// with --profiling-funcs, JEWELKIN_WEB_PROFILING=1 scripts/build-web).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { connect, servePage, startChromium } from '../tests/web/lib/devtools.mjs';
 
-const [webDir, runsArg] = process.argv.slice(2);
-if (!webDir || !fs.existsSync(path.join(webDir, 'index.html'))) {
-  console.error('usage: web_first_frame.mjs WEB_FOLDER [RUNS]  (a folder scripts/build-web made)');
+const args = process.argv.slice(2);
+const option = (name) => {
+  const at = args.indexOf(name);
+  if (at < 0) return undefined;
+  const [, value] = args.splice(at, 2);
+  return value ?? '';
+};
+const onlySecond = args.includes('--second');
+if (onlySecond) args.splice(args.indexOf('--second'), 1);
+const profileOut = option('--profile');
+const [webDir, runsArg] = args;
+if (!webDir || !fs.existsSync(path.join(webDir, 'index.html')) || args.length > 2 ||
+    profileOut === '') {
+  console.error('usage: web_first_frame.mjs WEB_FOLDER [RUNS] [--second] [--profile OUT]' +
+                '  (a folder scripts/build-web made)');
   process.exit(2);
 }
 const runs = Math.max(1, Number(runsArg) || 3);
@@ -118,7 +136,7 @@ const networks = [
   { name: '5 Mbit/s, 80 ms', down: 5e6 / 8, latency: 80 },
 ];
 await send('Network.setCacheDisabled', { cacheDisabled: true });
-for (const n of networks) {
+for (const n of onlySecond ? [] : networks) {
   await network(n.down, n.latency);
   const seen = [];
   for (let i = 0; i < runs; ++i) {
@@ -157,4 +175,53 @@ const t = again.map((v) => v.tappable);
 console.log(`  second visit, 5 Mbit/s, 80 ms: tappable title ${s(median(t))} s ` +
             `(${t.map(s).join(', ')}), ${(median(again.map((v) => v.bytes)) / 1e6).toFixed(2)} MB ` +
             'from the network before it');
+if (profileOut) await profileSecondVisit();
 finish(0);
+
+// Self time per function, and the time inside each of the game's own functions (a recursive
+// one counted once per sample), from the profile's samples.
+async function profileSecondVisit() {
+  await send('Profiler.enable');
+  await send('Profiler.setSamplingInterval', { interval: 200 });
+  await send('Profiler.start');
+  const v = await visit();
+  const { profile } = await send('Profiler.stop');
+  // When the page and the files before the title came (ms from the navigation).
+  const arrivals = await evaluate(`performance.getEntriesByType('navigation')
+      .concat(performance.getEntriesByType('resource'))
+      .filter(function (e) { return e.entryType === 'navigation' || /[.](js|wasm|data)$/.test(e.name); })
+      .map(function (e) {
+        return (e.entryType === 'navigation' ? 'the page (worker ' + Math.round(e.workerStart) +
+                ', first byte ' + Math.round(e.responseStart) + ')' : e.name.replace(/^.*[/]/, '')) +
+            ' ' + Math.round(e.startTime) + '-' + Math.round(e.responseEnd) + ' ms';
+      }).join(', ')`);
+  fs.writeFileSync(profileOut, JSON.stringify(profile));
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const parent = new Map();
+  for (const n of profile.nodes) for (const c of n.children || []) parent.set(c, n.id);
+  const own = new Map(), inside = new Map();
+  let total = 0;
+  const times = profile.timeDeltas;
+  profile.samples.forEach((id, i) => {
+    const dt = (times[i + 1] ?? times[i] ?? 0) / 1000;
+    const leaf = byId.get(id).callFrame.functionName || '(anonymous)';
+    if (leaf === '(idle)') return;
+    total += dt;
+    own.set(leaf, (own.get(leaf) || 0) + dt);
+    const seen = new Set();
+    for (let n = id; n !== undefined; n = parent.get(n)) {
+      const name = byId.get(n).callFrame.functionName;
+      if (!name || seen.has(name)) continue;
+      seen.add(name);
+      inside.set(name, (inside.get(name) || 0) + dt);
+    }
+  });
+  const top = (m, k, keep) => [...m].filter(keep).sort((a, b) => b[1] - a[1]).slice(0, k)
+                                    .map(([n, ms]) => `    ${ms.toFixed(0).padStart(6)} ms  ${n}`);
+  console.log(`  profile of one more second visit (${s(v.tappable)} s to the tappable title): ` +
+              `${total.toFixed(0)} ms busy, written to ${profileOut}\n  came: ${arrivals}; first ` +
+              `frame at ${v.firstFrame.toFixed(0)} ms\n  most time of their own:`);
+  console.log(top(own, 15, () => true).join('\n'));
+  console.log('  most time inside, the game\'s own functions:');
+  console.log(top(inside, 25, ([n]) => /^(jewelkin|engine)::/.test(n)).join('\n'));
+}

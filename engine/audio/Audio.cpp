@@ -54,11 +54,131 @@ struct VoiceState {
   bool waiting = false;  // mixer: its loop is being decoded; the channel starts once it is
 };
 
-// A loop's first decode, on a worker thread so that it never holds up a frame (one at a time).
+#ifdef __EMSCRIPTEN__
+}  // namespace
+}  // namespace engine
+// The Ogg Vorbis decoder the browser build's SDL_mixer carries, which can decode a stream a
+// little at a time (only what is used here, as it declares it).
+extern "C" {
+struct stb_vorbis;
+struct stb_vorbis_info {
+  unsigned int sample_rate;
+  int channels;
+  unsigned int setup_memory_required, setup_temp_memory_required, temp_memory_required;
+  int max_frame_size;
+  int spare[8];  // room for fields a later version may add
+};
+// (SDL_mixer's build reads through an SDL_RWops, which closes with the decoder.)
+stb_vorbis* stb_vorbis_open_rwops(SDL_RWops* rwops, int close_on_free, int* error,
+                                  const void* alloc);
+stb_vorbis_info stb_vorbis_get_info(stb_vorbis* f);
+int stb_vorbis_get_samples_short_interleaved(stb_vorbis* f, int channels, short* buffer,
+                                             int num_shorts);
+void stb_vorbis_close(stb_vorbis* f);
+}
+namespace engine {
+namespace {
+
+// The browser has no threads: a loop is decoded a slice a frame on the page's thread instead,
+// and converted to the mixer's format as it goes, so that no frame holds a whole decode (the
+// title's loop is a tenth of a second of a slow phone's time).
+class SlicedDecode {
+ public:
+  // Audio frames decoded per slice: 0.37 s of a 22,050 Hz loop, a few milliseconds.
+  static constexpr int kSliceFrames = 8192;
+
+  SlicedDecode(const std::vector<unsigned char>& ogg, int rate, Uint16 format, int channels) {
+    int error = 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(ogg.data(), static_cast<int>(ogg.size()));
+    vorbis_ = rw ? stb_vorbis_open_rwops(rw, 1, &error, nullptr) : nullptr;
+    if (!vorbis_) {  // (a failed open has closed the reader)
+      error_ = "not an Ogg Vorbis stream (" + std::to_string(error) + ")";
+      return;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(vorbis_);
+    channels_ = info.channels;
+    stream_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info.channels),
+                                 static_cast<int>(info.sample_rate), format,
+                                 static_cast<Uint8>(channels), rate);
+    if (!stream_) error_ = SDL_GetError();
+  }
+  ~SlicedDecode() {
+    if (vorbis_) stb_vorbis_close(vorbis_);
+    if (stream_) SDL_FreeAudioStream(stream_);
+  }
+  SlicedDecode(const SlicedDecode&) = delete;
+  SlicedDecode& operator=(const SlicedDecode&) = delete;
+
+  // Decodes one slice; true once the stream has ended (or failed: error() says why).
+  bool Step() {
+    if (!error_.empty()) return true;
+    samples_.resize(static_cast<size_t>(kSliceFrames * channels_));
+    const int frames = stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, samples_.data(),
+                                                                static_cast<int>(samples_.size()));
+    if (frames > 0 &&
+        SDL_AudioStreamPut(stream_, samples_.data(),
+                           frames * channels_ * static_cast<int>(sizeof(short))) != 0) {
+      error_ = SDL_GetError();
+      return true;
+    }
+    if (frames <= 0 && SDL_AudioStreamFlush(stream_) != 0) {
+      error_ = SDL_GetError();
+      return true;
+    }
+    Drain();
+    return frames <= 0;
+  }
+  const std::string& error() const { return error_; }
+  // The whole loop in the mixer's format, once Step has returned true without an error; the
+  // chunk owns its samples (Mix_FreeChunk frees them).
+  Mix_Chunk* TakeChunk() {
+    if (!error_.empty() || out_.empty()) {
+      if (error_.empty()) error_ = "no samples";
+      return nullptr;
+    }
+    auto* buffer = static_cast<Uint8*>(SDL_malloc(out_.size()));
+    if (!buffer) return nullptr;
+    std::memcpy(buffer, out_.data(), out_.size());
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer, static_cast<Uint32>(out_.size()));
+    if (!chunk) {
+      SDL_free(buffer);
+      error_ = Mix_GetError();
+      return nullptr;
+    }
+    chunk->allocated = 1;
+    out_.clear();
+    out_.shrink_to_fit();
+    return chunk;
+  }
+
+ private:
+  void Drain() {
+    const int ready = SDL_AudioStreamAvailable(stream_);
+    if (ready <= 0) return;
+    const size_t at = out_.size();
+    out_.resize(at + static_cast<size_t>(ready));
+    const int got = SDL_AudioStreamGet(stream_, out_.data() + at, ready);
+    out_.resize(at + static_cast<size_t>(std::max(got, 0)));
+  }
+
+  stb_vorbis* vorbis_ = nullptr;
+  SDL_AudioStream* stream_ = nullptr;
+  int channels_ = 1;
+  std::vector<short> samples_;
+  std::vector<Uint8> out_;
+  std::string error_;
+};
+#endif
+
+// A loop's first decode, on a worker thread so that it never holds up a frame (one at a time),
+// or in the browser a slice a frame (SlicedDecode).
 struct Decoding {
   std::string name;
   const std::vector<unsigned char>* bytes = nullptr;  // the loop's, kept while open
   std::thread thread;
+#ifdef __EMSCRIPTEN__
+  std::unique_ptr<SlicedDecode> sliced;
+#endif
   std::atomic<bool> done{false};
   Mix_Chunk* chunk = nullptr;  // the result, for the main thread once done
   std::string error;
@@ -85,6 +205,7 @@ struct AudioState {
   float effectsVolume = 1.0f;
   int mixRate = Audio::kMixRate;
   int mixChannels = Audio::kMixChannels;
+  Uint16 mixFormat = AUDIO_S16SYS;
   // The last kMaxPlayed sounds, a ring whose slots (and their names' storage) are used again,
   // so that a sound played in the middle of a fight allocates nothing.
   std::vector<Audio::Played> played;
@@ -248,10 +369,30 @@ bool StartChannel(size_t i, Mix_Chunk* chunk) {
   return false;
 }
 
+#ifdef __EMSCRIPTEN__
+// One slice of a sliced decode; at its end the result is taken as a worker's would be.
+void DecodeSlice(Decoding& d) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool ended = d.sliced->Step();
+  if (ended) {
+    d.chunk = d.sliced->TakeChunk();
+    if (!d.chunk) d.error = d.sliced->error();
+    d.sliced.reset();
+  }
+  d.milliseconds +=
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (ended) d.done = true;
+}
+#endif
+
 // Takes the result of the decode when it has ended (or, with wait, once it ends) and starts the
 // channels waiting for it.
 void FinishDecode(bool wait) {
   auto& s = S();
+#ifdef __EMSCRIPTEN__
+  if (wait && s.decoding)
+    while (s.decoding->sliced) DecodeSlice(*s.decoding);
+#endif
   if (!s.decoding || (!wait && !s.decoding->done)) return;
   std::unique_ptr<Decoding> d = std::move(s.decoding);
   if (d->thread.joinable()) d->thread.join();
@@ -270,7 +411,7 @@ void FinishDecode(bool wait) {
 }
 
 // Starts decoding a loop (after any decode still running has ended). Where there are no threads
-// (the browser build) it decodes at once.
+// (the browser build) it decodes a slice a frame from the next frame on.
 void StartDecode(const std::string& name) {
   auto& s = S();
   if (s.decoding && s.decoding->name == name) return;
@@ -282,8 +423,13 @@ void StartDecode(const std::string& name) {
   try {
     d->thread = std::thread([d] { Decode(*d); });
   } catch (const std::system_error&) {
+#ifdef __EMSCRIPTEN__
+    d->sliced = std::make_unique<SlicedDecode>(*d->bytes, s.mixRate, s.mixFormat, s.mixChannels);
+    return;
+#else
     Decode(*d);
     FinishDecode(true);
+#endif
   }
 }
 
@@ -293,6 +439,9 @@ bool DecodeEffect(const std::string& name);
 // faded out stop; once asked, one effect not yet decoded is decoded.
 void Tick() {
   auto& s = S();
+#ifdef __EMSCRIPTEN__
+  if (s.decoding && s.decoding->sliced) DecodeSlice(*s.decoding);
+#endif
   FinishDecode(false);
   if (s.decodeAhead) {
     while (!s.effectsAhead.empty() && !s.effectFiles.count(s.effectsAhead.front()))
@@ -434,6 +583,7 @@ bool Audio::Open(Backend backend, const Catalogue& catalogue) {
     Mix_QuerySpec(&freq, &format, &channels);
     s.mixRate = freq > 0 ? freq : kMixRate;
     s.mixChannels = channels > 0 ? channels : kMixChannels;
+    s.mixFormat = format != 0 ? format : AUDIO_S16SYS;
   }
   s.backend = backend;
   s.open = true;  // from here Close undoes everything

@@ -11,7 +11,8 @@ namespace engine {
 // one a frame, once the first screen takes taps (DecodeEffectsAhead), or at their first play if
 // that comes sooner (an effect is a few kilobytes: its decode takes a millisecond or two, and the
 // first play is heard). The start of the game decodes none of them. Music loops are read into
-// memory then too (as Ogg) and decoded the first time they play, on a worker thread; the two
+// memory then too (as Ogg) and decoded the first time they play, on a worker thread (in the
+// browser, which has none, a slice a frame on the page's thread); the two
 // loops played last stay decoded, so the loops of two screens the player goes back and forth
 // between never decode again.
 //
@@ -100,8 +101,9 @@ struct Audio {
   // The loops that sound now, in the order they started (a loop waiting for its first decode
   // is there at gain 0).
   static std::vector<Voice> musicVoices();
-  // Mixer: a loop's first decode runs on a worker thread (a change without a fade waits for it);
-  // its channel starts at the first frame after it is done. musicDecoding() holds until then;
+  // Mixer: a loop's first decode runs on a worker thread, or in the browser a slice a frame from
+  // the next frame on (a change without a fade waits for it); its channel starts at the first
+  // frame after it is done. musicDecoding() holds until then;
   // WaitForMusicDecode() waits for it and starts the channel at once.
   static bool musicDecoding();
   static void WaitForMusicDecode();

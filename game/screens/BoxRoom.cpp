@@ -123,7 +123,6 @@ void BoxRoom::Open(int32_t box_rank) {
     }
     record.keys()[key] -= 1;
   }
-  SceneController::LockInput();
   record.boxes()[static_cast<size_t>(box.rank)] += 1;
   DrawRandomMonster(box.lower_limit, box.light);
 }
@@ -131,13 +130,16 @@ void BoxRoom::Open(int32_t box_rank) {
 void BoxRoom::DrawRandomMonster(int32_t lower_limit, engine::Color color_Light) {
   UpdateStatus1();
   Sound::Play(Sound::BoxOpen);
-  // The lock taken for this box is given back even when the room has gone meanwhile.
-  SceneController::Light(color_Light, 1.5f, engine::Bind(this, [lower_limit](BoxRoom& room) {
-                                              room.DrawRandomMonster1(lower_limit);
-                                            }).OrElse(&SceneController::UnlockInput));
+  // The light holds the input (and gives it back, even when the room has gone meanwhile); a tap
+  // ends it early and the box opens at once.
+  SceneController::HoldingLight(color_Light, 1.5f, engine::Bind(this, [lower_limit](BoxRoom& room) {
+                                  room.DrawRandomMonster1(lower_limit);
+                                }));
 }
 
 void BoxRoom::DrawRandomMonster1(int32_t lower_limit) {
+  // Input stays off while the treasure opens, until its jewels are drawn.
+  SceneController::LockInput();
   animation_manager->Animation(
       rect_transform_Treasure, AnimationPattern::frames_OpenDialog, 0.5f, 1,
       engine::Bind(this, [lower_limit](BoxRoom& room) { room.DrawRandomMonster2(lower_limit); }));

@@ -145,6 +145,27 @@ TEST_F(BoxRoomTest, LeavingWhileABoxIsOpeningRunsNothingOfTheGoneScreen) {
   EXPECT_EQ(Stored()["bx"].get<std::vector<int32_t>>(), (std::vector<int32_t>{0, 0, 2}));
 }
 
+// A tap during the box's light ends it: the box opens at once, its jewel's dialog comes half a
+// second later instead of two, and the tap opened no second box.
+TEST_F(BoxRoomTest, ATapDuringTheBoxsLightOpensItAtOnce) {
+  Enter(SceneName::BoxRoom);
+  Tap(Find("Button_BronzeBox"));
+  Seconds(0.3f);
+  ASSERT_GT(SceneController::rect_transform_Light->localScale().x, 0.f);
+  Tap(Find("Button_BronzeBox"));
+  EXPECT_EQ(SceneController::rect_transform_Light->localScale().x, 0.f);
+  EXPECT_GT(SceneController::lock_count, 0);  // held while the treasure opens
+  int frames = 0;
+  for (; frames < 120 && !DialogManager::dialog_waiting; ++frames) Frames(1);
+  EXPECT_TRUE(DialogManager::dialog_waiting);
+  EXPECT_LE(frames * kDt, 0.7f);
+  EXPECT_EQ(Record().boxes(), (std::vector<int32_t>{0, 0, 1}));
+  SettleDialogs();
+  Seconds(1.5f);
+  EXPECT_EQ(SceneController::lock_count, 0);
+  EXPECT_EQ(Stored()["bx"].get<std::vector<int32_t>>(), (std::vector<int32_t>{0, 0, 1}));
+}
+
 // The two- and ten-jewel finds: their notice opens first, then one dialog per jewel.
 TEST_F(BoxRoomTest, ABoxOfTwoOrTenJewelsSaysSoAndGivesThemAll) {
   Enter(SceneName::BoxRoom);

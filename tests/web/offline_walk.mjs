@@ -141,14 +141,18 @@ async function offline(cut) {
 }
 // Every file of the build has landed and the service worker is in charge with its copy of them
 // (no newer one still installing): the names of the offline copies.
+// The caches are read before the workers: a new build's worker opens its cache as its install
+// begins, so a cache seen with no worker installing or waiting after it is an active worker's.
 const whole = () => until('every pack in and the offline copy made', () => evaluate(`
   new Promise(function (resolve) {
     if (!window.Module || !Module.jewelkinPacksDone || !navigator.serviceWorker.controller)
       return resolve(false);
-    navigator.serviceWorker.getRegistration().then(function (r) {
-      if (!r || r.installing || r.waiting || !r.active || r.active.state !== 'activated')
-        return resolve(false);
-      caches.keys().then(function (keys) { resolve(keys.join(' ')); });
+    caches.keys().then(function (keys) {
+      navigator.serviceWorker.getRegistration().then(function (r) {
+        if (!r || r.installing || r.waiting || !r.active || r.active.state !== 'activated')
+          return resolve(false);
+        resolve(keys.join(' '));
+      });
     });
   })`, true));
 const buildOf = (folder) => /const BUILD = "([0-9a-f]+)"/.exec(

@@ -14,9 +14,9 @@ class CollectionScreen {
   virtual void Fade(bool fade_in) = 0;
   virtual void UpdateCollection() = 0;
   virtual void UpdateMemberList() = 0;
-  // Where the member list as laid out draws what a banner over it must not cross (screen
+  // Adds where the member list as laid out draws what a banner over it must not cross (screen
   // rectangles: the header band, titles, cards, buttons); none by default.
-  virtual std::vector<engine::Rect> BannerKeepClear() const { return {}; }
+  virtual void BannerKeepClear(std::vector<engine::Rect>& /*out*/) const {}
 };
 
 }  // namespace jewelkin

@@ -17,7 +17,7 @@ constexpr float kGap = 10;
 
 }  // namespace
 
-BannerSpan TallestFreeSpan(BannerSpan area, std::vector<BannerSpan> taken) {
+BannerSpan TallestFreeSpan(BannerSpan area, std::vector<BannerSpan>& taken) {
   std::sort(taken.begin(), taken.end(),
             [](const BannerSpan& a, const BannerSpan& b) { return a.low < b.low; });
   BannerSpan best{0, 0};
@@ -81,15 +81,16 @@ void FloatingBanner::Place() {
   const engine::RectTransform* canvas = t.parent();
   if (!canvas || !text_) return;
   const engine::Rect r = canvas->rect();
-  std::vector<BannerSpan> taken;
-  if (keep_clear_)
-    for (const engine::Rect& s : keep_clear_()) {
-      engine::Vec2 a, b;
-      if (!engine::UISystem::ScreenToLocal(*canvas, {s.xMin(), s.yMin()}, a) ||
-          !engine::UISystem::ScreenToLocal(*canvas, {s.xMax(), s.yMax()}, b))
-        continue;
-      taken.push_back({std::min(a.y, b.y), std::max(a.y, b.y)});
-    }
+  keep_.clear();
+  taken_.clear();
+  if (keep_clear_) keep_clear_(keep_);
+  for (const engine::Rect& s : keep_) {
+    engine::Vec2 a, b;
+    if (!engine::UISystem::ScreenToLocal(*canvas, {s.xMin(), s.yMin()}, a) ||
+        !engine::UISystem::ScreenToLocal(*canvas, {s.xMax(), s.yMax()}, b))
+      continue;
+    taken_.push_back({std::min(a.y, b.y), std::max(a.y, b.y)});
+  }
   // The ink of the text as laid out at scale 1, in its own units.
   float ink_low = 0, ink_high = 0;
   bool any = false;
@@ -111,12 +112,12 @@ void FloatingBanner::Place() {
   // Between what it keeps clear of, never below all of it: the banner stays with what it
   // belongs to.
   BannerSpan area{r.yMin(), r.yMax()};
-  if (!taken.empty()) {
+  if (!taken_.empty()) {
     area.low = r.yMax();
-    for (const BannerSpan& s : taken) area.low = std::min(area.low, std::max(s.low, r.yMin()));
+    for (const BannerSpan& s : taken_) area.low = std::min(area.low, std::max(s.low, r.yMin()));
   }
   const BannerPath path =
-      PlanBanner(TallestFreeSpan(area, std::move(taken)), ink_high - ink_low, RISE, min_scale);
+      PlanBanner(TallestFreeSpan(area, taken_), ink_high - ink_low, RISE, min_scale);
   const float done = seconds_ > 0 ? std::clamp(elapsed_ / seconds_, 0.f, 1.f) : 1.f;
   const float foot = path.start + (path.end - path.start) * done;
   t.set_localScale({path.scale, path.scale, 1});

@@ -21,8 +21,8 @@ struct BannerSpan {
 };
 
 // The tallest stretch of `area` that none of `taken` overlaps (of two as tall, the upper one);
-// an empty span at the area's middle when all of it is taken.
-BannerSpan TallestFreeSpan(BannerSpan area, std::vector<BannerSpan> taken);
+// an empty span at the area's middle when all of it is taken. Sorts `taken`.
+BannerSpan TallestFreeSpan(BannerSpan area, std::vector<BannerSpan>& taken);
 
 // How a banner whose ink is `ink_height` tall rises through the free stretch `free`: the foot
 // of its ink at the start and at the end, and the scale it is drawn at. The path is centred in
@@ -41,7 +41,8 @@ BannerPath PlanBanner(BannerSpan free, float ink_height, float rise, float min_s
 class FloatingBanner : public engine::Component {
  public:
   static constexpr float RISE = 100;  // reference units over the banner's life
-  using KeepClear = std::function<std::vector<engine::Rect>()>;
+  // Adds the screen rectangles to keep clear of to the list it is given.
+  using KeepClear = std::function<void(std::vector<engine::Rect>&)>;
 
   // Starts the banner on the text of this object, whose parent is a root canvas; `after` runs
   // when it has gone.
@@ -55,6 +56,9 @@ class FloatingBanner : public engine::Component {
   float seconds_ = 1, elapsed_ = 0;
   KeepClear keep_clear_;
   Action after_;
+  // Kept from frame to frame, so that a frame's placing allocates nothing.
+  std::vector<engine::Rect> keep_;
+  std::vector<BannerSpan> taken_;
 };
 
 }  // namespace jewelkin

@@ -358,10 +358,9 @@ engine::Text* SceneController::TextEffect(float seconds, const std::string& text
   return t;
 }
 
-engine::Text* SceneController::BannerEffect(float seconds, const std::string& text,
-                                            engine::Color color_text, int32_t font_size,
-                                            std::function<std::vector<engine::Rect>()> keep_clear,
-                                            Action action_PostProcess) {
+engine::Text* SceneController::BannerEffect(
+    float seconds, const std::string& text, engine::Color color_text, int32_t font_size,
+    std::function<void(std::vector<engine::Rect>&)> keep_clear, Action action_PostProcess) {
   if (!rect_transform_CanvasEffect) return nullptr;
   engine::GameObject* o =
       SharedResources::CreateNewTextBanner(rect_transform_CanvasEffect.get(), text);

@@ -119,7 +119,7 @@ class SceneController {
   // its text (null before Initialize).
   static engine::Text* BannerEffect(float seconds, const std::string& text,
                                     engine::Color color_text, int32_t font_size,
-                                    std::function<std::vector<engine::Rect>()> keep_clear,
+                                    std::function<void(std::vector<engine::Rect>&)> keep_clear,
                                     Action action_PostProcess = nullptr);
 
   // Where the icon ad sits: its corner and that corner's offset from the screen's (reference

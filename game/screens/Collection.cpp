@@ -596,9 +596,8 @@ void Collection::PlaceMemberList() {
   FitMemberList();
 }
 
-std::vector<engine::Rect> Collection::BannerKeepClear() const {
-  std::vector<engine::Rect> out;
-  if (!canvas_MemberList) return out;
+void Collection::BannerKeepClear(std::vector<engine::Rect>& out) const {
+  if (!canvas_MemberList) return;
   // Where a rectangle of `t`'s own units lands on the screen.
   auto add = [&out](const engine::RectTransform& t, const engine::Rect& r) {
     engine::Mat4 m;
@@ -630,14 +629,14 @@ std::vector<engine::Rect> Collection::BannerKeepClear() const {
   shown(rect_transform_Recommend);
   if (button_StartBattle) shown(&button_StartBattle->transform());
   if (text_StartBattleHint) shown(&text_StartBattleHint->transform());
-  return out;
 }
 
 void Collection::ShowEncounterBanner(const std::string& text) {
-  SceneController::BannerEffect(ENCOUNTER_BANNER_SECONDS, text, engine::Color::White(), 64, [] {
-    const CollectionScreen* list = BattleStatus::collection.get();
-    return list ? list->BannerKeepClear() : std::vector<engine::Rect>{};
-  });
+  SceneController::BannerEffect(ENCOUNTER_BANNER_SECONDS, text, engine::Color::White(), 64,
+                                [](std::vector<engine::Rect>& out) {
+                                  if (const CollectionScreen* list = BattleStatus::collection.get())
+                                    list->BannerKeepClear(out);
+                                });
 }
 
 void Collection::RemoveMember(size_t slot) {

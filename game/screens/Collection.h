@@ -104,7 +104,7 @@ class Collection : public engine::Component, public CollectionScreen {
   void Fade(bool is_active) override;
   void UpdateCollection() override;
   void UpdateMemberList() override;
-  std::vector<engine::Rect> BannerKeepClear() const override;
+  void BannerKeepClear(std::vector<engine::Rect>& out) const override;
   // The banner of a battle met (on the map, in a quest) over the member list that opens for it,
   // rising through the band the list leaves free.
   static void ShowEncounterBanner(const std::string& text);

@@ -23,7 +23,10 @@ TEST(FloatingBannerTest, TheTallestFreeStretchIsFoundAmongOverlappingAndOutlying
       {"spans past the area clip to it", {{-50, 10}, {90, 300}}, {10, 90}},
       {"all taken: nothing, at the middle", {{-1, 50}, {50, 101}}, {50, 50}},
   };
-  for (const Case& c : cases) EXPECT_EQ(TallestFreeSpan(area, c.taken), c.free) << c.name;
+  for (const Case& c : cases) {
+    std::vector<BannerSpan> taken = c.taken;
+    EXPECT_EQ(TallestFreeSpan(area, taken), c.free) << c.name;
+  }
 }
 
 TEST(FloatingBannerTest, ThePathRisesInsideItsStretchAndShrinksTheInkOnlyToTheFloor) {

@@ -16,8 +16,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/presentation/Actor.h"
+#include "game/presentation/FloatingBanner.h"
 #include "game/state/QuestData.h"
 #include "game/state/UserStatus.h"
+#include "tests/engine/AllocationCount.h"
 #include "tests/game/screens/CollectionPlayFixture.h"
 
 namespace jewelkin {
@@ -691,6 +693,14 @@ TEST_F(CollectionPlayTest, TheEncounterBannerRisesClearOfTheMemberListsTitlesCar
       }
       ASSERT_TRUE(any);
       if (checked++ == 0) first_foot = ink.yMax();
+      // A frame's placing, once the banner has been placed, allocates nothing.
+      if (checked == 30 && AllocationCount::counting()) {
+        auto* placing = banner->gameObject()->GetComponent<FloatingBanner>();
+        ASSERT_NE(placing, nullptr);
+        const AllocationCount count;
+        placing->Place();
+        EXPECT_EQ(count.since(), 0) << "placing the banner allocates";
+      }
       if (checked == 60 && !c.member && (c.width == 540 || c.width == 960))
         Screenshot(c.width == 540 ? "encounter-banner" : "encounter-banner-landscape");
       last_foot = ink.yMax();

@@ -335,6 +335,9 @@ TEST_F(FightRulesTest, AWonBattleLightsUpAndIsStoredBeforeItsFirstDialog) {
   Member(0, 5);
   Member(1, 5);
   Member(8, 5);
+  // Opponents the player has collected already: no new jewel stores the record on its own.
+  for (int32_t id : {2, 3, 4}) GameStatus::SetMonsterLevel(id, 1);
+  record().Save();
   Opponents({{2, 2}, {3, 2}, {4, 2}});
   const int32_t wins = record().win_count(), chapter = record().chapter_number();
   SceneController::ChangeScene("Battle", "Adventure");

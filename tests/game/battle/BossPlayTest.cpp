@@ -289,12 +289,15 @@ TEST_F(BossPlayTest, ALostBossBattleKeepsTheDamageDealt) {
   Boss* boss = OpenBoss();
   ASSERT_NE(boss, nullptr);
   EXPECT_EQ(boss->boss_monster->current_vitality, 1948);
+  // Taps while the boss grows deal this try's own damage.
+  Seconds(1.2f);
+  for (int i = 0; i < 40; ++i) Tap(boss->boss_monster->entity().image_Monster()->gameObject());
   UntilDialog();
   ASSERT_TRUE(DialogOpen());
   EXPECT_EQ(DialogTitle(), "You Lost...");
   EXPECT_EQ(DialogMessage(), "You managed to escape...\n\nなんとか逃げ切った...");
   const int32_t dealt = boss->boss_monster->vitality() - boss->boss_monster->current_vitality;
-  EXPECT_GE(dealt, 100);
+  EXPECT_GT(dealt, 100);
   const std::vector<std::string> titles = CloseUntil("Adventure", "Boss");
   EXPECT_EQ(titles, (std::vector<std::string>{"You Lost..."}));
   EXPECT_EQ(record().boss_damage(), dealt);

@@ -434,6 +434,24 @@ TEST_F(FightRulesTest, ANormalBattleBarAttacksAtExactlyTheFullValue) {
   }
 }
 
+// A member beaten on the field takes its panel back into the row.
+TEST_F(FightRulesTest, ABeatenMembersPanelStepsBackIntoItsRow) {
+  Member(0, 1);
+  Member(1, 1);
+  Member(8, 1);
+  Opponents({{2, 30}, {3, 30}, {4, 30}});
+  SceneController::ChangeScene("Battle", "Adventure");
+  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
+  ASSERT_NE(Script(), nullptr);
+  const std::shared_ptr<Monster> first = BattleStatus::allies[0];
+  const float row = BattleStatus::allies[2]->panel().rect_transform()->localPosition().y;
+  Tap(first->panel().game_object());
+  for (int i = 0; i < 600 && !first->is_dead(); ++i) Frames(1);
+  ASSERT_TRUE(first->is_dead());
+  Seconds(0.5f);
+  EXPECT_FLOAT_EQ(first->panel().rect_transform()->localPosition().y, row);
+}
+
 // ---- The boss battle ----
 
 // Each friend brings about a quarter of the species of its rarity (1, 2, 3 for the three

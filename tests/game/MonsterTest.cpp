@@ -299,8 +299,9 @@ TEST_F(MonsterTest, ATemplateWithoutADeclaredPartFailsTheResourcesNamingIt) {
     EXPECT_EQ(engine::App::exitStatus(), ResourceManager::kQuitStatus);
     EXPECT_TRUE(Logged(ResourceManager::kResourceFailure)) << Joined();
     EXPECT_TRUE(Logged(c.detail)) << Joined();
-    if (c.file == "Templates/Panel_MonsterFullData.json")
+    if (c.file == "Templates/Panel_MonsterFullData.json") {
       for (const auto& m : GameStatus::monsters()) EXPECT_FALSE(m->card().game_object);
+    }
   }
 }
 

@@ -87,10 +87,11 @@ TEST_F(BattleSoundTest, AWonBattlePlaysItsLoopHitsBeatenJewelsAndTheVictory) {
   for (const auto& chime : log) {
     if (chime.name != Sound::DialogOpen) continue;
     for (const auto& fanfare : log)
-      if (Sound::IsFanfare(fanfare.name) && fanfare.frame <= chime.frame)
+      if (Sound::IsFanfare(fanfare.name) && fanfare.frame <= chime.frame) {
         EXPECT_GE(static_cast<double>(chime.frame - fanfare.frame) / 60,
                   engine::Audio::effectSeconds(fanfare.name))
             << "a chime at frame " << chime.frame << " over " << fanfare.name;
+      }
   }
 }
 

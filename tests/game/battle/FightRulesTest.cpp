@@ -661,15 +661,20 @@ TEST_F(FightRulesTest, EachFriendsPictureShowsWhileItsFriendHelps) {
         for (engine::Text* t : texts) shouted[f] = shouted[f] || t->text() == "Go!";
       }
       if (boss->friend_number > static_cast<int32_t>(f) && went[f] < 0) went[f] = frame;
-      if (boss->friend_number < static_cast<int32_t>(f))
+      if (boss->friend_number < static_cast<int32_t>(f)) {
         EXPECT_FALSE(shown(f)) << "friend " << f << " before its turn, frame " << frame;
-      if (helping) EXPECT_TRUE(shown(f)) << "friend " << f << " helping, frame " << frame;
+      }
+      if (helping) {
+        EXPECT_TRUE(shown(f)) << "friend " << f << " helping, frame " << frame;
+      }
       // It comes in from the right edge of the field to its spot (where it hops a little).
-      if (helping && frame == came[f] + 40)
+      if (helping && frame == came[f] + 40) {
         EXPECT_NEAR(boss->rect_transform_ImageFriend[f]->localPosition().x, 436, 50) << f;
+      }
       // Its way out takes half a second.
-      if (went[f] >= 0 && frame > went[f] + 40)
+      if (went[f] >= 0 && frame > went[f] + 40) {
         EXPECT_FALSE(shown(f)) << "friend " << f << " gone, frame " << frame;
+      }
     }
   }
   for (size_t f = 0; f < 3; ++f) {
@@ -894,7 +899,9 @@ TEST_F(FightRulesTest, TheRushGoesThroughTheWorldsAndNothingHealsBetweenStages) 
       stage = rush->boss_number;
       final_boss.push_back(rush->boss_monster->sprite() == ResourceManager::sprite_FinalWarlock);
       // Each boss beaten is stored before the next stage begins.
-      if (stage > 0) EXPECT_EQ(Stored()["wc"], wins + stage);
+      if (stage > 0) {
+        EXPECT_EQ(Stored()["wc"], wins + stage);
+      }
     }
     // One fighter through every stage, whose vitality only ever falls.
     if (!rush->monster_AllyFighter) continue;

@@ -727,7 +727,9 @@ TEST_F(CollectionPlayTest, TheEncounterBannerRisesClearOfTheMemberListsTitlesCar
     // It rises where the band has room above its ink, and never sinks; with a member's Remove
     // button under the cards the landscape band is little taller than the ink.
     EXPECT_LE(last_foot, first_foot) << "the banner sank";
-    if (!c.member) EXPECT_LT(last_foot, first_foot - 10) << "the banner did not rise";
+    if (!c.member) {
+      EXPECT_LT(last_foot, first_foot - 10) << "the banner did not rise";
+    }
     for (const auto& m : BattleStatus::enemies) m->Dispose();
     BattleStatus::enemies.clear();
     Script()->Fade(false);

@@ -90,7 +90,9 @@ TEST_F(SkillTest, RankUpPaymentsFromTheElementAndThePool) {
     EXPECT_EQ(Record().experience_point()[0], c.own_after);
     EXPECT_EQ(Record().experience_point()[5], c.pool_after);
     // A rank-up is stored at once.
-    if (c.enabled) EXPECT_EQ(Stored()["rk"][0].get<int32_t>(), c.rank_after);
+    if (c.enabled) {
+      EXPECT_EQ(Stored()["rk"][0].get<int32_t>(), c.rank_after);
+    }
     SceneController::ChangeScene(SceneName::MainMenu, SceneName::Skill);
     Seconds(1.2f);
   }

@@ -66,6 +66,19 @@ class FightRulesTest : public BattlePlayFixture {
   Boss* OpenBoss() { return Open<Boss>("Boss", "Canvas_Boss", "Adventure"); }
   BossRush* OpenRush() { return Open<BossRush>("BossRush", "Canvas_BossRush", "MainMenu"); }
 
+  // Plays the boss battle on until the boss has grown and the first friend's monster has landed,
+  // both standing idle with the fighter's bar begun; the fighter, or none after 15 s.
+  static std::shared_ptr<Monster> AwaitIdleFighter(Boss& boss) {
+    for (int i = 0; i < 900; ++i) {
+      Frames(1);
+      const auto& f = boss.monster_AllyFighter;
+      if (f && f->action == 0 && boss.boss_monster->action == 0 &&
+          boss.points.action_point_ally > 0)
+        return f;
+    }
+    return nullptr;
+  }
+
   // Closes every dialog until `destination` shows and `leaving` is gone; the titles in order.
   std::vector<std::string> CloseUntil(const std::string& destination, const char* leaving,
                                       float limit = 300) {
@@ -490,12 +503,7 @@ TEST_F(FightRulesTest, BossBattleBarsGrowDuringAttacksAndTheFighterGoesFirst) {
   ASSERT_NE(boss, nullptr);
   BossMonster& warlock = *boss->boss_monster;
   // The boss has grown and the first friend's monster has landed.
-  for (int i = 0; i < 900; ++i) {
-    Frames(1);
-    const auto& f = boss->monster_AllyFighter;
-    if (f && f->action == 0 && warlock.action == 0 && boss->points.action_point_ally > 0) break;
-  }
-  const std::shared_ptr<Monster> fighter = boss->monster_AllyFighter;
+  const std::shared_ptr<Monster> fighter = AwaitIdleFighter(*boss);
   ASSERT_NE(fighter, nullptr);
   ASSERT_EQ(fighter->action, 0);
 
@@ -692,12 +700,7 @@ TEST_F(FightRulesTest, ABossBattleBarAttacksAtExactlyTheFullValue) {
   Boss* boss = OpenBoss();
   ASSERT_NE(boss, nullptr);
   BossMonster& warlock = *boss->boss_monster;
-  for (int i = 0; i < 900; ++i) {
-    Frames(1);
-    const auto& f = boss->monster_AllyFighter;
-    if (f && f->action == 0 && warlock.action == 0 && boss->points.action_point_ally > 0) break;
-  }
-  const std::shared_ptr<Monster> fighter = boss->monster_AllyFighter;
+  const std::shared_ptr<Monster> fighter = AwaitIdleFighter(*boss);
   ASSERT_NE(fighter, nullptr);
   ASSERT_EQ(fighter->action, 0);
   const BattleRules::Gains gains = BattleRules::ScaleSpeeds(

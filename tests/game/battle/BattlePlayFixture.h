@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -129,6 +130,35 @@ class BattlePlayFixture : public PresentationFixture {
   void Screenshot(const std::string& name) {
     const auto png = std::filesystem::path(JEWELKIN_BINARY_DIR) / ("battle-" + name + ".png");
     ASSERT_TRUE(engine::UISystem::Screenshot(png)) << png;
+  }
+
+  // A cheering friend's hops, from its places frame by frame: the seconds between its returns
+  // to where a hop starts (farthest right and lowest), and the height of its hops.
+  struct Hops {
+    std::vector<float> periods;
+    float height = 0;
+  };
+  static Hops HopsOf(const std::vector<engine::Vec3>& spot) {
+    Hops hops;
+    if (spot.empty()) return hops;
+    float right = spot[0].x, low = spot[0].y, high = spot[0].y;
+    for (const engine::Vec3& p : spot) {
+      right = std::max(right, p.x);
+      low = std::min(low, p.y);
+      high = std::max(high, p.y);
+    }
+    hops.height = high - low;
+    int last = -1;
+    bool home = true;  // a return counts once it has left; the first frame may be on it already
+    for (size_t i = 0; i < spot.size(); ++i) {
+      const bool at = spot[i].x > right - 0.5f && spot[i].y < low + 0.5f;
+      if (at && !home) {
+        if (last >= 0) hops.periods.push_back(static_cast<float>(static_cast<int>(i) - last) * kDt);
+        last = static_cast<int>(i);
+      }
+      home = at;
+    }
+    return hops;
   }
 
   std::vector<std::string> messages;

@@ -2,8 +2,10 @@
 
 #include <iostream>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -253,6 +255,18 @@ TEST_F(BattlePlayTest, AQuestWonRaisesTheFriendAndReturnsToTheQuestScreen) {
   const engine::Vec3 cheering = field->transform().Find("Image_Character")->localPosition();
   EXPECT_NEAR(cheering.x, 436, 30);
   EXPECT_NEAR(cheering.y, -200, 30);
+  // It hops on the spot: up and back down, a hop every half second.
+  {
+    engine::RectTransform* picture = field->transform().Find("Image_Character");
+    std::vector<engine::Vec3> spot;
+    for (int i = 0; i < static_cast<int>(2.5f / kDt); ++i, Frames(1))
+      spot.push_back(picture->localPosition());
+    const Hops hops = HopsOf(spot);
+    EXPECT_GT(hops.height, 10);
+    EXPECT_LT(hops.height, 20);
+    ASSERT_GE(hops.periods.size(), 3u);
+    for (float period : hops.periods) EXPECT_NEAR(period, 0.5f, 0.05f);
+  }
   Fight();
   ASSERT_TRUE(DialogOpen());
   EXPECT_EQ(DialogTitle(), ResourceManager::friend_name[1]);
@@ -283,6 +297,64 @@ TEST_F(BattlePlayTest, AQuestWonRaisesTheFriendAndReturnsToTheQuestScreen) {
   EXPECT_EQ(record.experience_point(), (std::vector<uint64_t>{0, 4 + 25, 0, 0, 0, 20}));
   // The friends' monsters have left the party.
   EXPECT_EQ(BattleStatus::allies, (BattleStatus::MonsterList{own}));
+}
+
+// A member's card does not take a tap while the battle is on; after the battle's result, won or
+// lost, every own member's card takes one again (it stays a member).
+TEST_F(BattlePlayTest, AfterABattleWonOrLostTheMembersCardsTakeATapAgain) {
+  for (const bool win : {true, false}) {
+    SCOPED_TRACE(win ? "a win" : "a loss");
+    BattleStatus::ResetForTests();
+    const int32_t level = win ? 5 : 1;
+    const std::array<std::shared_ptr<Monster>, 3> members{Member(0, level), Member(1, level),
+                                                          Member(8, level)};
+    if (win) {
+      Opponents({{2, 2}, {3, 2}, {4, 2}});
+    } else {
+      Opponents({{5, 30}, {6, 30}, {7, 30}});
+    }
+    SceneController::ChangeScene("Battle", "Adventure");
+    Seconds(1.2f);
+    ASSERT_NE(Script(), nullptr);
+    for (const auto& m : members) {
+      ASSERT_NE(m->card().button, nullptr);
+      EXPECT_FALSE(m->card().button->interactable) << m->id();
+    }
+    Fight();
+    ASSERT_TRUE(DialogOpen());
+    EXPECT_EQ(DialogTitle(), win ? "You Won!" : "You Lost...");
+    CloseDialogsUntil("Adventure");
+    ASSERT_TRUE(engine::SceneManager::IsLoaded("Adventure"));
+    for (const auto& m : members) EXPECT_TRUE(m->card().button->interactable) << m->id();
+  }
+}
+
+// A won quest lights the screen twice at once, for the win and for the friend: the burst turns
+// twice as fast as a normal win's.
+TEST_F(BattlePlayTest, AWonQuestsLightTurnsTwiceAsFastAsANormalWins) {
+  std::array<float, 2> turned{};
+  for (const bool quest : {false, true}) {
+    SCOPED_TRACE(quest ? "a quest" : "a normal battle");
+    BattleStatus::ResetForTests();
+    GameStatus::current_quest = quest ? std::make_shared<QuestData>(1) : nullptr;
+    Member(0, 5);
+    Member(1, 5);
+    Member(8, 5);
+    Opponents({{2, 2}, {3, 2}, {4, 2}});
+    SceneController::ChangeScene("Battle", quest ? "Quest" : "Adventure");
+    Seconds(1.2f);
+    ASSERT_NE(Script(), nullptr);
+    engine::RectTransform& burst = light->transform();
+    // Played on, a frame at a time, until the win's light comes up.
+    for (int i = 0; i < static_cast<int>(180 / kDt) && !(burst.localScale().x > 0); ++i) Fight(kDt);
+    ASSERT_GT(burst.localScale().x, 0);
+    const float from = burst.localEulerAngles().z;
+    Frames(4);
+    turned[quest ? 1 : 0] = std::remainder(burst.localEulerAngles().z - from, 360.f);
+    CloseDialogsUntil(quest ? "Quest" : "Adventure");
+  }
+  EXPECT_GT(std::abs(turned[0]), 10);
+  EXPECT_NEAR(turned[1], 2 * turned[0], std::abs(turned[0]) * 0.2f);
 }
 
 // The fighters' values once every ability has been shown, and the first idle frame after.

@@ -646,16 +646,19 @@ TEST_F(FightRulesTest, OwnMonstersBeatenByABossGrowButNotInTheRush) {
 }
 
 // A friend's picture shows only from the moment its friend comes to help until it has gone
-// again: none while the boss grows, and each leaves as the next friend comes.
+// again: none while the boss grows, and each leaves as the next friend comes. It comes in over
+// the fighters and hops at its spot.
 TEST_F(FightRulesTest, EachFriendsPictureShowsWhileItsFriendHelps) {
-  record().friend_level() = {1, 1, 1};
+  record().friend_level() = {10, 10, 10};  // each helps a few seconds, long enough to hop
   Boss* boss = OpenBoss();
   ASSERT_NE(boss, nullptr);
   const auto shown = [boss](size_t f) {
     return boss->game_object_Friend[f] && boss->game_object_Friend[f]->activeInHierarchy();
   };
   std::array<int, 3> came{-1, -1, -1}, went{-1, -1, -1};
-  std::array<bool, 3> shouted{false, false, false};  // "Go!" as it sends a monster in
+  std::array<bool, 3> shouted{false, false, false};   // "Go!" as it sends a monster in
+  std::array<bool, 3> in_front{false, false, false};  // drawn over the fighters as it comes
+  std::array<std::vector<Vec3>, 3> spot;              // two seconds at its spot
   int frame = 0;
   for (; frame < static_cast<int>(240 / kDt) && !DialogOpen(); ++frame) {
     Frames(1);
@@ -675,10 +678,27 @@ TEST_F(FightRulesTest, EachFriendsPictureShowsWhileItsFriendHelps) {
       if (helping) {
         EXPECT_TRUE(shown(f)) << "friend " << f << " helping, frame " << frame;
       }
+      if (helping && frame == came[f]) {
+        engine::RectTransform* picture = boss->rect_transform_ImageFriend[f].get();
+        // Over the boss and every monster still on the field, but for the one it sends in now.
+        std::vector<const engine::RectTransform*> fighters{
+            boss->boss_monster->entity().rect_transform_Anchor()};
+        for (const auto& side : boss->monsters_Allies)
+          for (const auto& m : side)
+            if (m != boss->monster_AllyFighter)
+              fighters.push_back(m->entity().rect_transform_Anchor());
+        in_front[f] = true;
+        for (const engine::RectTransform* other : fighters)
+          if (other && other->parent() == picture->parent() &&
+              other->gameObject()->activeInHierarchy())
+            in_front[f] = in_front[f] && picture->GetSiblingIndex() > other->GetSiblingIndex();
+      }
       // It comes in from the right edge of the field to its spot (where it hops a little).
       if (helping && frame == came[f] + 40) {
         EXPECT_NEAR(boss->rect_transform_ImageFriend[f]->localPosition().x, 436, 50) << f;
       }
+      if (helping && frame >= came[f] + 40 && frame < came[f] + 40 + static_cast<int>(2 / kDt))
+        spot[f].push_back(boss->rect_transform_ImageFriend[f]->localPosition());
       // Its way out takes half a second.
       if (went[f] >= 0 && frame > went[f] + 40) {
         EXPECT_FALSE(shown(f)) << "friend " << f << " gone, frame " << frame;
@@ -689,6 +709,14 @@ TEST_F(FightRulesTest, EachFriendsPictureShowsWhileItsFriendHelps) {
     EXPECT_GE(came[f], 0) << f;
     EXPECT_GE(went[f], 0) << f;
     EXPECT_TRUE(shouted[f]) << f;
+    EXPECT_TRUE(in_front[f]) << f;
+    // At its spot it hops on: up and back down, a hop every half second.
+    ASSERT_EQ(spot[f].size(), static_cast<size_t>(2 / kDt)) << f;
+    const Hops hops = HopsOf(spot[f]);
+    EXPECT_GT(hops.height, 10) << f;
+    EXPECT_LT(hops.height, 20) << f;
+    ASSERT_GE(hops.periods.size(), 2u) << f;
+    for (float period : hops.periods) EXPECT_NEAR(period, 0.5f, 0.05f) << f;
   }
   EXPECT_GT(came[0], static_cast<int>(4 / kDt)) << "the first comes once the boss has grown";
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -103,6 +104,19 @@ SpriteStore::Decoded SpriteStore::Decode(const std::string& path,
     d.error = "sprite " + path + ": " + SDL_GetError();
     return d;
   }
+  ReadSlice(path, file, d, rgba->w, rgba->h);
+  if (!d.error.empty()) {
+    SDL_FreeSurface(rgba);
+    return d;
+  }
+  d.rgba = rgba;
+  return d;
+}
+
+// The nine-slice borders from "<name>.sprite.json" beside the picture, if there is one; a bad
+// one is d.error.
+void SpriteStore::ReadSlice(const std::string& path, const std::filesystem::path& file, Decoded& d,
+                            int width, int height) {
   std::filesystem::path slice = file;
   slice.replace_extension(".sprite.json");
   std::error_code ec;
@@ -119,17 +133,13 @@ SpriteStore::Decoded SpriteStore::Decode(const std::string& path,
           throw std::runtime_error("border values must be numbers >= 0");
         d.border[k] = b[k].get<float>();
       }
-      if (d.border[0] + d.border[2] > rgba->w || d.border[1] + d.border[3] > rgba->h)
+      if (d.border[0] + d.border[2] > width || d.border[1] + d.border[3] > height)
         throw std::runtime_error("borders larger than the picture");
       d.hasBorder = true;
     } catch (const std::exception& e) {
-      SDL_FreeSurface(rgba);
       d.error = "sprite " + path + ": bad " + slice.filename().string() + ": " + e.what();
-      return d;
     }
   }
-  d.rgba = rgba;
-  return d;
 }
 
 SpriteRef SpriteStore::StandIn(const std::string& path) {
@@ -174,6 +184,84 @@ SpriteRef SpriteStore::Get(std::string_view path) {
   Decoded d = Decode(std::string(path), *file);
   if (!d.rgba) throw SpriteError(d.error);
   return Add(std::string(path), d.rgba, d.hasBorder ? d.border : nullptr);
+}
+
+namespace {
+
+// A PNG's size from its header (the signature and the IHDR chunk, the first 24 bytes); false
+// when the file is not a PNG.
+bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  unsigned char h[24];
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  if (!std::equal(std::begin(kSignature), std::end(kSignature), h) ||
+      !std::equal(h + 12, h + 16, "IHDR"))
+    return false;
+  const auto be32 = [&](int at) {
+    return (uint32_t{h[at]} << 24) | (uint32_t{h[at + 1]} << 16) | (uint32_t{h[at + 2]} << 8) |
+           uint32_t{h[at + 3]};
+  };
+  const uint32_t w = be32(16), hgt = be32(20);
+  if (w == 0 || hgt == 0 || w > (1u << 24) || hgt > (1u << 24)) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(hgt);
+  return true;
+}
+
+}  // namespace
+
+SpriteRef SpriteStore::GetOnFirstDraw(std::string_view path) {
+  auto& map = Map();
+  if (auto it = map.find(std::string(path)); it != map.end()) {
+    it->second.lastGet = Texture::useTick;
+    return it->second.sprite;
+  }
+  const auto file = CurrentResolver()(path, ".png");
+  if (!file) return Get(path);  // on its way (a stand-in) or missing (thrown), as from Get
+  const std::string name(path);
+  int width = 0, height = 0;
+  if (!ReadPngSize(*file, width, height))
+    throw SpriteError("sprite " + name + " cannot be read: not a PNG file");
+  Decoded d;
+  ReadSlice(name, *file, d, width, height);
+  if (!d.error.empty()) throw SpriteError(d.error);
+  auto sprite = std::make_shared<Sprite>();
+  sprite->path = name;
+  sprite->width = width;
+  sprite->height = height;
+  sprite->borderLeft = d.border[0];
+  sprite->borderBottom = d.border[1];
+  sprite->borderRight = d.border[2];
+  sprite->borderTop = d.border[3];
+  Entry entry;
+  entry.sprite = sprite;
+  entry.deferred = true;
+  entry.lastGet = Texture::useTick;
+  map[name] = std::move(entry);
+  return sprite;
+}
+
+bool SpriteStore::DecodePending(const Sprite& sprite) {
+  auto& map = Map();
+  const auto it = map.find(sprite.path);
+  if (it == map.end() || !it->second.deferred || it->second.sprite.get() != &sprite) return false;
+  const auto file = CurrentResolver()(sprite.path, ".png");
+  Decoded d = file ? Decode(sprite.path, *file) : Decoded{};
+  // Tried once: a failure is not tried again every frame. Add fills the sprite in place.
+  if (!d.rgba || d.rgba->w != sprite.width || d.rgba->h != sprite.height)
+    it->second.deferred = false;
+  if (!d.rgba) {
+    Log::Error(file ? d.error : "sprite not found: " + sprite.path);  // reported once; blank
+    return false;
+  }
+  if (d.rgba->w != sprite.width || d.rgba->h != sprite.height) {
+    Log::Error("sprite " + sprite.path + " changed size since it was first read");
+    SDL_FreeSurface(d.rgba);
+    return false;
+  }
+  Add(sprite.path, d.rgba, d.hasBorder ? d.border : nullptr);
+  return true;
 }
 
 struct SpritePreload::State {
@@ -270,10 +358,11 @@ SpriteRef SpriteStore::FromSurface(std::string name, SDL_Surface* rgba, float bo
 }
 
 SpriteRef SpriteStore::Add(std::string name, SDL_Surface* rgba, const float* border) {
-  // A stand-in handed out before its picture landed becomes that picture.
+  // A stand-in handed out before its picture landed (or was decoded) becomes that picture.
   auto standIn = Map().find(name);
-  auto sprite = standIn != Map().end() && standIn->second.waiting ? standIn->second.sprite
-                                                                  : std::make_shared<Sprite>();
+  auto sprite = standIn != Map().end() && (standIn->second.waiting || standIn->second.deferred)
+                    ? standIn->second.sprite
+                    : std::make_shared<Sprite>();
   sprite->path = name;
   sprite->width = rgba->w;
   sprite->height = rgba->h;

@@ -30,6 +30,14 @@ class SpriteStore {
   // texture or a size, which draws nothing and is filled in place when the pack lands.
   static SpriteRef Get(std::string_view path);
   static bool Exists(std::string_view path);
+  // Get for a picture that is not needed at once (an icon of a later screen): its file and
+  // slice are checked and its size read from the PNG header now, as Get would throw, but its
+  // pixels are decoded and packed only when it is first drawn (Image::Draw calls Decode below),
+  // so it never draws blank. A picture already loaded is returned as Get returns it.
+  static SpriteRef GetOnFirstDraw(std::string_view path);
+  // The pixels of a sprite from GetOnFirstDraw, decoded in place; false when the sprite has no
+  // such pending pixels (loaded, still on its way, or its decoding failed, which is logged once).
+  static bool DecodePending(const Sprite& sprite);
   // Get for several pictures at once: those not loaded yet are read and decoded side by side on
   // worker threads (decoding is most of a large picture's cost), then packed in the order given,
   // as Get would one by one; the first failure in that order is thrown as Get throws it.
@@ -67,13 +75,16 @@ class SpriteStore {
     std::shared_ptr<Sprite> sprite;
     std::unique_ptr<Texture> own;  // pictures too large for a page
     int page = -1;
-    uint64_t lastGet = 0;  // Texture::useTick of the last Get
-    bool waiting = false;  // a stand-in for a picture still on its way
+    uint64_t lastGet = 0;   // Texture::useTick of the last Get
+    bool waiting = false;   // a stand-in for a picture still on its way
+    bool deferred = false;  // sized and checked, its pixels decoded at its first draw
   };
   static SpriteRef StandIn(const std::string& path);
   static void FillArrived();
   struct Decoded;
   static Decoded Decode(const std::string& path, const std::filesystem::path& file);
+  static void ReadSlice(const std::string& path, const std::filesystem::path& file, Decoded& d,
+                        int width, int height);
   static SpriteRef Add(std::string name, struct SDL_Surface* rgba, const float* border);
   static std::unordered_map<std::string, Entry>& Map();
   static std::vector<Page>& Pages();

@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/RectTransform.h"
+#include "engine/render/SpriteStore.h"
 #include "engine/ui/UIFileFields.h"
 
 namespace engine {
@@ -40,7 +41,8 @@ void Image::Draw(const UIDrawContext& ctx) {
   const Color c = drawColor();
   if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
   const Sprite* s = sprite.get();
-  if (s && !s->texture) return;  // a picture still on its way (SpriteStore) shows nothing yet
+  // A picture read ahead of its pixels is decoded now; one still on its way shows nothing yet.
+  if (s && !s->texture && !SpriteStore::DecodePending(*s)) return;
   ctx.list->BeginElement();
   const Texture* tex = s ? s->texture : nullptr;
   // Sprite area in texture pixels: top (v0) to bottom (v1).

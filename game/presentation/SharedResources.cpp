@@ -35,6 +35,12 @@ engine::SpriteRef LoadSprite(const std::string& asset) {
   return engine::SpriteStore::Get(asset);
 }
 
+// The icons: checked and sized now, their pixels decoded when a screen first draws them (none
+// is on the title, which comes up sooner for it).
+engine::SpriteRef LoadIcon(const std::string& asset) {
+  return engine::SpriteStore::GetOnFirstDraw(asset);
+}
+
 // Builds one copy to prove the template loads, that every reference declared into its copies
 // finds its part (engine::TemplateBinding), and to read its size, then drops it; the engine keeps
 // the parsed file for the copies the game makes.
@@ -148,21 +154,21 @@ void SharedResources::ReadShared() {
     static const char* kElementIcons[5] = {"ElementWood", "ElementFire", "ElementEarth",
                                            "ElementMetal", "ElementWater"};
     for (size_t i = 0; i < 5; ++i)
-      sprite_Element[i] = LoadSprite(std::string("Sprites/Icon/") + kElementIcons[i]);
+      sprite_Element[i] = LoadIcon(std::string("Sprites/Icon/") + kElementIcons[i]);
     for (size_t i = 0; i < 3; ++i)
-      sprite_Friend[i] = LoadSprite("Sprites/Icon/Friend" + std::to_string(i + 1));
-    sprite_Gem = LoadSprite("Sprites/Icon/Gem");
-    sprite_Gold = LoadSprite("Sprites/Icon/Gold");
-    sprite_SilverKey = LoadSprite("Sprites/Icon/KeySilver");
-    sprite_GoldKey = LoadSprite("Sprites/Icon/KeyGold");
-    sprite_Light1 = LoadSprite("Sprites/Icon/Light1");
-    sprite_Light2 = LoadSprite("Sprites/Icon/Light2");
-    sprite_Question = LoadSprite("Sprites/Icon/Question");
-    sprite_Information = LoadSprite("Sprites/Icon/SystemMessage");
-    sprite_Treasure = LoadSprite("Sprites/Icon/Treasure");
-    sprite_Battle = LoadSprite("Sprites/Icon/Battle");
-    sprite_Warlock = LoadSprite("Sprites/Icon/Warlock");
-    sprite_FinalWarlock = LoadSprite("Sprites/Icon/FinalWarlock");
+      sprite_Friend[i] = LoadIcon("Sprites/Icon/Friend" + std::to_string(i + 1));
+    sprite_Gem = LoadIcon("Sprites/Icon/Gem");
+    sprite_Gold = LoadIcon("Sprites/Icon/Gold");
+    sprite_SilverKey = LoadIcon("Sprites/Icon/KeySilver");
+    sprite_GoldKey = LoadIcon("Sprites/Icon/KeyGold");
+    sprite_Light1 = LoadIcon("Sprites/Icon/Light1");
+    sprite_Light2 = LoadIcon("Sprites/Icon/Light2");
+    sprite_Question = LoadIcon("Sprites/Icon/Question");
+    sprite_Information = LoadIcon("Sprites/Icon/SystemMessage");
+    sprite_Treasure = LoadIcon("Sprites/Icon/Treasure");
+    sprite_Battle = LoadIcon("Sprites/Icon/Battle");
+    sprite_Warlock = LoadIcon("Sprites/Icon/Warlock");
+    sprite_FinalWarlock = LoadIcon("Sprites/Icon/FinalWarlock");
     backgrounds.Finish();
     sprite_Background_World1 = LoadSprite(backgrounds_paths[0]);
     sprite_Background_World2 = LoadSprite(backgrounds_paths[1]);

@@ -264,6 +264,20 @@ bool SpriteStore::DecodePending(const Sprite& sprite) {
   return true;
 }
 
+bool SpriteStore::DecodeAhead(size_t count) {
+  std::vector<std::string> pending;
+  for (const auto& [path, entry] : Map())
+    if (entry.deferred) pending.push_back(path);
+  if (pending.empty()) return true;
+  std::sort(pending.begin(), pending.end());
+  const size_t n = std::min(count, pending.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto it = Map().find(pending[i]);
+    if (it != Map().end() && it->second.deferred) DecodePending(*it->second.sprite);
+  }
+  return n == pending.size();
+}
+
 struct SpritePreload::State {
   std::vector<std::string> todo;
   std::vector<std::optional<std::filesystem::path>> files;

@@ -38,6 +38,10 @@ class SpriteStore {
   // The pixels of a sprite from GetOnFirstDraw, decoded in place; false when the sprite has no
   // such pending pixels (loaded, still on its way, or its decoding failed, which is logged once).
   static bool DecodePending(const Sprite& sprite);
+  // Decodes up to `count` of the pictures from GetOnFirstDraw still waiting for their first draw
+  // (in path order), so that idle frames take that work off the frames that show them; true once
+  // none is left.
+  static bool DecodeAhead(size_t count);
   // Get for several pictures at once: those not loaded yet are read and decoded side by side on
   // worker threads (decoding is most of a large picture's cost), then packed in the order given,
   // as Get would one by one; the first failure in that order is thrown as Get throws it.

@@ -21,9 +21,11 @@ const auto kRegistration = engine::ScriptClass<Fader>("Fader")
 void Fader::Start() {
   // The title opens once the player's record is loaded.
   SceneController::start_ready = [] { return GameStatus::user_status != nullptr; };
-  // The screens after the title show the roster's cards, built once the title takes taps.
+  // The screens after the title show the roster's cards and the icons, built and decoded once
+  // the title takes taps.
   SceneController::prepare_screen = [] {
-    return GameStatus::BuildCardsAhead(GameStatus::kCardsPerFrame);
+    return GameStatus::BuildCardsAhead(GameStatus::kCardsPerFrame) &&
+           GameStatus::DecodeIconsAhead();
   };
   SceneController::Initialize(game_object_Fader, game_object_Effect, game_object_Light, text_Tips,
                               kStartingScene, kDialogScene);

@@ -8,6 +8,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
+#include "engine/render/SpriteStore.h"
 #include "game/monsters/Monster.h"
 #include "game/monsters/SkillRecord.h"
 #include "game/presentation/Actor.h"
@@ -118,10 +119,15 @@ bool GameStatus::BuildCardsAhead(size_t count) {
   return true;
 }
 
+bool GameStatus::DecodeIconsAhead() {
+  return engine::SpriteStore::DecodeAhead(kIconsPerFrame);
+}
+
 engine::Routine GameStatus::BuildCardsInIdleFrames() {
   // Not while the title is still coming: its first tappable frame is what a player waits for.
   while (SceneController::lock_count > 0) co_await engine::NextFrame{};
   while (!BuildCardsAhead(kCardsPerFrame)) co_await engine::NextFrame{};
+  while (!DecodeIconsAhead()) co_await engine::NextFrame{};
 }
 
 void GameStatus::SetMonsterLevel(int32_t id, int32_t level) {

@@ -65,6 +65,9 @@ class GameStatus {
   // none is left.
   static bool BuildCardsAhead(size_t count);
   static constexpr size_t kCardsPerFrame = 4;
+  // Then the shared icons' pixels (read ahead at start-up), a few a frame; true once all are in.
+  static bool DecodeIconsAhead();
+  static constexpr size_t kIconsPerFrame = 4;
   // Writes the level into the record and into the roster monster together.
   static void SetMonsterLevel(int32_t id, int32_t level);
   // Replaces every empty slot, and every cleared quest made in another hour, by a new quest.

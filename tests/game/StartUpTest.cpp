@@ -122,6 +122,7 @@ TEST_F(StartUpTest, TheRostersCardsAreBuiltAfterTheTitleTakesTapsAndShowTheSame)
   Step(10);
   EXPECT_EQ(Pending(), 100u);
   EXPECT_EQ(engine::GameObject::Find("Card_0"), nullptr);
+  EXPECT_EQ(ResourceManager::sprite_Gem->texture, nullptr);  // icons too wait for the title
   SceneController::UnlockInput();
   Step();
   EXPECT_EQ(Pending(), 100u - GameStatus::kCardsPerFrame);
@@ -137,6 +138,12 @@ TEST_F(StartUpTest, TheRostersCardsAreBuiltAfterTheTitleTakesTapsAndShowTheSame)
   for (size_t i = 0; i < 100; ++i)
     EXPECT_EQ(Shown(GameStatus::monsters()[i]->card()), reference[i]) << "card " << i;
   EXPECT_NE(engine::GameObject::Find("Card_37"), nullptr);
+  // Then the shared icons' pixels, a few a frame, before any later screen shows one.
+  Step(10);
+  EXPECT_TRUE(GameStatus::DecodeIconsAhead());
+  for (const auto& icon : ResourceManager::sprite_Element) EXPECT_NE(icon->texture, nullptr);
+  EXPECT_NE(ResourceManager::sprite_Battle->texture, nullptr);
+  EXPECT_NE(ResourceManager::sprite_FinalWarlock->texture, nullptr);
 
   // A reset drops the old cards, unbuilt ones included, and the new roster's come the same way.
   GameStatus::user_status->Initialize();

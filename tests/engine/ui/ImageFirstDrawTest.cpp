@@ -65,6 +65,22 @@ TEST_F(ImageFirstDraw, AnIconReadAheadIsSizedAtOnceAndDecodedWhenFirstDrawn) {
   EXPECT_EQ(SpriteStore::GetOnFirstDraw("Icon/Gem"), gem);
 }
 
+// Idle frames can take the decoding off the frames that show the icons: a few at a time, in
+// path order, until none is left.
+TEST_F(ImageFirstDraw, IconsReadAheadAreDecodedAFewAtATimeInPathOrder) {
+  for (const char* name : {"C", "A", "B"}) Write(name, 8, 8, 60);
+  const SpriteRef c = SpriteStore::GetOnFirstDraw("Icon/C");
+  const SpriteRef a = SpriteStore::GetOnFirstDraw("Icon/A");
+  const SpriteRef b = SpriteStore::GetOnFirstDraw("Icon/B");
+  EXPECT_FALSE(SpriteStore::DecodeAhead(2));
+  EXPECT_NE(a->texture, nullptr);
+  EXPECT_NE(b->texture, nullptr);
+  EXPECT_EQ(c->texture, nullptr);
+  EXPECT_TRUE(SpriteStore::DecodeAhead(2));
+  EXPECT_NE(c->texture, nullptr);
+  EXPECT_TRUE(SpriteStore::DecodeAhead(2));  // nothing left
+}
+
 // What can be checked without decoding is refused at once, as Get refuses it; a picture whose
 // pixels turn out bad at its first draw is reported and stays blank, and the frame goes on.
 TEST_F(ImageFirstDraw, BadIconsAreRefusedAheadOrReportedOnceAtTheirFirstDraw) {

@@ -236,8 +236,9 @@ TEST_F(PrefsTest, WhatIsNoFileOrFarTooLargeIsMovedAsideUnreadAndReported) {
     ASSERT_EQ(Prefs::setAside().size(), 1u);
     EXPECT_EQ(Prefs::setAside()[0].kind, c.kind);
     EXPECT_EQ(Prefs::setAside()[0].keptAs, copies[0]);
-    if (c.kind == Prefs::SetAside::Kind::TooLarge)
+    if (c.kind == Prefs::SetAside::Kind::TooLarge) {
       EXPECT_EQ(Prefs::setAside()[0].bytes, Prefs::kMaxStoreBytes + 1);
+    }
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(copies[0].filename().string()), std::string::npos) << warnings[0];
     Prefs::SetString("D", "fresh");

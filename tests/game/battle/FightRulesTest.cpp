@@ -65,6 +65,12 @@ class FightRulesTest : public BattlePlayFixture {
   }
   Boss* OpenBoss() { return Open<Boss>("Boss", "Canvas_Boss", "Adventure"); }
   BossRush* OpenRush() { return Open<BossRush>("BossRush", "Canvas_BossRush", "MainMenu"); }
+  // Goes from the map into a normal battle and plays on until its tips ask for a member.
+  static Battle* EnterBattle() {
+    SceneController::ChangeScene("Battle", "Adventure");
+    for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
+    return Script();
+  }
 
   // Plays the boss battle on until the boss has grown and the first friend's monster has landed,
   // both standing idle with the fighter's bar begun; the fighter, or none after 15 s.
@@ -234,9 +240,7 @@ TEST_F(FightRulesTest, TheLowerFighterIsDrawnInFront) {
   Member(1, 5);
   Member(8, 5);
   Opponents({{2, 2}, {3, 2}, {4, 2}});
-  SceneController::ChangeScene("Battle", "Adventure");
-  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
-  Battle* battle = Script();
+  Battle* battle = EnterBattle();
   ASSERT_NE(battle, nullptr);
   Tap(BattleStatus::allies[0]->panel().game_object());
   Monster& member = *BattleStatus::allies[0];
@@ -280,9 +284,7 @@ TEST_F(FightRulesTest, FightersStandWhereTheirDrawsOfXThenYPutThem) {
   Member(1, 5);
   Member(8, 5);
   Opponents({{2, 2}, {3, 2}, {4, 2}});
-  SceneController::ChangeScene("Battle", "Adventure");
-  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
-  Battle* battle = Script();
+  Battle* battle = EnterBattle();
   ASSERT_NE(battle, nullptr);
   ASSERT_NE(battle->monster_EnemyFighter, nullptr);
   engine::Random::InitState(seed);
@@ -314,9 +316,7 @@ TEST_F(FightRulesTest, BattlePanelsStandInTheirRowsOnBothScreens) {
   Member(1, 5);
   Member(8, 5);
   Opponents({{2, 2}, {3, 2}, {4, 2}});
-  SceneController::ChangeScene("Battle", "Adventure");
-  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
-  Battle* battle = Script();
+  Battle* battle = EnterBattle();
   ASSERT_NE(battle, nullptr);
   for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{960, 540}}) {
     SCOPED_TRACE(screen.x > screen.y ? "landscape" : "portrait");
@@ -353,9 +353,7 @@ TEST_F(FightRulesTest, AWonBattleLightsUpAndIsStoredBeforeItsFirstDialog) {
   record().Save();
   Opponents({{2, 2}, {3, 2}, {4, 2}});
   const int32_t wins = record().win_count(), chapter = record().chapter_number();
-  SceneController::ChangeScene("Battle", "Adventure");
-  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
-  Battle* battle = Script();
+  Battle* battle = EnterBattle();
   ASSERT_NE(battle, nullptr);
   Tap(BattleStatus::allies[0]->panel().game_object());
   for (int i = 0; i < 60 && !battle->monster_AllyFighter; ++i) Frames(1);
@@ -383,9 +381,7 @@ TEST_F(FightRulesTest, TheFightersPanelsStandAStepForwardAndShowTheValuesTheAbil
   Member(1, 5);
   Member(8, 5);
   Opponents({{2, 2}, {3, 2}, {4, 2}});
-  SceneController::ChangeScene("Battle", "Adventure");
-  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
-  Battle* battle = Script();
+  Battle* battle = EnterBattle();
   ASSERT_NE(battle, nullptr);
   for (const BattleStatus::MonsterList* side : {&BattleStatus::allies, &BattleStatus::enemies})
     for (const auto& m : *side)
@@ -414,9 +410,7 @@ TEST_F(FightRulesTest, ANormalBattleBarAttacksAtExactlyTheFullValue) {
   Member(1, 30);
   Member(8, 30);
   Opponents({{2, 30}, {3, 30}, {4, 30}});
-  SceneController::ChangeScene("Battle", "Adventure");
-  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
-  Battle* battle = Script();
+  Battle* battle = EnterBattle();
   ASSERT_NE(battle, nullptr);
   Tap(BattleStatus::allies[0]->panel().game_object());
   for (int i = 0; i < 300 && !(battle->monster_AllyFighter && battle->monster_EnemyFighter); ++i)
@@ -453,9 +447,7 @@ TEST_F(FightRulesTest, ABeatenMembersPanelStepsBackIntoItsRow) {
   Member(1, 1);
   Member(8, 1);
   Opponents({{2, 30}, {3, 30}, {4, 30}});
-  SceneController::ChangeScene("Battle", "Adventure");
-  for (int i = 0; i < 900 && !(Tips() && Tips()->activeSelf()); ++i) Frames(1);
-  ASSERT_NE(Script(), nullptr);
+  ASSERT_NE(EnterBattle(), nullptr);
   const std::shared_ptr<Monster> first = BattleStatus::allies[0];
   const float row = BattleStatus::allies[2]->panel().rect_transform()->localPosition().y;
   Tap(first->panel().game_object());
